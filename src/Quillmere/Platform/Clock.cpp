@@ -1,0 +1,114 @@
+#include "Platform/Clock.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace Platform {
+
+void TimerHandle::cancel()
+{
+    if (m_state && m_state->active) {
+        m_state->active = false;
+        if (m_state->cancel)
+            m_state->cancel();
+        m_state->cancel = nullptr;
+    }
+}
+
+bool TimerHandle::isActive() const
+{
+    return m_state && m_state->active;
+}
+
+namespace {
+Clock* g_clock = nullptr;
+
+int toMilliseconds(double seconds)
+{
+    return seconds <= 0 ? 0 : static_cast<int>(std::lround(seconds * 1000.0));
+}
+
+TimerHandle startTimer(double seconds, QObject* context, std::function<void()> fn, bool repeat)
+{
+    auto state = std::make_shared<TimerHandle::State>();
+    auto* timer = new QTimer;
+    timer->setSingleShot(!repeat);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(toMilliseconds(seconds));
+    QPointer<QObject> guard(context);
+    const bool hadContext = context != nullptr;
+    QPointer<QTimer> timerGuard(timer);
+    if (context)
+        QObject::connect(context, &QObject::destroyed, timer, [state, timer] {
+            state->active = false;
+            timer->deleteLater();
+        });
+    QObject::connect(timer, &QTimer::timeout, timer, [state, timer, guard, hadContext, fn, repeat] {
+        if (!state->active || (hadContext && !guard)) {
+            state->active = false;
+            timer->deleteLater();
+            return;
+        }
+        if (!repeat) {
+            state->active = false;
+            state->cancel = nullptr;
+            timer->deleteLater();
+        }
+        fn();
+    });
+    state->cancel = [timerGuard] {
+        if (timerGuard) {
+            timerGuard->stop();
+            timerGuard->deleteLater();
+        }
+    };
+    timer->start();
+    return TimerHandle(state);
+}
+} // namespace
+
+Clock& Clock::instance()
+{
+    static SystemClock system;
+    return g_clock ? *g_clock : system;
+}
+
+void Clock::setInstance(Clock* clock)
+{
+    g_clock = clock;
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+double SystemClock::uptime() const
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+TimerHandle SystemClock::after(double seconds, QObject* context, std::function<void()> fn)
+{
+    return startTimer(seconds, context, std::move(fn), false);
+}
+
+TimerHandle SystemClock::every(double seconds, QObject* context, std::function<void()> fn)
+{
+    return startTimer(seconds, context, std::move(fn), true);
+}
+
+void Debouncer::start()
+{
+    m_pending.cancel();
+    m_pending = Clock::instance().after(m_seconds, m_context, m_fn);
+}
+
+} // namespace Platform

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace Platform {
+
+/// A cancellable delayed or repeating job made by a Clock. Copies share the job;
+/// a default-constructed handle refers to nothing. Dropping a handle does not cancel.
+class TimerHandle {
+public:
+    TimerHandle() = default;
+    void cancel();
+    bool isActive() const;
+
+    struct State {
+        bool active = true;
+        std::function<void()> cancel;
+    };
+    explicit TimerHandle(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+/// The one source of time and delays under every delay, debounce and ticker, so that
+/// tests can advance virtual time instead of sleeping. GUI thread only.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    /// Wall-clock time.
+    virtual QDateTime now() const = 0;
+    /// Seconds on a monotonic clock; only differences are meaningful.
+    virtual double uptime() const = 0;
+
+    /// Runs fn once after `seconds`, unless cancelled or `context` is gone by then.
+    virtual TimerHandle after(double seconds, QObject* context, std::function<void()> fn) = 0;
+    /// Runs fn every `seconds` until cancelled or `context` is gone.
+    virtual TimerHandle every(double seconds, QObject* context, std::function<void()> fn) = 0;
+
+    /// The clock in use: the system clock unless a test installed another.
+    static Clock& instance();
+    /// Installs `clock` (nullptr restores the system clock). The caller keeps ownership.
+    static void setInstance(Clock* clock);
+};
+
+/// The system clock, with QTimer for delays.
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+    double uptime() const override;
+    TimerHandle after(double seconds, QObject* context, std::function<void()> fn) override;
+    TimerHandle every(double seconds, QObject* context, std::function<void()> fn) override;
+};
+
+/// A restartable single-shot delay on the current Clock: each start() replaces the
+/// pending run. The debounce of the Qt world, written once.
+class Debouncer {
+public:
+    Debouncer(QObject* context, double seconds, std::function<void()> fn)
+        : m_context(context), m_seconds(seconds), m_fn(std::move(fn)) {}
+    ~Debouncer() { cancel(); }
+    Debouncer(const Debouncer&) = delete;
+    Debouncer& operator=(const Debouncer&) = delete;
+
+    void start();
+    void cancel() { m_pending.cancel(); }
+    bool isPending() const { return m_pending.isActive(); }
+
+private:
+    QObject* m_context;
+    double m_seconds;
+    std::function<void()> m_fn;
+    TimerHandle m_pending;
+};
+
+} // namespace Platform

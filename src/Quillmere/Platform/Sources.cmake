@@ -1,0 +1,5 @@
+# Files of Platform; paths are relative to src/Quillmere.
+list(APPEND QM_SOURCES
+  Platform/Clock.h Platform/Clock.cpp
+  Platform/Paths.h Platform/Paths.cpp
+)
