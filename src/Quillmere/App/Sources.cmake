@@ -5,4 +5,5 @@ list(APPEND QM_SOURCES
   App/NotchPage.h App/NotchPage.cpp
   App/DisplayStyle.h App/DisplayStyle.cpp
   App/Prefs.h App/Prefs.cpp
+  App/LocalBox.h App/LocalBox.cpp
 )
