@@ -6,7 +6,8 @@
 
 /// One value of view-local state (a hovered flag, a text being typed, a selected kind).
 ///
-/// A view declares it as a child, `LocalBox { id: hovered; value: false }`: QML makes the box
+/// A view's `Local` state is a box declared inside the view,
+/// `LocalBox { id: hovered; value: false }`: QML makes the box
 /// once per view instance and destroys it with that instance, so two instances of a view keep
 /// separate values, and a parent that rebinds the view's own properties leaves the box alone.
 /// Read `hovered.value`; write `hovered.value = true` from a handler or from a control's
