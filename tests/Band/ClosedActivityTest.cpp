@@ -1,11 +1,15 @@
 #include "Notch/ClosedActivity.h"
 
+#include "App/Prefs.h"
+#include "Platform/UserDefaults.h"
+
 #include "FakeClock.h"
 #include "FakeTextMeasurer.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -177,6 +181,24 @@ TEST(ClosedActivityKey, LevelStepsKeepOneKeyPerKindAndOtherToastsChangeIt)
     EXPECT_EQ(key(ClosedKind::toast, NotchToast::battery(10)), "toast-battery(percent: 10)");
     EXPECT_NE(key(ClosedKind::toast, NotchToast::battery(10)), key(ClosedKind::toast, NotchToast::battery(5)));
     EXPECT_NE(key(ClosedKind::toast, NotchToast::capsLock(true)), key(ClosedKind::toast, NotchToast::capsLock(false)));
+}
+
+TEST(ClosedActivityInputs, PreferencesSwitchTheirKindsOff)
+{
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults(dir.filePath("defaults.json"));
+    Prefs prefs(defaults);
+    ClosedInputs in;
+    in.readPreferences(prefs);
+    EXPECT_TRUE(in.liveAgents && in.liveCalendar && in.liveTimer && in.liveMusic);
+
+    prefs.setLiveAgents(false);
+    prefs.setLiveMusic(false);
+    in.readPreferences(prefs);
+    EXPECT_FALSE(in.liveAgents);
+    EXPECT_TRUE(in.liveCalendar);
+    EXPECT_TRUE(in.liveTimer);
+    EXPECT_FALSE(in.liveMusic);
 }
 
 class ClosedActivityLifecycle : public ::testing::Test {

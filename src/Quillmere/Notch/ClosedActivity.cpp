@@ -1,5 +1,7 @@
 #include "Notch/ClosedActivity.h"
 
+#include "App/Prefs.h"
+
 #include <algorithm>
 
 QString toString(ClosedKind kind)
@@ -19,6 +21,14 @@ QString toString(ClosedKind kind)
         return QStringLiteral("toast");
     }
     return {};
+}
+
+void ClosedInputs::readPreferences(const Prefs& prefs)
+{
+    liveAgents = prefs.liveAgents();
+    liveCalendar = prefs.liveCalendar();
+    liveTimer = prefs.liveTimer();
+    liveMusic = prefs.liveMusic();
 }
 
 ClosedActivity::ClosedActivity(QObject* parent) : QObject(parent) {}

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class Prefs;
+
 /// What a closed band shows. Stands in for NotchState::Closed until that lands; same
 /// cases, same order.
 enum class ClosedKind { idle, music, timer, agent, event, toast };
@@ -44,6 +46,9 @@ struct ClosedInputs {
 
     /// Number of notches shown; side widths are only measured while there is one.
     int notchCount = 0;
+
+    /// Copies the four preferences that switch band kinds on and off.
+    void readPreferences(const Prefs& prefs);
 };
 
 /// The outcome of one band decision.
