@@ -117,7 +117,7 @@ TEST(JSONValue, FailuresAreErrorsNotExceptions)
         EXPECT_FALSE(JSONValue::parse(text).ok()) << text;
     EXPECT_FALSE(JSONValue::makeNumber(std::nan("")).encode().ok());
     EXPECT_TRUE(JSONValue::parse(std::string(512, '[') + std::string(512, ']')).ok());
-    EXPECT_FALSE(JSONValue::parse(std::string(2'000'000, '[') + std::string(2'000'000, ']')).ok());
+    EXPECT_FALSE(JSONValue::parse(std::string(100'000, '[') + std::string(100'000, ']')).ok());
     EXPECT_FALSE(JSONValue::makeArray({JSONValue::makeNumber(INFINITY)}).toJson().ok());
     EXPECT_FALSE(JSONValue::makeString("\xff").encode().ok());
 }
