@@ -27,7 +27,7 @@ std::vector<WindowPreset> PresetLibrary::presets(int windowCount)
         return {
             {"3-main", "Main + stack", {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}}},
             {"3-columns", "Columns", {{0, 0, kOneThird, 1}, {kOneThird, 0, kOneThird, 1}, {kTwoThirds, 0, kOneThird, 1}}},
-            // The centre column comes first: the frontmost window takes the middle.
+            // Slots follow window order, so the first window gets the centre column.
             {"3-wide", "Wide centre", {{0.25, 0, 0.5, 1}, {0, 0, 0.25, 1}, {0.75, 0, 0.25, 1}}},
         };
     case maxWindows:
