@@ -52,6 +52,7 @@ TEST(NotchToast, EveryCaseHasItsKindDescriptionDisplayTimeAndSideWidth)
         EXPECT_DOUBLE_EQ(c.toast.defaultSideWidth(), c.sideWidth);
         EXPECT_TRUE(c.toast.isValid());
     }
+    EXPECT_EQ(NotchToast::level(LK::brightness, 0.1, true).description(), "level(kind: .brightness, value: 0.1, muted: true)");
     EXPECT_FALSE(NotchToast().isValid());
     EXPECT_EQ(NotchToast().kind(), QString());
 }
@@ -91,6 +92,8 @@ TEST(NotchToast, EqualityFollowsEveryPayloadField)
          false},
         {"level value", NotchToast::level(LK::volume, 0.5, false), NotchToast::level(LK::volume, 0.5625, false),
          false},
+        {"level values a rounding apart", NotchToast::level(LK::volume, 0.1, false),
+         NotchToast::level(LK::volume, 0.1 + 1e-16, false), false},
         {"level muted", NotchToast::level(LK::volume, 0.5, false), NotchToast::level(LK::volume, 0.5, true), false},
         {"level value not a number", NotchToast::level(LK::volume, nan, false),
          NotchToast::level(LK::volume, nan, false), false},

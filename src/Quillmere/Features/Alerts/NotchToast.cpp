@@ -1,5 +1,7 @@
 #include "Features/Alerts/NotchToast.h"
 
+#include <QLocale>
+
 namespace {
 
 template <class... Ts> struct Overloaded : Ts... {
@@ -24,7 +26,7 @@ QString boolean(bool value)
 // Shortest text that reads back as the same double, so distinct values never share a key.
 QString number(double value)
 {
-    return QString::number(value, 'g', 17);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace
