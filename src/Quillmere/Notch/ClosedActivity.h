@@ -63,10 +63,10 @@ struct ClosedDecision {
     bool operator==(const ClosedDecision&) const = default;
 };
 
-/// Decides, once for all screens, what the closed bands show; keeps the current toast and
-/// the timers that end it, recheck the finished-agent window and refresh the band.
-/// The notch manager owns one, feeds it through the input source and copies its results
-/// into every notch on `changed()` and `earsChanged()`. GUI thread only.
+/// Decides, once for all screens, what the closed bands show. Owns the current toast and the
+/// timers that end it, recheck the finished-agent window and refresh the band. The notch
+/// manager owns one, feeds it through the input source and copies its results into every
+/// notch on `changed()` and `earsChanged()`. GUI thread only.
 class ClosedActivity : public QObject {
     Q_OBJECT
 
