@@ -3,3 +3,6 @@ list(APPEND QM_SOURCES
   Notch/BandWidths.h Notch/BandWidths.cpp
   Notch/ClosedActivity.h Notch/ClosedActivity.cpp
 )
+list(APPEND QM_SOURCES
+  Notch/BandPresenter.h Notch/BandPresenter.cpp
+)
