@@ -186,31 +186,6 @@ TEST(BandPresenter, TimerFaceReadsMapsFromQml)
     EXPECT_DOUBLE_EQ(face.fraction, 0.423);
 }
 
-TEST(BandPresenter, AgentStatusLine)
-{
-    const struct {
-        QStringList tools;
-        const char* phase;
-        bool hasSession;
-        AgentLine line;
-    } cases[] = {
-        {{"Bash", "Edit"}, "waiting", true, {"Allow Bash?", "Accent.attention"}},
-        {{}, "done", true, {"quillmere", "N.muted"}},
-        {{}, "writing", true, {"Editing main.cpp", "N.muted"}},
-        {{}, "thinking", false, {"", "N.muted"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(BandPresenter::agentLine(c.tools, c.phase, c.hasSession, "quillmere", "Editing main.cpp"), c.line)
-            << c.phase;
-
-    EXPECT_EQ(BandPresenter::glowMode("waiting"), "pulse");
-    EXPECT_EQ(BandPresenter::glowMode("done"), "done");
-    EXPECT_EQ(BandPresenter::glowMode("reading"), "walk");
-    EXPECT_TRUE(BandPresenter::phaseShimmers("running"));
-    EXPECT_FALSE(BandPresenter::phaseShimmers("waiting"));
-    EXPECT_FALSE(BandPresenter::phaseShimmers("done"));
-}
-
 TEST(BandPresenter, EqualizerHeights)
 {
     const QList<double> levels{0, 0.5, 1, 0, 0, 0};

@@ -300,32 +300,6 @@ TimerFace BandPresenter::timerFace(const QVariantList& timers, bool ringing, con
     return timerFace(list, ringing, tickerNow, Platform::Clock::instance().now());
 }
 
-AgentLine BandPresenter::agentLine(const QStringList& pendingTools, const QString& phase, bool hasSession,
-                                   const QString& project, const QString& lastActivity)
-{
-    if (!pendingTools.isEmpty())
-        return {QStringLiteral("Allow ") + pendingTools.first() + QLatin1Char('?'), kAttention};
-    if (!hasSession)
-        return {QString(), kMuted};
-    return {phase == QLatin1String("done") ? project : lastActivity, kMuted};
-}
-
-QString BandPresenter::glowMode(const QString& phase)
-{
-    if (phase == QLatin1String("waiting"))
-        return QStringLiteral("pulse");
-    if (phase == QLatin1String("done"))
-        return QStringLiteral("done");
-    return QStringLiteral("walk");
-}
-
-bool BandPresenter::phaseShimmers(const QString& phase)
-{
-    static const QStringList kAnimated{QStringLiteral("thinking"), QStringLiteral("reading"),
-                                       QStringLiteral("writing"), QStringLiteral("running")};
-    return kAnimated.contains(phase);
-}
-
 ArtworkTile BandPresenter::artworkTile(const QString& mediaKind)
 {
     if (mediaKind == QLatin1String("video"))

@@ -118,20 +118,6 @@ public:
     bool operator==(const TimerFace&) const = default;
 };
 
-/// The agent band's status line.
-struct AgentLine {
-    Q_GADGET
-    QML_VALUE_TYPE(agentLine)
-    Q_PROPERTY(QString text MEMBER text)
-    Q_PROPERTY(QString tone MEMBER tone)
-
-public:
-    QString text;
-    QString tone;
-
-    bool operator==(const AgentLine&) const = default;
-};
-
 /// The artwork tile of the music band for a media kind.
 struct ArtworkTile {
     Q_GADGET
@@ -182,14 +168,6 @@ public:
                                const QDateTime& now);
     /// Timers as maps with "endDate", "pausedRemaining" (absent or null while running) and "total".
     Q_INVOKABLE static TimerFace timerFace(const QVariantList& timers, bool ringing, const QDateTime& tickerNow);
-
-    // Agents.
-    Q_INVOKABLE static AgentLine agentLine(const QStringList& pendingTools, const QString& phase, bool hasSession,
-                                           const QString& project, const QString& lastActivity);
-    /// The pixel glyph's motion for a phase: "pulse", "done" or "walk".
-    Q_INVOKABLE static QString glowMode(const QString& phase);
-    /// The shimmer runs for phases that animate, but not while waiting for the user.
-    Q_INVOKABLE static bool phaseShimmers(const QString& phase);
 
     // Music.
     Q_INVOKABLE static ArtworkTile artworkTile(const QString& mediaKind);

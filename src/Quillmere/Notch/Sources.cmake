@@ -6,3 +6,26 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES
   Notch/BandPresenter.h Notch/BandPresenter.cpp
 )
+
+# The closed band's views.
+list(APPEND QM_SOURCES
+  Notch/BandArc.h Notch/BandArc.cpp
+  Notch/RoundedImage.h Notch/RoundedImage.cpp
+)
+list(APPEND QM_QML
+  Notch/ClosedActivityView.qml
+  Notch/CutoutRow.qml
+  Notch/EventGlance.qml
+  Notch/LevelRow.qml
+  Notch/ToastSide.qml
+  Notch/SymbolCell.qml
+  Notch/ToastLabel.qml
+  Notch/BatteryGlyph.qml
+  Notch/LevelRing.qml
+  Notch/UnlockGlyph.qml
+  Notch/EqualizerBars.qml
+  Notch/CountdownRing.qml
+  Notch/LevelBar.qml
+  Notch/CaptureThumb.qml
+  Notch/Shake.qml
+)

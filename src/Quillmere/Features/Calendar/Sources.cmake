@@ -3,3 +3,6 @@ list(APPEND QM_SOURCES
   Features/Calendar/CalendarItem.h Features/Calendar/CalendarItem.cpp
   Features/Calendar/EventText.h Features/Calendar/EventText.cpp
 )
+list(APPEND QM_QML
+  Features/Calendar/EventLabel.qml
+)
