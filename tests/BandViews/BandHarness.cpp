@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QQmlComponent>
-#include <QQuickItemGrabResult>
-#include <QQuickText>
 #include <QTest>
 
 #include <cstdlib>
