@@ -325,6 +325,16 @@ QList<double> BandPresenter::equalizerHeights(const QList<double>& levels, bool 
     return heights;
 }
 
+QList<double> BandPresenter::equalizerHeights(const QVariantList& levels, bool live, bool playing, bool reduceMotion,
+                                              double t)
+{
+    QList<double> values;
+    values.reserve(levels.size());
+    for (const QVariant& level : levels)
+        values.append(level.toDouble());
+    return equalizerHeights(values, live, playing, reduceMotion, t);
+}
+
 double BandPresenter::referenceSeconds(const QDateTime& at)
 {
     static const QDateTime kReference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);

@@ -174,7 +174,10 @@ public:
     static constexpr int kBars = 6;
     /// The six bar heights: live levels, the moving idle pattern at `t` seconds since
     /// 1 January 2001, or the rest pattern.
-    Q_INVOKABLE static QList<double> equalizerHeights(const QList<double>& levels, bool live, bool playing,
+    static QList<double> equalizerHeights(const QList<double>& levels, bool live, bool playing,
+                                                      bool reduceMotion, double t);
+    /// The same for QML, where levels come as any list of numbers.
+    Q_INVOKABLE static QList<double> equalizerHeights(const QVariantList& levels, bool live, bool playing,
                                                       bool reduceMotion, double t);
     /// Seconds since 1 January 2001 UTC.
     Q_INVOKABLE static double referenceSeconds(const QDateTime& at);

@@ -55,7 +55,7 @@ Item {
     property Item band: null
     property bool settled: false
 
-    implicitWidth: band ? band.implicitWidth : 0
+    implicitWidth: band ? band.natural : 0
     implicitHeight: band ? band.implicitHeight : 0
 
     Component.onCompleted: settled = true
@@ -67,7 +67,11 @@ Item {
         Column {
             id: stack
             objectName: "band"
-            width: root.width > 0 ? root.width : implicitWidth
+            // The natural width: the widest row, inside the insets.
+            readonly property real natural: 2 * root.inset + Math.max(mainRow.item ? mainRow.item.implicitWidth : 0,
+                                                                      glance.item ? glance.item.implicitWidth : 0)
+            readonly property real contentWidth: Math.max(root.width - 2 * root.inset, 0)
+            width: root.width
             leftPadding: root.inset
             rightPadding: root.inset
             spacing: 0
@@ -85,15 +89,17 @@ Item {
             }
 
             Loader {
+                id: mainRow
                 objectName: "mainRow"
-                width: stack.width - 2 * root.inset
+                width: stack.contentWidth
                 height: root.baseHeight
                 sourceComponent: root.notchStyle ? notchRow : pillRow
             }
             Loader {
+                id: glance
                 active: root.kind === "event" && root.hasEvent
                 visible: active
-                width: stack.width - 2 * root.inset
+                width: stack.contentWidth
                 sourceComponent: EventGlance {
                     objectName: "eventGlance"
                     event: root.event
@@ -105,7 +111,7 @@ Item {
             Loader {
                 active: root.kind === "toast" && root.face.levelRow
                 visible: active
-                width: stack.width - 2 * root.inset
+                width: stack.contentWidth
                 sourceComponent: LevelRow {
                     objectName: "levelRow"
                     symbol: root.face.levelSymbol

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 /// An image filling the item with its aspect ratio kept (the excess cropped), clipped to a
@@ -13,7 +14,7 @@
 class RoundedImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    Q_PROPERTY(QVariant image READ imageValue WRITE setImageValue NOTIFY imageChanged)
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY lookChanged)
@@ -26,6 +27,9 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage& value);
+    /// QML side: a QImage, or null / undefined for none.
+    QVariant imageValue() const { return m_image.isNull() ? QVariant() : QVariant(m_image); }
+    void setImageValue(const QVariant& value) { setImage(value.value<QImage>()); }
     QUrl source() const { return m_source; }
     /// Starts loading the file; the image shown so far stays until the load completes.
     void setSource(const QUrl& value);
