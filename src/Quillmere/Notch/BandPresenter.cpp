@@ -325,8 +325,8 @@ QList<double> BandPresenter::equalizerHeights(const QList<double>& levels, bool 
     return heights;
 }
 
-QList<double> BandPresenter::equalizerHeights(const QVariantList& levels, bool live, bool playing, bool reduceMotion,
-                                              double t)
+QList<double> BandPresenter::barHeights(const QVariantList& levels, bool live, bool playing, bool reduceMotion,
+                                        double t)
 {
     QList<double> values;
     values.reserve(levels.size());

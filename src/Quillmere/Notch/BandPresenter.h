@@ -177,7 +177,7 @@ public:
     static QList<double> equalizerHeights(const QList<double>& levels, bool live, bool playing,
                                                       bool reduceMotion, double t);
     /// The same for QML, where levels come as any list of numbers.
-    Q_INVOKABLE static QList<double> equalizerHeights(const QVariantList& levels, bool live, bool playing,
+    Q_INVOKABLE static QList<double> barHeights(const QVariantList& levels, bool live, bool playing,
                                                       bool reduceMotion, double t);
     /// Seconds since 1 January 2001 UTC.
     Q_INVOKABLE static double referenceSeconds(const QDateTime& at);

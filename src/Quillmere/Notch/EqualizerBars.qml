@@ -13,7 +13,7 @@ Item {
     property bool reduceMotion: ReduceMotion.active
     readonly property bool liveMode: live && playing
     property real time: BandPresenter.referenceNow()
-    readonly property var heights: BandPresenter.equalizerHeights(levels, live, playing, reduceMotion, time)
+    readonly property var heights: BandPresenter.barHeights(levels, live, playing, reduceMotion, time)
 
     implicitWidth: 17
     implicitHeight: 16
