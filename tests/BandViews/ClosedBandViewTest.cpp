@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -69,10 +70,11 @@ TEST(ClosedBandView, EveryToastShowsItsSides)
             QQuickItem* root = view.load("ClosedActivityView",
                                          band("toast", notch, {{"toast", QVariant::fromValue(c.toast)}}));
             ASSERT_TRUE(root) << view.errors().toStdString();
-            QTest::qWait(20);
-            const QImage image = view.grab(QStringLiteral("toast-%1-%2").arg(c.name, styleName(notch)));
+            // Glyphs with an entrance (the ring, the padlock) settle within a second.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.shows(view.grab(), root, c.colour, 12); }, 3000));
+            QTest::qWait(400);
+            view.grab(QStringLiteral("toast-%1-%2").arg(c.name, styleName(notch)));
             EXPECT_EQ(view.texts(), c.texts);
-            EXPECT_TRUE(view.shows(image, root, c.colour, 12));
             // The leading content starts at the band's left edge, inside the insets.
             QQuickItem* leading = view.find(notch ? "closed-leading" : "leading");
             ASSERT_TRUE(leading);
@@ -88,7 +90,7 @@ TEST(ClosedBandView, NotchRowKeepsTheGapOverTheCutout)
         bool hovering;
         double width;
         double side;
-    } cases[] = {{42, false, 281, 36}, {42, true, 297, 36}, {4, false, 197, 0}};
+    } cases[] = {{42, false, 281, 36}, {42, true, 297, 36}, {4, false, 209, 0}};
     for (const auto& c : cases) {
         BandHarness view({460, 100});
         QQuickItem* root = view.load("ClosedActivityView",
@@ -256,21 +258,34 @@ TEST(ClosedBandView, MusicWithAndWithoutArtwork)
                 more.insert("artwork", c.artwork);
             QQuickItem* root = view.load("ClosedActivityView", band("music", notch, more));
             ASSERT_TRUE(root) << view.errors().toStdString();
+            // Live levels 0, 0.5, 1 give bars of 2, 9 and 16, reached within 0.05 s.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.find("bar2")->height() == 16; }, 2000));
+            EXPECT_EQ(view.find("bar1")->height(), 9);
+            EXPECT_EQ(view.find("bar0")->height(), 2);
             const QImage image = view.grab(QStringLiteral("music-%1-%2").arg(c.name, styleName(notch)));
             QQuickItem* tile = view.find("artwork");
             EXPECT_EQ(tile->size(), c.tile);
-            const QColor centre = view.pixel(image, tile, {tile->width() / 2, tile->height() / 2});
+            // Away from the placeholder's note symbol.
+            const QColor centre = view.pixel(image, tile, {4, tile->height() / 2});
             if (c.artwork.isValid())
                 EXPECT_TRUE(Testing::near(centre, c.artwork.value<QImage>().pixelColor(0, 0))) << centre.name().toStdString();
             else
                 EXPECT_TRUE(Testing::near(centre, QColor(20, 20, 20))) << centre.name().toStdString();
-            // Live levels 0, 0.5, 1 give bars of 2, 9 and 16 in the music tint.
+            // The bars take the music tint.
             QQuickItem* bars = view.find("equalizer");
-            EXPECT_EQ(view.find("bar1")->height(), 9);
-            EXPECT_EQ(view.find("bar2")->height(), 16);
             EXPECT_TRUE(view.shows(image, bars, QColor(255, 200, 0), 20));
         }
     }
+}
+
+QMetaMethod signal(QObject* object, const char* name)
+{
+    const QMetaObject* meta = object->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        if (meta->method(i).methodType() == QMetaMethod::Signal && meta->method(i).name() == name)
+            return meta->method(i);
+    }
+    return {};
 }
 
 CalendarItem meeting(const QDateTime& start, bool link)
@@ -314,9 +329,8 @@ TEST(ClosedBandView, EventGlance)
                 EXPECT_TRUE(view.shows(image, view.find("joinButton"), kJoin, 12));
 
             // The buttons hand their actions to the root view.
-            const QMetaObject* meta = root->metaObject();
-            QSignalSpy dismissed(root, meta->method(meta->indexOfSignal("dismiss(QVariant)")));
-            QSignalSpy joined(root, meta->method(meta->indexOfSignal("join(QVariant)")));
+            QSignalSpy dismissed(root, signal(root, "dismiss"));
+            QSignalSpy joined(root, signal(root, "join"));
             QMetaObject::invokeMethod(view.find("dismissButton"), "clicked");
             EXPECT_EQ(dismissed.size(), 1);
             if (link) {

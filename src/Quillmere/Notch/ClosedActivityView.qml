@@ -72,8 +72,6 @@ Item {
                                                                       glance.item ? glance.item.implicitWidth : 0)
             readonly property real contentWidth: Math.max(root.width - 2 * root.inset, 0)
             width: root.width
-            leftPadding: root.inset
-            rightPadding: root.inset
             spacing: 0
             Component.onCompleted: {
                 root.band = stack
@@ -90,6 +88,7 @@ Item {
 
             Loader {
                 id: mainRow
+                x: root.inset
                 objectName: "mainRow"
                 width: stack.contentWidth
                 height: root.baseHeight
@@ -97,6 +96,7 @@ Item {
             }
             Loader {
                 id: glance
+                x: root.inset
                 active: root.kind === "event" && root.hasEvent
                 visible: active
                 width: stack.contentWidth
@@ -111,6 +111,7 @@ Item {
             Loader {
                 active: root.kind === "toast" && root.face.levelRow
                 visible: active
+                x: root.inset
                 width: stack.contentWidth
                 sourceComponent: LevelRow {
                     objectName: "levelRow"
