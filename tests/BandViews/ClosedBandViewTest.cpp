@@ -353,3 +353,45 @@ TEST(ClosedBandView, EventWithoutAnItemShowsAWhiteCalendar)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BandIndicators, EqualizerModes)
+{
+    const QVariantList levels{0.0, 0.5, 1.0, 0.0, 0.0, 0.0};
+    const struct {
+        const char* name;
+        bool playing;
+        bool live;
+        bool reduceMotion;
+        QList<double> heights; // empty: the moving idle pattern
+    } cases[] = {
+        {"live", true, true, false, {2, 9, 16, 2, 2, 2}},
+        {"stopped", false, true, false, {16, 7, 11, 14, 3, 13}},
+        {"still", true, false, true, {16, 7, 11, 14, 3, 13}},
+        {"idle", true, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandHarness view({60, 40});
+        QQuickItem* bars = view.load("EqualizerBars", {{"levels", levels}, {"playing", c.playing}, {"live", c.live},
+                                                       {"reduceMotion", c.reduceMotion}});
+        ASSERT_TRUE(bars) << view.errors().toStdString();
+        EXPECT_EQ(bars->size(), QSizeF(17, 16));
+        auto heights = [&] {
+            QList<double> out;
+            for (int i = 0; i < 6; ++i)
+                out.append(view.find(QStringLiteral("bar%1").arg(i))->height());
+            return out;
+        };
+        if (!c.heights.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return heights() == c.heights; }, 2000)) << heights().at(0);
+        } else {
+            const QList<double> first = heights();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return heights() != first; }, 2000));
+        }
+        view.grab(QStringLiteral("equalizer-%1").arg(c.name));
+    }
+}
+
+} // namespace
