@@ -325,14 +325,17 @@ QList<double> BandPresenter::equalizerHeights(const QList<double>& levels, bool 
     return heights;
 }
 
-QList<double> BandPresenter::barHeights(const QVariantList& levels, bool live, bool playing, bool reduceMotion,
-                                        double t)
+QVariantList BandPresenter::barHeights(const QVariantList& levels, bool live, bool playing, bool reduceMotion,
+                                       double t)
 {
     QList<double> values;
     values.reserve(levels.size());
     for (const QVariant& level : levels)
         values.append(level.toDouble());
-    return equalizerHeights(values, live, playing, reduceMotion, t);
+    QVariantList heights;
+    for (double height : equalizerHeights(values, live, playing, reduceMotion, t))
+        heights.append(height);
+    return heights;
 }
 
 double BandPresenter::referenceSeconds(const QDateTime& at)
