@@ -1,6 +1,7 @@
 #include "BandHarness.h"
 
 #include "Features/Alerts/NotchToast.h"
+#include "Notch/BandWidths.h"
 #include "Features/Calendar/CalendarItem.h"
 #include "FakeClock.h"
 
@@ -11,6 +12,7 @@
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
+#include <QQmlListReference>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
@@ -67,8 +69,12 @@ TEST(ClosedBandView, EveryToastShowsItsSides)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + styleName(notch).toStdString());
             BandHarness view;
-            QQuickItem* root = view.load("ClosedActivityView",
-                                         band("toast", notch, {{"toast", QVariant::fromValue(c.toast)}}));
+            // The side width the manager measures for this toast; a pill as wide as the notch.
+            const double ear = BandWidths::toastEar(c.toast);
+            QVariantMap more{{"toast", QVariant::fromValue(c.toast)}, {"earWidth", ear}};
+            if (!notch)
+                more.insert("width", 120 + 2 * ear + 16);
+            QQuickItem* root = view.load("ClosedActivityView", band("toast", notch, more));
             ASSERT_TRUE(root) << view.errors().toStdString();
             // Glyphs with an entrance (the ring, the padlock) settle within a second.
             EXPECT_TRUE(QTest::qWaitFor([&] { return view.shows(view.grab(), root, c.colour, 12); }, 3000));
@@ -98,6 +104,7 @@ TEST(ClosedBandView, NotchRowKeepsTheGapOverTheCutout)
                                                           {"toast", QVariant::fromValue(NotchToast::silent(true))}}));
         ASSERT_TRUE(root) << view.errors().toStdString();
         EXPECT_EQ(root->implicitWidth(), c.width) << c.ear;
+        view.grab(QStringLiteral("geometry-ear%1%2").arg(c.ear).arg(c.hovering ? "-hover" : ""));
         QQuickItem* leading = view.find("closed-leading");
         QQuickItem* trailing = view.find("closed-trailing");
         const double inset = (c.hovering ? 8 : 0) + 6 + 6;
@@ -158,7 +165,7 @@ TEST(ClosedBandView, SuccessiveLevelStepsKeepTheBandOthersReplaceIt)
 
 TEST(ClosedBandView, LongNamesAreCutInTheMiddle)
 {
-    BandHarness view;
+    BandHarness view({560, 100});
     const QString name = QStringLiteral("The Very Long Display Name Of The Studio");
     QQuickItem* root = view.load("ClosedActivityView",
                                  band("toast", true, {{"earWidth", 150},
@@ -391,6 +398,56 @@ TEST(BandIndicators, EqualizerModes)
             EXPECT_TRUE(QTest::qWaitFor([&] { return heights() != first; }, 2000));
         }
         view.grab(QStringLiteral("equalizer-%1").arg(c.name));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BandIndicators, ToastGlyphs)
+{
+    const struct {
+        double level;
+        bool charging;
+        double fill;
+    } batteries[] = {{0.07, false, 4}, {0.5, true, 12.5}, {1.2, false, 25}};
+    for (const auto& c : batteries) {
+        BandHarness view({60, 30});
+        QQuickItem* glyph = view.load("BatteryGlyph", {{"level", c.level}, {"charging", c.charging}, {"color", QColor(Qt::red)}});
+        ASSERT_TRUE(glyph) << view.errors().toStdString();
+        EXPECT_EQ(glyph->width(), 28.5);
+        EXPECT_EQ(view.find("charge")->width(), c.fill);
+        EXPECT_EQ(view.find("bolt")->isVisible(), c.charging);
+    }
+
+    // The ring starts empty and fills to its level within 0.75 s.
+    BandHarness ring({40, 40});
+    QQuickItem* levelRing = ring.load("LevelRing", {{"level", 0.12}, {"width", 22}, {"height", 22}});
+    ASSERT_TRUE(levelRing) << ring.errors().toStdString();
+    EXPECT_EQ(levelRing->property("shown").toDouble(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return levelRing->property("shown").toDouble() == 0.12; }, 3000));
+    EXPECT_TRUE(ring.shows(ring.grab("levelring-12"), levelRing, QColor(255, 0, 0), 10));
+
+    // The padlock opens 0.3 s after it comes on screen.
+    BandHarness lock({40, 40});
+    QQuickItem* unlock = lock.load("UnlockGlyph");
+    ASSERT_TRUE(unlock) << lock.errors().toStdString();
+    EXPECT_FALSE(unlock->property("open").toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lock.find("openGlyph")->opacity() > 0.99; }, 3000));
+    lock.grab("unlock-open");
+}
+
+TEST(BandIndicators, CountdownRingHand)
+{
+    const std::pair<double, double> cases[] = {{0.75, -90}, {1.2, 72}, {0.0, -360}};
+    for (const auto& [remaining, angle] : cases) {
+        BandHarness view({40, 40});
+        QQuickItem* ring = view.load("CountdownRing", {{"remaining", remaining}, {"width", 18}, {"height", 18}});
+        ASSERT_TRUE(ring) << view.errors().toStdString();
+        QObject* rotation = view.find("hand")->property("transform").value<QQmlListReference>().at(0);
+        EXPECT_NEAR(rotation->property("angle").toDouble(), angle, 1e-9) << remaining;
+        view.grab(QStringLiteral("countdown-%1").arg(remaining));
     }
 }
 

@@ -128,7 +128,8 @@ Item {
             implicitWidth: 2 * root.padX + cutout.implicitWidth
             CutoutRow {
                 id: cutout
-                x: root.padX
+                // Centred, so the gap stays over the cut-out when the band is wider.
+                x: (parent.width - width) / 2
                 y: root.padY
                 width: implicitWidth
                 height: parent.height - 2 * root.padY

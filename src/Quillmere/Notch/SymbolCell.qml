@@ -14,6 +14,7 @@ Item {
     property string effect
     property var bounceKey
     readonly property alias glyph: glyph
+    property bool ready: false
 
     implicitWidth: 26
     implicitHeight: 24
@@ -43,7 +44,12 @@ Item {
         NumberAnimation { target: glyph; property: "opacity"; from: 0.35; to: 1; duration: 700; easing.type: Easing.InOutQuad }
     }
 
-    onSymbolChanged: if (effect === "replace" && !ReduceMotion.active) replace.restart()
-    onBounceKeyChanged: if (!ReduceMotion.active) bounce.restart()
-    Component.onCompleted: if (effect === "variableColor" && !ReduceMotion.active) sweep.start()
+    // The first symbol is simply there; only later changes come in with the effect.
+    onSymbolChanged: if (ready && effect === "replace" && !ReduceMotion.active) replace.restart()
+    onBounceKeyChanged: if (ready && !ReduceMotion.active) bounce.restart()
+    Component.onCompleted: {
+        ready = true
+        if (effect === "variableColor" && !ReduceMotion.active)
+            sweep.start()
+    }
 }
