@@ -12,7 +12,6 @@
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
-#include <QQmlListReference>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
@@ -445,7 +444,8 @@ TEST(BandIndicators, CountdownRingHand)
         BandHarness view({40, 40});
         QQuickItem* ring = view.load("CountdownRing", {{"remaining", remaining}, {"width", 18}, {"height", 18}});
         ASSERT_TRUE(ring) << view.errors().toStdString();
-        QObject* rotation = view.find("hand")->property("transform").value<QQmlListReference>().at(0);
+        QObject* rotation = ring->findChild<QObject*>("handRotation");
+        ASSERT_TRUE(rotation);
         EXPECT_NEAR(rotation->property("angle").toDouble(), angle, 1e-9) << remaining;
         view.grab(QStringLiteral("countdown-%1").arg(remaining));
     }

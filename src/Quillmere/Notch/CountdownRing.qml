@@ -39,6 +39,7 @@ Item {
         y: root.height / 2 - 6
         color: DS.withOpacity(DS.N.timer, root.strength)
         transform: Rotation {
+            objectName: "handRotation"
             origin.x: 1
             origin.y: 6
             angle: BandPresenter.ringHand(root.shown)
