@@ -1,3 +1,6 @@
 # Files of Notch; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES Notch/Foo.h Notch/Foo.cpp)
-# list(APPEND QM_QML Notch/Foo.qml)
+list(APPEND QM_SOURCES
+  Notch/NotchShape.h Notch/NotchShape.cpp
+  Notch/NotchShapeItem.h Notch/NotchShapeItem.cpp
+  Notch/NotchPanel.h Notch/NotchPanel.cpp
+)

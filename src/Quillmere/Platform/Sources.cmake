@@ -2,4 +2,5 @@
 list(APPEND QM_SOURCES
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
+  Platform/X11Window.h Platform/X11Window.cpp
 )
