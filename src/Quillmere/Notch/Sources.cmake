@@ -1,5 +1,6 @@
 # Files of Notch; paths are relative to src/Quillmere.
 list(APPEND QM_SOURCES
+  Notch/NotchState.h Notch/NotchState.cpp
   Notch/NotchShape.h Notch/NotchShape.cpp
   Notch/NotchShapeItem.h Notch/NotchShapeItem.cpp
   Notch/NotchPanel.h Notch/NotchPanel.cpp
