@@ -4,4 +4,6 @@ list(APPEND QM_SOURCES
   Notch/NotchShape.h Notch/NotchShape.cpp
   Notch/NotchShapeItem.h Notch/NotchShapeItem.cpp
   Notch/NotchPanel.h Notch/NotchPanel.cpp
+  Notch/Haptics.h Notch/Haptics.cpp
+  Notch/SwipePager.h Notch/SwipePager.cpp
 )

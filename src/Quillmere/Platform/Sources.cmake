@@ -3,5 +3,6 @@ list(APPEND QM_SOURCES
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
+  Platform/HapticsBackend.h Platform/HapticsBackend.cpp
   Platform/X11Window.h Platform/X11Window.cpp
 )
