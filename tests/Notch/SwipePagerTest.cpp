@@ -48,7 +48,7 @@ protected:
     Testing::FakeClock m_clock;
     FakeHaptics m_haptics;
     QObject m_owner;
-    NotchState m_state{NotchState::Style::Notch, QSizeF(185, 32), 1, 0};
+    NotchState m_state{NotchState::Style::notch, QSizeF(185, 32), 1, 0};
     std::vector<Animation> m_animations;
     SwipePager m_pager{m_state, &m_owner, [this](Animation a, const std::function<void()>& change) {
                            m_animations.push_back(a);
@@ -67,7 +67,7 @@ TEST_F(SwipePagerTest, IgnoresWheelsInertiaAndBusyNotches)
         {"searching", [](NotchState& s) { s.setSearching(true); }, {-60, 0, true, false, ScrollInput::Began}},
     };
     for (const Case& c : cases) {
-        NotchState state(NotchState::Style::Pill, QSizeF(120, 32), 1, 4);
+        NotchState state(NotchState::Style::pill, QSizeF(120, 32), 1, 4);
         state.setContentVisible(true);
         if (c.setup)
             c.setup(state);
@@ -76,7 +76,7 @@ TEST_F(SwipePagerTest, IgnoresWheelsInertiaAndBusyNotches)
         for (int i = 0; i < 5; ++i)
             pager.handleScroll({-60, 0, c.event.precise, c.event.momentum, ScrollInput::Changed});
         EXPECT_EQ(state.swipeOffset(), 0) << c.name;
-        EXPECT_EQ(state.page(), NotchPage::Music) << c.name;
+        EXPECT_EQ(state.page(), NotchPage::music) << c.name;
         EXPECT_EQ(pager.swipeAccum(), 0) << c.name;
     }
 }
@@ -94,7 +94,7 @@ TEST_F(SwipePagerTest, LocksTheAxisOnTheFirstClearEvent)
     EXPECT_EQ(m_pager.swipeAxis(), SwipePager::Axis::Vertical);
     move(-200, 0); // turning horizontal later changes nothing
     EXPECT_EQ(m_pager.swipeAccum(), 0);
-    EXPECT_EQ(m_state.page(), NotchPage::Music);
+    EXPECT_EQ(m_state.page(), NotchPage::music);
 }
 
 TEST_F(SwipePagerTest, RubberBandThenStepThenHold)
@@ -105,7 +105,7 @@ TEST_F(SwipePagerTest, RubberBandThenStepThenHold)
     EXPECT_TRUE(m_haptics.taps.empty());
 
     move(-55);
-    EXPECT_EQ(m_state.page(), NotchPage::Timers);
+    EXPECT_EQ(m_state.page(), NotchPage::timers);
     EXPECT_EQ(m_state.pageDirection(), 1.0);
     EXPECT_EQ(m_state.swipeOffset(), 0);
     EXPECT_EQ(m_animations, std::vector<Animation>{Animation::Swipe});
@@ -128,14 +128,14 @@ TEST_F(SwipePagerTest, RubberBandThenStepThenHold)
 
 TEST_F(SwipePagerTest, TheLastPageStretchesAndBumpsOnce)
 {
-    m_state.go(NotchPage::Mirror);
+    m_state.go(NotchPage::mirror);
     begin(-30);
     move(-36); // |accum| 66 = 0.6 × 110
     EXPECT_NEAR(m_state.swipeOffset(), -7.6, kTolerance);
     EXPECT_EQ(patterns(), std::vector<HapticPattern>{HapticPattern::Generic});
     for (int i = 0; i < 20; ++i)
         move(-40);
-    EXPECT_EQ(m_state.page(), NotchPage::Mirror);
+    EXPECT_EQ(m_state.page(), NotchPage::mirror);
     EXPECT_GT(m_state.swipeOffset(), -12);
     EXPECT_LT(m_state.swipeOffset(), -11.9);
     EXPECT_EQ(m_haptics.taps.size(), 1u);
@@ -157,11 +157,11 @@ TEST_F(SwipePagerTest, PreferencesShapeTheGesture)
     };
     const Case cases[] = {
         // A distance below 40 behaves as 40.
-        {"shortDistanceStepsAt40", [](Prefs& p) { p.setSwipeDistance(20); }, NotchPage::Files, -14, NotchPage::Windows, 1},
-        {"shortDistanceNotBefore40", [](Prefs& p) { p.setSwipeDistance(20); }, NotchPage::Files, -13, NotchPage::Files, 0},
-        {"reverseGoesBack", [](Prefs& p) { p.setReverseSwipe(true); }, NotchPage::Files, -40, NotchPage::Agents, 1},
-        {"positiveGoesBack", {}, NotchPage::Files, 40, NotchPage::Agents, 1},
-        {"hapticsOffStillPages", [](Prefs& p) { p.setHaptics(false); }, NotchPage::Files, -40, NotchPage::Windows, 0},
+        {"shortDistanceStepsAt40", [](Prefs& p) { p.setSwipeDistance(20); }, NotchPage::files, -14, NotchPage::windows, 1},
+        {"shortDistanceNotBefore40", [](Prefs& p) { p.setSwipeDistance(20); }, NotchPage::files, -13, NotchPage::files, 0},
+        {"reverseGoesBack", [](Prefs& p) { p.setReverseSwipe(true); }, NotchPage::files, -40, NotchPage::agents, 1},
+        {"positiveGoesBack", {}, NotchPage::files, 40, NotchPage::agents, 1},
+        {"hapticsOffStillPages", [](Prefs& p) { p.setHaptics(false); }, NotchPage::files, -40, NotchPage::windows, 0},
     };
     for (const Case& c : cases) {
         resetPrefs();
@@ -182,7 +182,7 @@ TEST_F(SwipePagerTest, PreferencesShapeTheGesture)
 TEST_F(SwipePagerTest, EdgeBumpWithAShortDistance)
 {
     Prefs::shared().setSwipeDistance(20);
-    m_state.go(NotchPage::Mirror);
+    m_state.go(NotchPage::mirror);
     begin(-23);
     EXPECT_TRUE(m_haptics.taps.empty());
     move(-1); // 24 = 0.6 × 40
@@ -193,15 +193,15 @@ TEST_F(SwipePagerTest, NegativeHoldMeansNoHold)
 {
     Prefs::shared().setSwipeHold(-1);
     begin(-110);
-    EXPECT_EQ(m_state.page(), NotchPage::Timers);
+    EXPECT_EQ(m_state.page(), NotchPage::timers);
     move(-110);
-    EXPECT_EQ(m_state.page(), NotchPage::Calendar);
+    EXPECT_EQ(m_state.page(), NotchPage::calendar);
 }
 
 TEST_F(SwipePagerTest, EventsWithoutPhasesMakeGesturesOfTheirOwn)
 {
     // X11 touchpads report no phases: a quiet gap ends the gesture and settles the offset.
-    m_state.go(NotchPage::Mirror);
+    m_state.go(NotchPage::mirror);
     const ScrollInput step{-40, 0, true, false, ScrollInput::None};
     m_pager.handleScroll(step);
     m_pager.handleScroll(step);

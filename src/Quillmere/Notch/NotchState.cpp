@@ -12,6 +12,7 @@ constexpr double kEventCard = 60;      // the meeting glance below the band
 constexpr double kHudPanelExtra = 48;  // the level panel below the band
 constexpr double kNotchSidePadding = 28;
 constexpr double kTallCutout = 40;
+constexpr double kNoToastEar = 90;
 } // namespace
 
 NotchState::NotchState(Style style, QSizeF baseSize, quint32 screenID, double topMargin, QObject* parent)
@@ -24,12 +25,12 @@ NotchState::NotchState(Style style, QSizeF baseSize, quint32 screenID, double to
 
 QString NotchState::toString(Style style)
 {
-    return style == Style::Notch ? QStringLiteral("notch") : QStringLiteral("pill");
+    return style == Style::notch ? QStringLiteral("notch") : QStringLiteral("pill");
 }
 
 std::optional<NotchState::Style> NotchState::styleFromString(const QString& raw)
 {
-    for (Style s : {Style::Notch, Style::Pill})
+    for (Style s : {Style::notch, Style::pill})
         if (toString(s) == raw)
             return s;
     return std::nullopt;
@@ -38,19 +39,19 @@ std::optional<NotchState::Style> NotchState::styleFromString(const QString& raw)
 QString NotchState::toString(Closed closed)
 {
     switch (closed) {
-    case Closed::Idle: return QStringLiteral("idle");
-    case Closed::Music: return QStringLiteral("music");
-    case Closed::Timer: return QStringLiteral("timer");
-    case Closed::Agent: return QStringLiteral("agent");
-    case Closed::Event: return QStringLiteral("event");
-    case Closed::Toast: return QStringLiteral("toast");
+    case Closed::idle: return QStringLiteral("idle");
+    case Closed::music: return QStringLiteral("music");
+    case Closed::timer: return QStringLiteral("timer");
+    case Closed::agent: return QStringLiteral("agent");
+    case Closed::event: return QStringLiteral("event");
+    case Closed::toast: return QStringLiteral("toast");
     }
     return {};
 }
 
 std::optional<NotchState::Closed> NotchState::closedFromString(const QString& raw)
 {
-    for (Closed c : {Closed::Idle, Closed::Music, Closed::Timer, Closed::Agent, Closed::Event, Closed::Toast})
+    for (Closed c : {Closed::idle, Closed::music, Closed::timer, Closed::agent, Closed::event, Closed::toast})
         if (toString(c) == raw)
             return c;
     return std::nullopt;
@@ -72,6 +73,7 @@ std::optional<NotchState::Closed> NotchState::closedFromString(const QString& ra
 QM_SETTER(setIsOpen, m_isOpen, isOpenChanged, false)
 QM_SETTER(setContentVisible, m_contentVisible, contentVisibleChanged, false)
 QM_SETTER(setSnapActive, m_snapActive, snapActiveChanged, true)
+QM_SETTER(setSnapHit, m_snapHit, snapHitChanged, false)
 QM_SETTER(setFileDragNearby, m_fileDragNearby, fileDragNearbyChanged, false)
 QM_SETTER(setHovering, m_hovering, hoveringChanged, true)
 QM_SETTER(setAppeared, m_appeared, appearedChanged, false)
@@ -86,12 +88,12 @@ QM_SETTER(setSearchHeight, m_searchHeight, searchHeightChanged, true)
 QM_SETTER(setTimerRunning, m_timerRunning, timerRunningChanged, true)
 #undef QM_SETTER
 
-void NotchState::setToastKind(const QString& value)
+void NotchState::setToast(std::optional<NotchToast> value)
 {
-    if (m_toastKind == value)
+    if (m_toast == value)
         return;
-    m_toastKind = value;
-    emit toastKindChanged();
+    m_toast = std::move(value);
+    emit toastChanged();
     emit sizesChanged();
 }
 
@@ -146,29 +148,22 @@ double NotchState::tallCutout() const
 
 bool NotchState::hudPanel() const
 {
-    return m_closed == Closed::Toast && m_toastKind == QLatin1String("level")
+    return m_closed == Closed::toast && m_toast && m_toast->is<NotchToast::Level>()
         && Prefs::shared().hudStyle() == QLatin1String("panel");
 }
 
 double NotchState::earWidth() const
 {
-    const bool pill = m_style == Style::Pill;
-    if (m_earOverride && (m_closed == Closed::Timer || m_closed == Closed::Toast || m_closed == Closed::Agent))
+    const bool pill = m_style == Style::pill;
+    if (m_earOverride && (m_closed == Closed::timer || m_closed == Closed::toast || m_closed == Closed::agent))
         return *m_earOverride;
     switch (m_closed) {
-    case Closed::Idle: return 0;
-    case Closed::Music: return (pill ? 40 : 42) + (m_mediaKind == QLatin1String("video") ? 10 : 0);
-    case Closed::Timer: return pill ? 40 : 42;
-    case Closed::Agent: return pill ? 110 : 99;
-    case Closed::Event: return 70;
-    case Closed::Toast:
-        if (m_toastKind == QLatin1String("battery"))
-            return 56;
-        if (m_toastKind == QLatin1String("level"))
-            return 64;
-        if (m_toastKind == QLatin1String("unlocked"))
-            return 76;
-        return 90;
+    case Closed::idle: return 0;
+    case Closed::music: return (pill ? 40 : 42) + (m_mediaKind == QLatin1String("video") ? 10 : 0);
+    case Closed::timer: return pill ? 40 : 42;
+    case Closed::agent: return pill ? 110 : 99;
+    case Closed::event: return 70;
+    case Closed::toast: return m_toast ? m_toast->defaultSideWidth() : kNoToastEar;
     }
     return 0;
 }
@@ -179,16 +174,16 @@ QSizeF NotchState::closedSize() const
     const double g = m_hovering ? kHoverGrow : 0;
     const double lift = m_hovering ? kHoverLift : 0;
     const bool panel = hudPanel();
-    const double extra = m_closed == Closed::Event ? kEventCard : panel ? kHudPanelExtra : 0;
+    const double extra = m_closed == Closed::event ? kEventCard : panel ? kHudPanelExtra : 0;
     const double baseW = m_baseSize.width(), baseH = m_baseSize.height();
-    const bool pill = m_style == Style::Pill;
+    const bool pill = m_style == Style::pill;
 
     if (panel)
         return {(pill ? 460.0 : 472.0) + 2 * g, baseH + kHudPanelExtra + lift};
-    if (pill && m_closed == Closed::Idle)
+    if (pill && m_closed == Closed::idle)
         return {baseW + 2 * g, baseH + (m_hovering ? kIdlePillLift : 0)};
     if (pill)
-        return {std::max(m_closed == Closed::Event ? 360.0 : 150.0, 2 * ear + 28) + 2 * g, baseH + extra + lift};
+        return {std::max(m_closed == Closed::event ? 360.0 : 150.0, 2 * ear + 28) + 2 * g, baseH + extra + lift};
     return {baseW + 2 * ear + 12 + 2 * g, baseH + extra + lift};
 }
 
@@ -196,21 +191,21 @@ QSizeF NotchState::bodySize(NotchPage page) const
 {
     QSizeF size;
     switch (page) {
-    case NotchPage::Music: size = m_lyricsOpen ? QSizeF(602, 240) : QSizeF(460, 230); break;
-    case NotchPage::Timers: size = m_timerRunning ? QSizeF(392, 116) : QSizeF(602, 219); break;
-    case NotchPage::Windows: {
+    case NotchPage::music: size = m_lyricsOpen ? QSizeF(602, 240) : QSizeF(460, 230); break;
+    case NotchPage::timers: size = m_timerRunning ? QSizeF(392, 116) : QSizeF(602, 219); break;
+    case NotchPage::windows: {
         const int n = m_windowPresetCount;
         const double tiles = n <= 0 ? 56.0 : 86.0 * n + 16.0 * (n - 1) + 56.0;
         size = QSizeF(std::clamp(tiles, 460.0, 652.0), 196);
         break;
     }
-    case NotchPage::Stats: size = QSizeF(602, 176); break;
-    case NotchPage::Calendar:
-    case NotchPage::Agents:
-    case NotchPage::Files:
-    case NotchPage::Mirror: size = QSizeF(602, 240); break;
+    case NotchPage::stats: size = QSizeF(602, 176); break;
+    case NotchPage::calendar:
+    case NotchPage::agents:
+    case NotchPage::files:
+    case NotchPage::mirror: size = QSizeF(602, 240); break;
     }
-    if (m_style == Style::Notch)
+    if (m_style == Style::notch)
         size.rheight() += tallCutout();
     // On a pill every page is already wider than the pill's minimum; the rule is the same.
     size.setWidth(std::max(size.width(), minBodyWidth()));
@@ -220,13 +215,13 @@ QSizeF NotchState::bodySize(NotchPage page) const
 double NotchState::minBodyWidth() const
 {
     const double n = std::max<qsizetype>(Prefs::shared().pages().size(), 1);
-    const double centre = m_style == Style::Pill ? 16 : m_baseSize.width();
+    const double centre = m_style == Style::pill ? 16 : m_baseSize.width();
     return 2 * (std::max(10 * n + 6, 70.0) + 8 + 20) + centre;
 }
 
 QSizeF NotchState::openSize() const
 {
-    const bool pill = m_style == Style::Pill;
+    const bool pill = m_style == Style::pill;
     const double baseW = m_baseSize.width(), baseH = m_baseSize.height();
     if (m_searching)
         return pill ? QSizeF(602, m_searchHeight)
@@ -240,32 +235,32 @@ QSizeF NotchState::openSize() const
 NotchInsets NotchState::insets(NotchPage page) const
 {
     switch (page) {
-    case NotchPage::Music: return m_lyricsOpen ? NotchInsets{12, 20, 16, 16} : NotchInsets{20, 20, 20, 20};
-    case NotchPage::Timers: return m_timerRunning ? NotchInsets{12, 12, 12, 12} : NotchInsets{8, 20, 20, 20};
-    case NotchPage::Calendar: return {2, 20, 12, 12};
-    case NotchPage::Agents: return {8, 20, 20, 20};
-    case NotchPage::Files:
-    case NotchPage::Windows:
-    case NotchPage::Stats:
-    case NotchPage::Mirror: return {8, 12, 12, 12};
+    case NotchPage::music: return m_lyricsOpen ? NotchInsets{12, 20, 16, 16} : NotchInsets{20, 20, 20, 20};
+    case NotchPage::timers: return m_timerRunning ? NotchInsets{12, 12, 12, 12} : NotchInsets{8, 20, 20, 20};
+    case NotchPage::calendar: return {2, 20, 12, 12};
+    case NotchPage::agents: return {8, 20, 20, 20};
+    case NotchPage::files:
+    case NotchPage::windows:
+    case NotchPage::stats:
+    case NotchPage::mirror: return {8, 12, 12, 12};
     }
     return {};
 }
 
 double NotchState::bandGap() const
 {
-    return m_style == Style::Notch ? m_baseSize.width() : 16;
+    return m_style == Style::notch ? m_baseSize.width() : 16;
 }
 
 double NotchState::bandSideWidth() const
 {
     const double w = openSize().width();
-    const double side = m_style == Style::Notch ? (w - kNotchSidePadding - m_baseSize.width()) * 0.5 - 20
+    const double side = m_style == Style::notch ? (w - kNotchSidePadding - m_baseSize.width()) * 0.5 - 20
                                                 : (w - 16) * 0.5 - 20;
     return std::max(side, 0.0);
 }
 
 double NotchState::bandHeight() const
 {
-    return m_style == Style::Notch ? std::max(m_baseSize.height(), kTallCutout) : kTallCutout;
+    return m_style == Style::notch ? std::max(m_baseSize.height(), kTallCutout) : kTallCutout;
 }

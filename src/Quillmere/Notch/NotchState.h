@@ -1,6 +1,8 @@
 #pragma once
 
 #include "App/NotchPage.h"
+#include "Features/Alerts/NotchToast.h"
+#include "NotchCore/SnapGeometry.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -37,10 +39,10 @@ class NotchState final : public QObject {
 
 public:
     /// How a screen's notch is drawn: around a camera cut-out, or as a floating pill.
-    enum class Style { Notch, Pill };
+    enum class Style { notch, pill };
     Q_ENUM(Style)
     /// What the closed band shows.
-    enum class Closed { Idle, Music, Timer, Agent, Event, Toast };
+    enum class Closed { idle, music, timer, agent, event, toast };
     Q_ENUM(Closed)
 
 private:
@@ -49,6 +51,9 @@ private:
     Q_PROPERTY(NotchPages::NotchPage page READ page NOTIFY pageChanged)
     Q_PROPERTY(double pageDirection READ pageDirection NOTIFY pageDirectionChanged)
     Q_PROPERTY(bool snapActive READ snapActive WRITE setSnapActive NOTIFY snapActiveChanged)
+    Q_PROPERTY(bool hasSnapHit READ hasSnapHit NOTIFY snapHitChanged)
+    Q_PROPERTY(int snapHitLayout READ snapHitLayout NOTIFY snapHitChanged)
+    Q_PROPERTY(int snapHitZone READ snapHitZone NOTIFY snapHitChanged)
     Q_PROPERTY(bool fileDragNearby READ fileDragNearby WRITE setFileDragNearby NOTIFY fileDragNearbyChanged)
     Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
     Q_PROPERTY(bool appeared READ appeared WRITE setAppeared NOTIFY appearedChanged)
@@ -61,7 +66,7 @@ private:
     Q_PROPERTY(quint32 screenID READ screenID CONSTANT)
     Q_PROPERTY(double topMargin READ topMargin CONSTANT)
     Q_PROPERTY(Closed closed READ closed WRITE setClosed NOTIFY closedChanged)
-    Q_PROPERTY(QString toastKind READ toastKind WRITE setToastKind NOTIFY toastKindChanged)
+    Q_PROPERTY(NotchToast toast READ toastOrEmpty NOTIFY toastChanged)
     Q_PROPERTY(double earOverride READ earOverrideOrZero NOTIFY earOverrideChanged)
     Q_PROPERTY(bool searching READ searching WRITE setSearching NOTIFY searchingChanged)
     Q_PROPERTY(double searchHeight READ searchHeight WRITE setSearchHeight NOTIFY searchHeightChanged)
@@ -95,6 +100,9 @@ public:
     double pageDirection() const { return m_pageDirection; }
     bool snapActive() const { return m_snapActive; }
     void setSnapActive(bool value);
+    /// The layout and zone under the pointer while a window is dragged for snapping.
+    std::optional<NotchCore::SnapHit> snapHit() const { return m_snapHit; }
+    void setSnapHit(std::optional<NotchCore::SnapHit> value);
     bool fileDragNearby() const { return m_fileDragNearby; }
     void setFileDragNearby(bool value);
     bool hovering() const { return m_hovering; }
@@ -121,9 +129,9 @@ public:
 
     Closed closed() const { return m_closed; }
     void setClosed(Closed value);
-    /// The case name of the toast on show ("battery", "level", ...), empty when none.
-    QString toastKind() const { return m_toastKind; }
-    void setToastKind(const QString& value);
+    /// The toast the band shows while `closed` is toast.
+    const std::optional<NotchToast>& toast() const { return m_toast; }
+    void setToast(std::optional<NotchToast> value);
     /// Measured width of each side area for a timer, toast or agent band.
     std::optional<double> earOverride() const { return m_earOverride; }
     void setEarOverride(std::optional<double> value);
@@ -163,6 +171,7 @@ signals:
     void pageChanged();
     void pageDirectionChanged();
     void snapActiveChanged();
+    void snapHitChanged();
     void fileDragNearbyChanged();
     void hoveringChanged();
     void appearedChanged();
@@ -171,7 +180,7 @@ signals:
     void windowPresetCountChanged();
     void swipeOffsetChanged();
     void closedChanged();
-    void toastKindChanged();
+    void toastChanged();
     void earOverrideChanged();
     void searchingChanged();
     void searchHeightChanged();
@@ -182,15 +191,20 @@ signals:
 
 private:
     double earOverrideOrZero() const { return m_earOverride.value_or(0); }
+    NotchToast toastOrEmpty() const { return m_toast.value_or(NotchToast()); }
+    bool hasSnapHit() const { return m_snapHit.has_value(); }
+    int snapHitLayout() const { return m_snapHit ? m_snapHit->layout : -1; }
+    int snapHitZone() const { return m_snapHit ? m_snapHit->zone : -1; }
     void setPage(NotchPage page, double direction);
     /// The part of a notch's cut-out taller than 40 points.
     double tallCutout() const;
 
     bool m_isOpen = false;
     bool m_contentVisible = false;
-    NotchPage m_page = NotchPage::Music;
+    NotchPage m_page = NotchPage::music;
     double m_pageDirection = 1.0;
     bool m_snapActive = false;
+    std::optional<NotchCore::SnapHit> m_snapHit;
     bool m_fileDragNearby = false;
     bool m_hovering = false;
     bool m_appeared = false;
@@ -202,8 +216,8 @@ private:
     const QSizeF m_baseSize;
     const quint32 m_screenID;
     const double m_topMargin;
-    Closed m_closed = Closed::Idle;
-    QString m_toastKind;
+    Closed m_closed = Closed::idle;
+    std::optional<NotchToast> m_toast;
     std::optional<double> m_earOverride;
     bool m_searching = false;
     double m_searchHeight = 112;
