@@ -6,4 +6,7 @@ list(APPEND QM_SOURCES
   Platform/UserDefaults.h Platform/UserDefaults.cpp
   Platform/HapticsBackend.h Platform/HapticsBackend.cpp
   Platform/X11Window.h Platform/X11Window.cpp
+  Platform/EventMonitor.h
+  Platform/X11EventMonitor.h Platform/X11EventMonitor.cpp
+  Platform/Screens.h Platform/Screens.cpp
 )
