@@ -100,9 +100,18 @@ TEST_F(NotchPanelX11, SurfaceIsBlackAndTheRestShowsWhatLiesBelow)
     EXPECT_EQ(image.pixel(cutCorner), kBackdrop);
 }
 
-TEST_F(NotchPanelX11, TakesTheKeyboardOnlyWhenAsked)
+TEST_F(NotchPanelX11, TakesTheKeyboardOnlyWhenAskedAndGivesItBack)
 {
+    // Someone is typing in another window.
+    QQuickWindow editor;
+    editor.setGeometry(m_screen.x() + 100, m_screen.y() + 500, 300, 200);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::activeWindow() == editor.winId(); }, 5000));
+
     auto panel = showPanel();
+    EXPECT_EQ(X11Window::activeWindow(), editor.winId()); // showing takes nothing
     int resigned = 0;
     panel->setOnResignKey([&] { ++resigned; });
 
@@ -123,7 +132,8 @@ TEST_F(NotchPanelX11, TakesTheKeyboardOnlyWhenAsked)
     EXPECT_EQ(resigned, 2);
     EXPECT_FALSE(panel->isKey());
     EXPECT_TRUE(panel->flags() & Qt::WindowDoesNotAcceptFocus);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isActive() && !panel->isActive(); }, 5000));
+    EXPECT_EQ(X11Window::activeWindow(), editor.winId());
     EXPECT_EQ(resigned, 2); // the focus-out that follows is not a second resign
 }
 

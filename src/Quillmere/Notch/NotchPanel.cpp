@@ -44,6 +44,10 @@ void NotchPanel::applyInputShape()
 
 void NotchPanel::makeKey()
 {
+    if (!m_key && Platform::X11Window::available()) {
+        const WId active = Platform::X11Window::activeWindow();
+        m_previousActive = active == winId() ? 0 : active;
+    }
     setFlag(Qt::WindowDoesNotAcceptFocus, false);
     requestActivate();
 }
@@ -53,8 +57,13 @@ void NotchPanel::resignKey()
     if (m_key) {
         m_key = false;
         setFlag(Qt::WindowDoesNotAcceptFocus, true);
-        if (isActive() && Platform::X11Window::available())
-            Platform::X11Window::dropFocus();
+        if (isActive() && Platform::X11Window::available()) {
+            if (m_previousActive)
+                Platform::X11Window::activate(m_previousActive);
+            else
+                Platform::X11Window::dropFocus();
+        }
+        m_previousActive = 0;
     }
     if (m_onResignKey)
         m_onResignKey();

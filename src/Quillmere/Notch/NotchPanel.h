@@ -32,7 +32,7 @@ public:
     bool isKey() const { return m_key; }
     /// Lets the panel take the keyboard focus and asks for it.
     void makeKey();
-    /// Gives the keyboard focus up, then calls onResignKey.
+    /// Gives the keyboard focus back to the window that had it, then calls onResignKey.
     void resignKey();
 
 signals:
@@ -51,4 +51,6 @@ private:
     bool m_ignoresMouseEvents = true;
     bool m_key = false;
     bool m_requestedOverlay = false;
+    /// The window that was active before the panel took the keyboard; it gets it back.
+    WId m_previousActive = 0;
 };

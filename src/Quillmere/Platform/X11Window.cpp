@@ -17,6 +17,7 @@ namespace {
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 constexpr quint32 kNetWmStateAdd = 1;
 constexpr quint32 kSourceApplication = 1;
+constexpr quint32 kSourcePager = 2;
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -133,6 +134,16 @@ void X11Window::setClickThrough(WId window, bool passThrough)
                              nullptr);
     else
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, win, 0, 0, XCB_NONE);
+    xcb_flush(c);
+}
+
+void X11Window::activate(WId window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    sendToRoot(c, static_cast<xcb_window_t>(window), atom(c, "_NET_ACTIVE_WINDOW"),
+               {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     xcb_flush(c);
 }
 

@@ -26,6 +26,8 @@ public:
     /// An empty input shape lets clicks reach whatever lies below; otherwise the whole
     /// window takes input again.
     static void setClickThrough(WId window, bool passThrough);
+    /// Asks the window manager to activate `window` (as a pager would, so it is honoured).
+    static void activate(WId window);
     /// Hands the keyboard focus back to the window under the pointer.
     static void dropFocus();
 
