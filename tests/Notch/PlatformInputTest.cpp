@@ -27,7 +27,7 @@ TEST(X11EventMonitor, StaysOffWithoutX11AndSaysSoOnce)
         GTEST_SKIP() << "runs where there is no X11";
     Platform::X11EventMonitor monitor;
     const auto mentions = [] {
-        return Log::shared().lines().filter(QStringLiteral("Global pointer events need X11")).size();
+        return Log::shared().lines().filter(QStringLiteral("Cannot watch the pointer outside our windows")).size();
     };
     const qsizetype before = mentions();
     EXPECT_FALSE(monitor.start());

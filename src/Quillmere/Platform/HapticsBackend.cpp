@@ -23,7 +23,7 @@ void NullHapticsBackend::perform(HapticPattern)
 {
     if (!m_told) {
         m_told = true;
-        Log::info(QStringLiteral("Haptics: this system offers no trackpad feedback; taps are not felt"));
+        Log::info(QStringLiteral("Cannot play trackpad haptics because Linux offers no API for them"));
     }
 }
 

@@ -66,8 +66,7 @@ bool X11EventMonitor::start()
     auto unavailable = [this](const QString& why) {
         if (!m_told) {
             m_told = true;
-            Log::info(QStringLiteral("Global pointer events need X11 with XInput 2.2 (%1); hover and file drags "
-                                     "outside our windows are off").arg(why));
+            Log::info(QStringLiteral("Cannot watch the pointer outside our windows because %1").arg(why));
         }
         return false;
     };
@@ -77,7 +76,7 @@ bool X11EventMonitor::start()
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
-        return unavailable(QStringLiteral("no X server"));
+        return unavailable(QStringLiteral("no X server answers"));
     }
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     Reply<xcb_input_xi_query_version_reply_t> version(
@@ -85,7 +84,7 @@ bool X11EventMonitor::start()
                             : nullptr);
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2)) {
         xcb_disconnect(c);
-        return unavailable(QStringLiteral("no XInput 2.2"));
+        return unavailable(QStringLiteral("the X server lacks XInput 2.2"));
     }
 
     m_connection = c;
@@ -162,7 +161,8 @@ void X11EventMonitor::readEvents()
         }
     }
     if (xcb_connection_has_error(m_connection)) {
-        Log::info(QStringLiteral("Global pointer events stopped: the X server connection broke"));
+        Log::info(QStringLiteral("Cannot watch the pointer outside our windows any longer because the X "
+                                 "server connection broke"));
         stop();
     }
 }

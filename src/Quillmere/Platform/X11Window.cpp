@@ -33,7 +33,8 @@ xcb_connection_t* connection()
         static bool told = false;
         if (!told) {
             told = true;
-            Log::info(QStringLiteral("Notch windows need X11: click-through, all-desktop and focus hints are off"));
+            Log::info(QStringLiteral("Cannot keep notch windows on every desktop, let clicks through them or hand "
+                                     "the keyboard back because the display is not X11"));
         }
     }
     return c;
