@@ -229,6 +229,8 @@ TEST_F(NotchStateTest, InsetsPerPage)
     };
     for (const auto& [page, insets] : plain)
         EXPECT_EQ(s->insets(page), insets) << NotchPages::toString(page).toStdString();
+    EXPECT_EQ(s->insets(QStringLiteral("calendar")), (NotchInsets{2, 20, 12, 12}));
+    EXPECT_EQ(s->insets(QStringLiteral("Calendar")), NotchInsets{});
     s->setLyricsOpen(true);
     s->setTimerRunning(true);
     EXPECT_EQ(s->insets(NotchPage::music), (NotchInsets{12, 20, 16, 16}));
@@ -286,6 +288,44 @@ TEST(NotchStateNames, RawStrings)
     const QStringList names{"idle", "music", "timer", "agent", "event", "toast"};
     for (const QString& name : names)
         EXPECT_EQ(NotchState::toString(NotchState::closedFromString(name).value()), name);
+}
+
+} // namespace
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace {
+
+TEST_F(NotchStateTest, ViewsReadTheStateByRawNames)
+{
+    auto s = makeState(Style::notch, kCutout);
+    s->go(NotchPage::calendar);
+    s->setClosed(Closed::agent);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.rootContext()->setContextProperty(QStringLiteral("notch"), s.get());
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        QtObject {
+            property string summary: notch.style + " " + notch.page + " " + notch.closed
+            property real width: notch.openSize.width
+            property real insetTop: notch.insets(notch.page).top
+            property real side: notch.bandSideWidth
+        }
+    )", QUrl());
+    std::unique_ptr<QObject> view(component.create());
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    EXPECT_EQ(view->property("summary").toString(), QStringLiteral("notch calendar agent"));
+    EXPECT_EQ(view->property("width").toDouble(), 630);
+    EXPECT_EQ(view->property("insetTop").toDouble(), 2);
+
+    s->go(NotchPage::music); // bindings follow
+    EXPECT_EQ(view->property("width").toDouble(), 488);
+    EXPECT_EQ(view->property("insetTop").toDouble(), 20);
+    EXPECT_EQ(view->property("side").toDouble(), 117.5);
 }
 
 } // namespace

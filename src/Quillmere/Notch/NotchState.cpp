@@ -247,6 +247,12 @@ NotchInsets NotchState::insets(NotchPage page) const
     return {};
 }
 
+NotchInsets NotchState::insets(const QString& page) const
+{
+    const std::optional<NotchPage> p = NotchPages::fromString(page);
+    return p ? insets(*p) : NotchInsets{};
+}
+
 double NotchState::bandGap() const
 {
     return m_style == Style::notch ? m_baseSize.width() : 16;

@@ -48,7 +48,8 @@ public:
 private:
     Q_PROPERTY(bool isOpen READ isOpen WRITE setIsOpen NOTIFY isOpenChanged)
     Q_PROPERTY(bool contentVisible READ contentVisible WRITE setContentVisible NOTIFY contentVisibleChanged)
-    Q_PROPERTY(NotchPages::NotchPage page READ page NOTIFY pageChanged)
+    // QML reads the page, the style and the closed kind as their raw strings.
+    Q_PROPERTY(QString page READ pageName NOTIFY pageChanged)
     Q_PROPERTY(double pageDirection READ pageDirection NOTIFY pageDirectionChanged)
     Q_PROPERTY(bool snapActive READ snapActive WRITE setSnapActive NOTIFY snapActiveChanged)
     Q_PROPERTY(bool hasSnapHit READ hasSnapHit NOTIFY snapHitChanged)
@@ -61,11 +62,11 @@ private:
     Q_PROPERTY(bool lyricsOpen READ lyricsOpen WRITE setLyricsOpen NOTIFY lyricsOpenChanged)
     Q_PROPERTY(int windowPresetCount READ windowPresetCount WRITE setWindowPresetCount NOTIFY windowPresetCountChanged)
     Q_PROPERTY(double swipeOffset READ swipeOffset WRITE setSwipeOffset NOTIFY swipeOffsetChanged)
-    Q_PROPERTY(Style style READ style CONSTANT)
+    Q_PROPERTY(QString style READ styleName CONSTANT)
     Q_PROPERTY(QSizeF baseSize READ baseSize CONSTANT)
     Q_PROPERTY(quint32 screenID READ screenID CONSTANT)
     Q_PROPERTY(double topMargin READ topMargin CONSTANT)
-    Q_PROPERTY(Closed closed READ closed WRITE setClosed NOTIFY closedChanged)
+    Q_PROPERTY(QString closed READ closedName NOTIFY closedChanged)
     Q_PROPERTY(NotchToast toast READ toastOrEmpty NOTIFY toastChanged)
     Q_PROPERTY(double earOverride READ earOverrideOrZero NOTIFY earOverrideChanged)
     Q_PROPERTY(bool searching READ searching WRITE setSearching NOTIFY searchingChanged)
@@ -146,19 +147,21 @@ public:
     void setMediaKind(const QString& value);
 
     /// Switches to `page`; the direction follows the pages' case order.
-    Q_INVOKABLE void go(NotchPages::NotchPage page);
+    void go(NotchPage page);
     /// Whether stepping by `delta` inside `pages` stays inside it.
     bool canStep(int delta, const QList<NotchPage>& pages) const;
     /// Steps by `delta` inside `pages` (the user's order).
     void step(int delta, const QList<NotchPage>& pages);
 
     QSizeF openSize() const;
-    Q_INVOKABLE QSizeF bodySize(NotchPages::NotchPage page) const;
+    QSizeF bodySize(NotchPage page) const;
     double minBodyWidth() const;
     QSizeF closedSize() const;
     double earWidth() const;
     bool hudPanel() const;
-    Q_INVOKABLE NotchInsets insets(NotchPages::NotchPage page) const;
+    NotchInsets insets(NotchPage page) const;
+    /// The same for a page's raw string; zero insets for a text that names no page.
+    Q_INVOKABLE NotchInsets insets(const QString& page) const;
 
     /// The open header: the gap over the cut-out, each side's width, and its height.
     double bandGap() const;
@@ -191,6 +194,9 @@ signals:
 
 private:
     double earOverrideOrZero() const { return m_earOverride.value_or(0); }
+    QString pageName() const { return NotchPages::toString(m_page); }
+    QString styleName() const { return toString(m_style); }
+    QString closedName() const { return toString(m_closed); }
     NotchToast toastOrEmpty() const { return m_toast.value_or(NotchToast()); }
     bool hasSnapHit() const { return m_snapHit.has_value(); }
     int snapHitLayout() const { return m_snapHit ? m_snapHit->layout : -1; }
