@@ -70,6 +70,36 @@ TEST_F(NotchPanelX11, SitsOnTopOfEveryDesktopAndLetsClicksThrough)
     EXPECT_TRUE(X11Window::inputShape(id).isEmpty());
 }
 
+TEST_F(NotchPanelX11, StaysOverATopBar)
+{
+    // A desktop's top bar: a dock that reserves the top 30 pixels of the screen.
+    QWindow bar;
+    bar.setFlags(Qt::Window | Qt::FramelessWindowHint);
+    bar.setGeometry(m_screen.x(), m_screen.y(), m_screen.width(), 30);
+    bar.create();
+    const QString id = QString::number(bar.winId());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),
+                                {"-id", id, "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set", "_NET_WM_WINDOW_TYPE",
+                                 "_NET_WM_WINDOW_TYPE_DOCK"}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),
+                                {"-id", id, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 30, 0"}), 0);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const auto workArea = [] {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {"-root", "_NET_WORKAREA"});
+        xprop.waitForFinished();
+        return QString::fromLatin1(xprop.readAllStandardOutput());
+    };
+    // The window manager has reserved the bar's strip.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workArea().contains(QStringLiteral("= 0, 30,")); }, 5000)) << workArea().toStdString();
+
+    auto panel = showPanel();
+    // Once the window manager has taken the panel in, the panel is where it was put.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::netWmState(panel->winId()).contains("_NET_WM_STATE_ABOVE"); }, 5000));
+    EXPECT_EQ(panel->geometry(), NotchPanel::frameFor(m_screen));
+}
+
 TEST_F(NotchPanelX11, SurfaceIsBlackAndTheRestShowsWhatLiesBelow)
 {
     QQuickWindow backdrop;
