@@ -5,4 +5,12 @@ list(APPEND QM_SOURCES
   App/NotchPage.h App/NotchPage.cpp
   App/DisplayStyle.h App/DisplayStyle.cpp
   App/Prefs.h App/Prefs.cpp
+  App/Services.h App/Services.cpp
+  App/Updates.h App/Updates.cpp
+  App/RawUrl.h App/RawUrl.cpp
+  App/AppTargets.h
+  App/LiveAppTargets.h App/LiveAppTargets.cpp
+  App/AppDelegate.h App/AppDelegate.cpp
+  App/AppBusAdaptor.h App/AppBusAdaptor.cpp
+  App/SingleInstance.h App/SingleInstance.cpp
 )

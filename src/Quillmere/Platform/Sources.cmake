@@ -3,4 +3,5 @@ list(APPEND QM_SOURCES
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
+  Platform/WindowManager.h Platform/WindowManager.cpp
 )

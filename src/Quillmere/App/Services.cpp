@@ -1,0 +1,7 @@
+#include "App/Services.h"
+
+Services& Services::shared()
+{
+    static Services instance;
+    return instance;
+}
