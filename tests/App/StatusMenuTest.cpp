@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickView>
@@ -27,6 +28,18 @@ QStringList rows(const QMenu& menu)
             out << action->text() + "|" + action->shortcut().toString() + "|" + (action->isEnabled() ? "on" : "off");
     }
     return out;
+}
+
+// The most opaque pixel of the status icon: a dimmed icon has none fully opaque.
+int iconOpacity(const QSystemTrayIcon& icon)
+{
+    const QImage image = icon.icon().pixmap(32).toImage();
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, qAlpha(image.pixel(x, y)));
+    }
+    return most;
 }
 
 class StatusMenu : public ::testing::Test {
@@ -74,10 +87,12 @@ TEST_F(StatusMenu, HideItemFollowsThePreference)
     Prefs::shared().setNotchHidden(true);
     delegate.setupStatusItem();
     EXPECT_EQ(delegate.hideItem()->text(), "Show Notch");
+    EXPECT_LT(iconOpacity(*delegate.statusItem()), 128) << "looks disabled while hidden";
 
     item("Show Notch")->trigger();
     EXPECT_FALSE(Prefs::shared().notchHidden());
     EXPECT_EQ(delegate.hideItem()->text(), "Hide Notch");
+    EXPECT_EQ(iconOpacity(*delegate.statusItem()), 255);
 
     // Changed elsewhere: the title catches up when the menu opens.
     Prefs::shared().setNotchHidden(true);

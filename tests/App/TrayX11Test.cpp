@@ -81,6 +81,16 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
             colours.insert(shot.pixel(x, y));
     }
     EXPECT_GT(colours.size(), 8) << "text drawn on the menu, not an empty box";
+
+    // The capsule symbol is drawn in white inside the tray.
+    const QImage item = shot.copy(icon->geometry());
+    item.save(QCoreApplication::applicationDirPath() + "/status-item.png");
+    int white = 0;
+    for (int y = 0; y < item.height(); ++y) {
+        for (int x = 0; x < item.width(); ++x)
+            white += qGray(item.pixel(x, y)) > 230 ? 1 : 0;
+    }
+    EXPECT_GT(white, 20);
     menu->hide();
 }
 

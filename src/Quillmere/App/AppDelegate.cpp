@@ -37,7 +37,6 @@ QIcon statusIcon(bool dimmed)
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(dimmed ? 0.4 : 1.0);
         const qreal width = size * 0.5;
         const qreal pen = qMax<qreal>(1.0, size / 14.0);
         const QRectF capsule(QPointF((size - width) / 2, size * 0.1), QSizeF(width, size * 0.8));
@@ -50,6 +49,15 @@ QIcon statusIcon(bool dimmed)
         painter.setPen(QPen(Qt::white, pen));
         painter.drawPath(outline);
         painter.end();
+        if (dimmed) {
+            QPixmap faded(size, size);
+            faded.fill(Qt::transparent);
+            QPainter fader(&faded);
+            fader.setOpacity(0.4);
+            fader.drawPixmap(0, 0, pixmap);
+            fader.end();
+            pixmap = faded;
+        }
         icon.addPixmap(pixmap);
     }
     return icon;

@@ -2,6 +2,7 @@
 
 Services& Services::shared()
 {
-    static Services instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new Services;
+    return *instance;
 }

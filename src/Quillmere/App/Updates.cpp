@@ -4,8 +4,9 @@
 
 Updates& Updates::shared()
 {
-    static Updates instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new Updates;
+    return *instance;
 }
 
 void Updates::start() {}

@@ -4,8 +4,9 @@
 
 ControlCenterModel& ControlCenterModel::shared()
 {
-    static ControlCenterModel instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new ControlCenterModel;
+    return *instance;
 }
 
 ControlCenterModel* ControlCenterModel::create(QQmlEngine*, QJSEngine*)

@@ -5,8 +5,9 @@
 
 NotchManager& NotchManager::shared()
 {
-    static NotchManager instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new NotchManager;
+    return *instance;
 }
 
 void NotchManager::start()

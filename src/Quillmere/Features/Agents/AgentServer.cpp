@@ -4,8 +4,9 @@
 
 AgentServer& AgentServer::shared()
 {
-    static AgentServer instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new AgentServer;
+    return *instance;
 }
 
 void AgentServer::start(int port)

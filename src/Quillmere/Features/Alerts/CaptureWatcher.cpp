@@ -4,8 +4,9 @@
 
 CaptureWatcher& CaptureWatcher::shared()
 {
-    static CaptureWatcher instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new CaptureWatcher;
+    return *instance;
 }
 
 void CaptureWatcher::start()

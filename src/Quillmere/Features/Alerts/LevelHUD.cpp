@@ -4,8 +4,9 @@
 
 LevelHUD& LevelHUD::shared()
 {
-    static LevelHUD instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new LevelHUD;
+    return *instance;
 }
 
 void LevelHUD::start()

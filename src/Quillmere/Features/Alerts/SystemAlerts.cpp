@@ -4,8 +4,9 @@
 
 SystemAlerts& SystemAlerts::shared()
 {
-    static SystemAlerts instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new SystemAlerts;
+    return *instance;
 }
 
 void SystemAlerts::start()

@@ -4,8 +4,9 @@
 
 AudioLevels& AudioLevels::shared()
 {
-    static AudioLevels instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new AudioLevels;
+    return *instance;
 }
 
 AudioLevels::AudioLevels() : m_levels(kBands, 0.0f) {}

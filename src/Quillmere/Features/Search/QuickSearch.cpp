@@ -5,8 +5,9 @@
 
 QuickSearch& QuickSearch::shared()
 {
-    static QuickSearch instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new QuickSearch;
+    return *instance;
 }
 
 void QuickSearch::start()

@@ -4,8 +4,9 @@
 
 VoiceAsk& VoiceAsk::shared()
 {
-    static VoiceAsk instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new VoiceAsk;
+    return *instance;
 }
 
 void VoiceAsk::start()

@@ -4,8 +4,9 @@
 
 SnapTracker& SnapTracker::shared()
 {
-    static SnapTracker instance;
-    return instance;
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new SnapTracker;
+    return *instance;
 }
 
 void SnapTracker::start()
