@@ -60,7 +60,7 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
     targets.hooks = c.hooks;
     targets.hookScriptThrows = c.hookScriptThrows;
     Prefs::shared().setAgentPort(47900);
-    ControlCenterModel::shared().setTab(ControlCenterTab::General);
+    ControlCenterModel::shared().setTab(ControlCenterTab::general);
 
     ShowWatcher watcher;
     watcher.offset = Testing::logSize();
@@ -93,7 +93,7 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
         if (playground) {
             ASSERT_NE(delegate.controlCenter(), nullptr);
             EXPECT_TRUE(delegate.controlCenter()->isVisible());
-            EXPECT_EQ(ControlCenterModel::shared().tab(), ControlCenterTab::Playground);
+            EXPECT_EQ(ControlCenterModel::shared().tab(), ControlCenterTab::playground);
             EXPECT_FALSE(watcher.logAtShow.contains(ready)) << "the window opens before the ready line";
         } else {
             EXPECT_EQ(delegate.controlCenter(), nullptr);

@@ -120,9 +120,9 @@ TEST_F(StatusMenu, SettingsWindowIsMadeOnceAndSwitchesTabs)
         const char* title;
         ControlCenterTab tab;
     } steps[] = {
-        {"Settings…", ControlCenterTab::General},
-        {"Playground…", ControlCenterTab::Playground},
-        {"Send Feedback…", ControlCenterTab::Feedback},
+        {"Settings…", ControlCenterTab::general},
+        {"Playground…", ControlCenterTab::playground},
+        {"Send Feedback…", ControlCenterTab::feedback},
     };
     QQuickView* first = nullptr;
     for (const auto& step : steps) {
@@ -155,7 +155,7 @@ TEST(ControlCenterTabs, TitlesMatchExactly)
 {
     EXPECT_EQ(ControlCenterModel::shared().tabTitles(),
         (QStringList{"General", "Permissions", "Agents", "Feedback", "Playground"}));
-    EXPECT_EQ(ControlCenterTabs::fromString("General"), ControlCenterTab::General);
+    EXPECT_EQ(ControlCenterTabs::fromString("General"), ControlCenterTab::general);
     EXPECT_EQ(ControlCenterTabs::fromString("general"), std::nullopt);
     EXPECT_EQ(ControlCenterTabs::fromString("Settings"), std::nullopt);
 }

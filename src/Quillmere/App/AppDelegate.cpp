@@ -137,7 +137,7 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!Platform::WindowManager::instance().isTrusted())
         Log::info(QStringLiteral("Accessibility not granted yet — snapping, presets and ⌃⌃ search are disabled until it is."));
     if (m_isPlayground)
-        showControlCenter(ControlCenterTab::Playground);
+        showControlCenter(ControlCenterTab::playground);
     Log::info(m_isPlayground ? QStringLiteral("Quillmere ready (playground)") : QStringLiteral("Quillmere ready"));
 }
 
@@ -165,7 +165,7 @@ void AppDelegate::open(const QStringList& urls)
             m_targets.startVoice();
         } else if (*host == QLatin1String("open")) {
             const auto page = NotchPages::fromString(valueOr(QStringLiteral("page"), QString()));
-            m_targets.openActiveNotch(page.value_or(NotchPage::Music));
+            m_targets.openActiveNotch(page.value_or(NotchPage::music));
         } else if (*host == QLatin1String("notchcheck")) {
             if (const auto dir = outputUrl(valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-cutout")))))
                 m_targets.runCutoutCheck(*dir);
@@ -188,7 +188,7 @@ void AppDelegate::open(const QStringList& urls)
             if (url->has(QStringLiteral("states")))
                 m_targets.snapshotStates(*dir);
             else if (url->has(QStringLiteral("film")))
-                m_targets.snapshotFilmstrip(*dir, NotchPage::Music);
+                m_targets.snapshotFilmstrip(*dir, NotchPage::music);
             else
                 m_targets.snapshotRun(*dir);
         }
@@ -266,7 +266,7 @@ void AppDelegate::openNotch()
         Prefs::shared().setNotchHidden(false);
         syncHideItem();
     }
-    m_targets.openActiveNotch(NotchPage::Music);
+    m_targets.openActiveNotch(NotchPage::music);
 }
 
 void AppDelegate::openSearch()
@@ -281,17 +281,17 @@ void AppDelegate::askByVoice()
 
 void AppDelegate::openSettings()
 {
-    showControlCenter(ControlCenterTab::General);
+    showControlCenter(ControlCenterTab::general);
 }
 
 void AppDelegate::openPlayground()
 {
-    showControlCenter(ControlCenterTab::Playground);
+    showControlCenter(ControlCenterTab::playground);
 }
 
 void AppDelegate::openFeedback()
 {
-    showControlCenter(ControlCenterTab::Feedback);
+    showControlCenter(ControlCenterTab::feedback);
 }
 
 void AppDelegate::showControlCenter(ControlCenterTab tab)

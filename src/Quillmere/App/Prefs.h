@@ -26,7 +26,8 @@ class Prefs final : public QObject {
 
     Q_PROPERTY(double hoverDelay READ hoverDelay WRITE setHoverDelay NOTIFY hoverDelayChanged)
     Q_PROPERTY(bool showOnAllDisplays READ showOnAllDisplays WRITE setShowOnAllDisplays NOTIFY showOnAllDisplaysChanged)
-    Q_PROPERTY(DisplayStyles::DisplayStyle forcedStyle READ forcedStyle WRITE setForcedStyle NOTIFY forcedStyleChanged)
+    // QML sees the raw string ("auto", "notch", "pill"); C++ uses the typed accessors.
+    Q_PROPERTY(QString forcedStyle READ forcedStyleName WRITE setForcedStyleName NOTIFY forcedStyleChanged)
     Q_PROPERTY(bool snapEnabled READ snapEnabled WRITE setSnapEnabled NOTIFY snapEnabledChanged)
     Q_PROPERTY(double windowGap READ windowGap WRITE setWindowGap NOTIFY windowGapChanged)
     Q_PROPERTY(bool quickSearchEnabled READ quickSearchEnabled WRITE setQuickSearchEnabled NOTIFY quickSearchEnabledChanged)
@@ -80,18 +81,27 @@ public:
     /// Model names that are no longer offered; a stored one reads as "auto".
     static const QStringList& retiredSearchModels();
 
+    /// Seconds the pointer rests on the closed notch before it opens.
     double hoverDelay() const { return m_hoverDelay; }
+    /// A notch surface on every screen instead of only the main one.
     bool showOnAllDisplays() const { return m_showOnAllDisplays; }
+    /// Notch, pill, or per screen; stored as its raw string.
     DisplayStyles::DisplayStyle forcedStyle() const { return m_forcedStyle; }
+    QString forcedStyleName() const { return DisplayStyles::toString(m_forcedStyle); }
+    /// A name that is no style reads as "auto", as a stored one does.
+    void setForcedStyleName(const QString& raw);
     bool snapEnabled() const { return m_snapEnabled; }
+    /// Points around snapped and preset windows.
     double windowGap() const { return m_windowGap; }
     bool quickSearchEnabled() const { return m_quickSearchEnabled; }
     bool agentAutoOpen() const { return m_agentAutoOpen; }
+    /// Loopback port of the agent hook server; read once when the server starts.
     int agentPort() const { return m_agentPort; }
     /// The enabled pages, in display order.
     QList<NotchPage> pages() const { return m_pages; }
     /// The same list as raw strings, for QML.
     QStringList pageNames() const;
+    /// Hides every notch surface.
     bool notchHidden() const { return m_notchHidden; }
     bool alertUnlock() const { return m_alertUnlock; }
     bool alertBattery() const { return m_alertBattery; }
@@ -107,21 +117,27 @@ public:
     bool alertFullCharge() const { return m_alertFullCharge; }
     bool hudVolume() const { return m_hudVolume; }
     bool hudBrightness() const { return m_hudBrightness; }
+    /// "compact", or "panel" for a wide level panel under the notch.
     QString hudStyle() const { return m_hudStyle; }
     bool alertSilent() const { return m_alertSilent; }
     bool alertCapture() const { return m_alertCapture; }
     bool haptics() const { return m_haptics; }
+    /// Points of two-finger travel for one page step.
     double swipeDistance() const { return m_swipeDistance; }
+    /// Seconds after a page step during which further swiping is ignored.
     double swipeHold() const { return m_swipeHold; }
     bool reverseSwipe() const { return m_reverseSwipe; }
+    /// Global animation factors; writing them also sets MotionTuning.
     double motionSpeed() const { return m_motionSpeed; }
     double motionBounce() const { return m_motionBounce; }
+    /// Outline the camera cut-out over the surface.
     bool showNotchArea() const { return m_showNotchArea; }
     bool voiceSpeaks() const { return m_voiceSpeaks; }
     bool liveMusic() const { return m_liveMusic; }
     bool liveTimer() const { return m_liveTimer; }
     bool liveAgents() const { return m_liveAgents; }
     bool liveCalendar() const { return m_liveCalendar; }
+    /// "auto" (or empty) to choose automatically, else a model name typed by the user.
     QString searchModel() const { return m_searchModel; }
 
     void setHoverDelay(double value);
@@ -217,7 +233,7 @@ private:
     Platform::UserDefaults& m_defaults;
     double m_hoverDelay = 0.25;
     bool m_showOnAllDisplays = true;
-    DisplayStyles::DisplayStyle m_forcedStyle = DisplayStyle::Auto;
+    DisplayStyles::DisplayStyle m_forcedStyle = DisplayStyle::auto_;
     bool m_snapEnabled = true;
     double m_windowGap = 8.0;
     bool m_quickSearchEnabled = true;

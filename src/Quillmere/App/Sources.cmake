@@ -13,4 +13,5 @@ list(APPEND QM_SOURCES
   App/AppDelegate.h App/AppDelegate.cpp
   App/AppBusAdaptor.h App/AppBusAdaptor.cpp
   App/SingleInstance.h App/SingleInstance.cpp
+  App/LocalBox.h App/LocalBox.cpp
 )

@@ -33,5 +33,5 @@ signals:
 private:
     ControlCenterModel() = default;
 
-    ControlCenterTab m_tab = ControlCenterTab::General;
+    ControlCenterTab m_tab = ControlCenterTab::general;
 };

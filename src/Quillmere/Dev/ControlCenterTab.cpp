@@ -4,19 +4,19 @@ namespace ControlCenterTabs {
 
 const QList<ControlCenterTab>& allCases()
 {
-    static const QList<ControlCenterTab> cases{ControlCenterTab::General, ControlCenterTab::Permissions,
-        ControlCenterTab::Agents, ControlCenterTab::Feedback, ControlCenterTab::Playground};
+    static const QList<ControlCenterTab> cases{ControlCenterTab::general, ControlCenterTab::permissions,
+        ControlCenterTab::agents, ControlCenterTab::feedback, ControlCenterTab::playground};
     return cases;
 }
 
 QString toString(ControlCenterTab tab)
 {
     switch (tab) {
-    case ControlCenterTab::General: return QStringLiteral("General");
-    case ControlCenterTab::Permissions: return QStringLiteral("Permissions");
-    case ControlCenterTab::Agents: return QStringLiteral("Agents");
-    case ControlCenterTab::Feedback: return QStringLiteral("Feedback");
-    case ControlCenterTab::Playground: return QStringLiteral("Playground");
+    case ControlCenterTab::general: return QStringLiteral("General");
+    case ControlCenterTab::permissions: return QStringLiteral("Permissions");
+    case ControlCenterTab::agents: return QStringLiteral("Agents");
+    case ControlCenterTab::feedback: return QStringLiteral("Feedback");
+    case ControlCenterTab::playground: return QStringLiteral("Playground");
     }
     return {};
 }

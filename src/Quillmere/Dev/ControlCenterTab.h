@@ -8,12 +8,12 @@
 #include <optional>
 
 /// The tabs of the settings window, in sidebar order. A namespace, so that QML reaches the
-/// cases as `ControlCenterTab.General`; C++ uses `ControlCenterTab::General` through the alias.
+/// cases as `ControlCenterTab.general`; C++ uses `ControlCenterTab::general` through the alias.
 namespace ControlCenterTabs {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ControlCenterTab)
 
-enum class ControlCenterTab { General, Permissions, Agents, Feedback, Playground };
+enum class ControlCenterTab { general, permissions, agents, feedback, playground };
 Q_ENUM_NS(ControlCenterTab)
 
 const QList<ControlCenterTab>& allCases();

@@ -183,8 +183,13 @@ QVariant UserDefaults::toVariant(const Json& value)
         return value.get<bool>();
     case Json::value_t::number_integer:
         return QVariant::fromValue(value.get<qint64>());
-    case Json::value_t::number_unsigned:
-        return QVariant::fromValue(value.get<quint64>());
+    case Json::value_t::number_unsigned: {
+        // The parser reads every positive integer as unsigned; keep one integer type for callers.
+        const auto number = value.get<quint64>();
+        if (number <= quint64(std::numeric_limits<qint64>::max()))
+            return QVariant::fromValue(qint64(number));
+        return QVariant::fromValue(number);
+    }
     case Json::value_t::number_float:
         return value.get<double>();
     case Json::value_t::string:
