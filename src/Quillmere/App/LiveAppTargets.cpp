@@ -30,7 +30,11 @@ bool LiveAppTargets::hooksInstalled()
     return false;
 }
 
-void LiveAppTargets::installHookScript() {}
+void LiveAppTargets::installHookScript()
+{
+    Log::info(QStringLiteral("HookInstaller: copying the hook script is not built yet"));
+}
+
 void LiveAppTargets::updateShortcutParameters() { QuillmereShortcuts::updateAppShortcutParameters(); }
 void LiveAppTargets::startSystemAlerts() { SystemAlerts::shared().start(); }
 void LiveAppTargets::startAudioLevels() { AudioLevels::shared().start(); }

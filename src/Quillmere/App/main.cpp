@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QTimer>
+
+#include <utility>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
@@ -39,11 +41,19 @@ int main(int argc, char** argv)
 
     LiveAppTargets targets;
     AppDelegate delegate(targets, arguments);
-    QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
-        [&delegate](const QString& url) { delegate.open({url}); });
-    QTimer::singleShot(0, &delegate, [&delegate, urls] {
+    // URLs handed over before the launch has run wait for it, as the stores are not up yet.
+    bool launched = false;
+    QStringList pending = urls;
+    QObject::connect(&instance, &SingleInstance::openRequested, &delegate, [&](const QString& url) {
+        if (launched)
+            delegate.open({url});
+        else
+            pending.append(url);
+    });
+    QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching();
-        delegate.open(urls);
+        launched = true;
+        delegate.open(std::exchange(pending, {}));
     });
     return app.exec();
 }
