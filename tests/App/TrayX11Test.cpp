@@ -59,8 +59,13 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     ASSERT_TRUE(QTest::qWaitFor([&] { return icon->geometry().isValid() && !icon->geometry().isEmpty(); }, 20000));
 
     QMenu* menu = delegate.menu();
-    menu->popup(icon->geometry().topLeft());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 10000));
+    // While the tray settles the window manager may close a fresh popup; open it again then.
+    const auto open = [&] {
+        if (!menu->isVisible())
+            menu->popup(icon->geometry().topLeft());
+        return menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(open, 20000));
     EXPECT_EQ(delegate.hideItem()->text(), "Hide Notch");
     QStringList titles;
     for (const QAction* action : menu->actions())
@@ -68,19 +73,24 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     EXPECT_EQ(titles, (QStringList{"Open Notch", "Quick Search (⌃⌃)", "Hide Notch", "-", "Settings…", "Ask by Voice",
                           "Playground…", "Send Feedback…", "Check for Updates…", "-", "Quit Quillmere"}));
 
-    // Let the window manager map and paint the menu before the photograph.
-    QTest::qWait(300);
+    // Photograph the screen until the menu has been painted.
     const QRect area = menu->geometry();
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(area)) << "the menu lies on the screen";
+    QImage shot;
+    const auto painted = [&] {
+        if (!open())
+            return false;
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QSet<QRgb> colours;
+        for (int y = area.top(); y <= area.bottom(); y += 2) {
+            for (int x = area.left(); x <= area.right(); x += 2)
+                colours.insert(shot.pixel(x, y));
+        }
+        return colours.size() > 8;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(painted, 10000)) << "text drawn on the menu, not an empty box";
     shot.copy(area).save(QCoreApplication::applicationDirPath() + "/status-menu.png");
-    ASSERT_TRUE(shot.rect().contains(area)) << "the menu lies on the screen";
     EXPECT_GT(area.height(), 9 * menu->fontMetrics().height()) << "nine rows and two separators";
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); y += 2) {
-        for (int x = area.left(); x <= area.right(); x += 2)
-            colours.insert(shot.pixel(x, y));
-    }
-    EXPECT_GT(colours.size(), 8) << "text drawn on the menu, not an empty box";
 
     // The capsule symbol is drawn in white inside the tray.
     const QImage item = shot.copy(icon->geometry());
