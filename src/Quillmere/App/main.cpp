@@ -12,8 +12,9 @@ Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 int main(int argc, char** argv)
 {
-    // Placing panels over the top bar and moving other windows need X11 (XWayland under Wayland).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Placing panels over the top bar and moving other windows need X11 (XWayland under
+    // Wayland). Without any X server Qt picks what there is, and those features say so.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
