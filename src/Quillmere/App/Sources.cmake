@@ -1,3 +1,28 @@
 # Files of App; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES App/Foo.h App/Foo.cpp)
-# list(APPEND QM_QML App/Foo.qml)
+list(APPEND QM_SOURCES
+  App/MotionTuning.h App/MotionTuning.cpp
+  App/SpringRule.h App/SpringRule.cpp
+  App/SpringAnimator.h App/SpringAnimator.cpp
+  App/Design.h App/Design.cpp
+  App/AgentPhase.h App/AgentPhase.cpp
+  App/Transitions.h App/Transitions.cpp
+  App/Indicators.h App/Indicators.cpp
+  App/ProgressRingShape.h App/ProgressRingShape.cpp
+  App/ShimmerBand.h App/ShimmerBand.cpp
+  App/ButtonStyles.h App/ButtonStyles.cpp
+  App/CapsuleMask.h App/CapsuleMask.cpp
+)
+list(APPEND QM_QML
+  App/Glyph.qml
+  App/Materialize.qml
+  App/PageSlide.qml
+  App/PageTransition.qml
+  App/PageDots.qml
+  App/ProgressRing.qml
+  App/ShimmerText.qml
+  App/PressableStyle.qml
+  App/PillButtonStyle.qml
+  App/GlyphCircleStyle.qml
+  App/SmallChipStyle.qml
+  App/EmptyState.qml
+)

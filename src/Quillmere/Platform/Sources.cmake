@@ -3,3 +3,7 @@ list(APPEND QM_SOURCES
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
 )
+list(APPEND QM_SOURCES
+  Platform/Symbols.h Platform/Symbols.cpp
+  Platform/ReduceMotion.h Platform/ReduceMotion.cpp
+)
