@@ -1,12 +1,30 @@
 #include "ViewHarness.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 namespace Testing {
+
+namespace {
+// Log lines of the code under test go to a throwaway home, never the real one.
+class PrivateHome : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            qputenv(name, (m_home.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+[[maybe_unused]] const auto* const kPrivateHome = ::testing::AddGlobalTestEnvironment(new PrivateHome);
+} // namespace
 
 namespace {
 class Forever : public QAbstractAnimation {

@@ -1,6 +1,11 @@
 # Files of App; paths are relative to src/Quillmere.
 list(APPEND QM_SOURCES
-  App/MotionTuning.h App/MotionTuning.cpp
+  App/Log.h App/Log.cpp
+  App/MotionTuning.h
+  App/NotchPage.h App/NotchPage.cpp
+  App/DisplayStyle.h App/DisplayStyle.cpp
+  App/Prefs.h App/Prefs.cpp
+  App/LocalBox.h App/LocalBox.cpp
   App/SpringRule.h App/SpringRule.cpp
   App/SpringAnimator.h App/SpringAnimator.cpp
   App/Design.h App/Design.cpp

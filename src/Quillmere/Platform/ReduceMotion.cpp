@@ -1,10 +1,11 @@
 #include "Platform/ReduceMotion.h"
 
+#include "App/Log.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QDebug>
 #include <QQmlEngine>
 
 namespace Platform {
@@ -57,14 +58,14 @@ ReduceMotion::ReduceMotion(const QDBusConnection& bus, QObject* parent)
         return;
     }
     if (!m_bus.isConnected()) {
-        qInfo().noquote() << QStringLiteral("Reduce Motion: no session bus, motion stays on");
+        Log::info(QStringLiteral("Reduce Motion: no session bus, motion stays on"));
         m_reportedMissing = true;
         return;
     }
     if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                        SLOT(onSettingChanged(QDBusMessage))))
-        qInfo().noquote() << QStringLiteral("Reduce Motion: cannot follow setting changes because %1")
-                                 .arg(m_bus.lastError().message());
+        Log::info(QStringLiteral("Reduce Motion: cannot follow setting changes because %1")
+                                 .arg(m_bus.lastError().message()));
     readSetting(kAppearance, kReducedMotion);
     readSetting(kGnomeInterface, kEnableAnimations);
 }
@@ -83,8 +84,8 @@ void ReduceMotion::readSetting(const QString& group, const QString& key)
             if (!m_portalSeen && !m_reportedMissing
                 && name != QLatin1String("org.freedesktop.portal.Error.NotFound")) {
                 m_reportedMissing = true;
-                qInfo().noquote() << QStringLiteral("Reduce Motion: settings portal unavailable (%1), motion stays on")
-                                         .arg(reply.error().message());
+                Log::info(QStringLiteral("Reduce Motion: settings portal unavailable (%1), motion stays on")
+                                         .arg(reply.error().message()));
             }
             return;
         }

@@ -1,6 +1,7 @@
 #include "Platform/Symbols.h"
 
-#include <QDebug>
+#include "App/Log.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -97,7 +98,7 @@ QString Symbols::glyph(const QString& symbol)
     static QSet<QString> s_reported;
     if (!s_reported.contains(symbol)) {
         s_reported.insert(symbol);
-        qInfo().noquote() << QStringLiteral("Symbols: no glyph for \"%1\"").arg(symbol);
+        Log::info(QStringLiteral("Symbols: no glyph for \"%1\"").arg(symbol));
     }
     return QString::fromLatin1(kFallback);
 }
