@@ -47,6 +47,7 @@ TEST(TransitionViews, MaterializeAndPageSlideEnds)
             width: 200; height: 100
             Materialize { objectName: "hidden"; progress: 0; width: 100; height: 50 }
             Materialize { objectName: "shown"; progress: 1; width: 100; height: 50 }
+            Materialize { objectName: "faded"; progress: 0.5; fadeOnly: true; width: 100; height: 50 }
             PageSlide { objectName: "slide"; offset: 28; progress: 0.5; width: 100; height: 50 }
         })");
     ASSERT_TRUE(root) << qPrintable(view.errors());
@@ -56,6 +57,8 @@ TEST(TransitionViews, MaterializeAndPageSlideEnds)
     EXPECT_EQ(hidden->transformOrigin(), QQuickItem::Top);
     EXPECT_EQ(view.find("shown")->opacity(), 1.0);
     EXPECT_EQ(view.find("shown")->scale(), 1.0);
+    EXPECT_EQ(view.find("faded")->opacity(), 0.5);
+    EXPECT_EQ(view.find("faded")->scale(), 1.0);
     QQuickItem* slide = view.find("slide");
     EXPECT_EQ(slide->opacity(), 0.5);
     EXPECT_EQ(slide->mapToScene(QPointF(0, 0)).x(), 28.0);
@@ -95,6 +98,30 @@ TEST(TransitionViews, PageTransitionSlidesNewPageInFromDirection)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(previous.isNull()) << "the old page is dropped once it is gone";
     }
+}
+
+TEST(TransitionViews, PageTransitionOnlyFadesUnderReduceMotion)
+{
+    Testing::AnimationStepper stepper;
+    Testing::ViewHarness view({200, 100});
+    QQuickItem* root = view.load(R"(
+        PageTransition {
+            width: 200; height: 100
+            reduceMotion: true
+            key: "music"
+            sourceComponent: Rectangle { color: "white" }
+        })");
+    ASSERT_TRUE(root) << qPrintable(view.errors());
+    root->setProperty("key", QStringLiteral("timers"));
+    stepper.step(0.1);
+    auto* incoming = root->property("currentItem").value<QQuickItem*>();
+    ASSERT_TRUE(incoming);
+    EXPECT_EQ(incoming->mapToScene(QPointF(0, 0)).x(), 0.0);
+    const double opacity = incoming->parentItem()->parentItem()->opacity();
+    EXPECT_GT(opacity, 0.0);
+    EXPECT_LT(opacity, 1.0);
+    stepper.step(0.15); // the 0.2 s curve is over
+    EXPECT_FALSE(root->property("transitioning").toBool());
 }
 
 } // namespace

@@ -20,6 +20,7 @@ Item {
     SpringAnimator {
         id: swap
         preset: SpringAnimator.Page
+        reduceMotion: root.reduceMotion
         onRunningChanged: if (!running) (root.front === 0 ? loaderB : loaderA).sourceComponent = null
     }
 

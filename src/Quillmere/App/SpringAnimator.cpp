@@ -127,8 +127,18 @@ void SpringAnimator::setReduceMotionSource(Platform::ReduceMotion* source)
     m_reduceMotion = source;
 }
 
+void SpringAnimator::setReduceMotion(bool on)
+{
+    if (m_reduceMotionSet == on)
+        return;
+    m_reduceMotionSet = on;
+    emit reduceMotionChanged();
+}
+
 bool SpringAnimator::reduceMotion() const
 {
+    if (m_reduceMotionSet)
+        return *m_reduceMotionSet;
     return m_reduceMotion ? m_reduceMotion->isActive() : Platform::ReduceMotion::shared().isActive();
 }
 

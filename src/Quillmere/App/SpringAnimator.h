@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 namespace Platform {
 class ReduceMotion;
@@ -49,6 +50,8 @@ class SpringAnimator : public QObject, public QQmlParserStatus {
     Q_PROPERTY(Curve reducedCurve READ reducedCurve WRITE setReducedCurve NOTIFY parametersChanged)
     Q_PROPERTY(double reducedDuration READ reducedDuration WRITE setReducedDuration NOTIFY parametersChanged)
     Q_PROPERTY(double epsilon READ epsilon WRITE setEpsilon NOTIFY parametersChanged)
+    /// Whether the next animation uses the reduced curve; follows the desktop setting until set.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 
 public:
     /// The named springs; Custom keeps what was set by hand. The default is Hover
@@ -78,6 +81,9 @@ public:
     double epsilon() const { return m_epsilon; }
     void setEpsilon(double epsilon);
 
+    bool reduceMotion() const;
+    void setReduceMotion(bool on);
+
     /// Sets target and value at once, stopping any animation.
     Q_INVOKABLE void jumpTo(double value);
 
@@ -96,6 +102,7 @@ signals:
     void runningChanged();
     void presetChanged();
     void parametersChanged();
+    void reduceMotionChanged();
 
 private:
     class Ticker;
@@ -103,7 +110,6 @@ private:
     void tick(double seconds);
     void setValue(double value);
     void setRunning(bool running);
-    bool reduceMotion() const;
     void applyNamed(const NamedSpring& spring);
 
     double m_target = 0.0;
@@ -128,4 +134,5 @@ private:
 
     std::unique_ptr<Ticker> m_ticker;
     QPointer<Platform::ReduceMotion> m_reduceMotion;
+    std::optional<bool> m_reduceMotionSet;
 };
