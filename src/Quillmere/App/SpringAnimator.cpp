@@ -80,6 +80,10 @@ private:
 SpringAnimator::SpringAnimator(QObject* parent)
     : QObject(parent), m_ticker(std::make_unique<Ticker>(this))
 {
+    connect(&Platform::ReduceMotion::shared(), &Platform::ReduceMotion::activeChanged, this, [this] {
+        if (!m_reduceMotionSet && !m_reduceMotion)
+            emit reduceMotionChanged();
+    });
 }
 
 SpringAnimator::~SpringAnimator()
@@ -125,6 +129,12 @@ void SpringAnimator::jumpTo(double value)
 void SpringAnimator::setReduceMotionSource(Platform::ReduceMotion* source)
 {
     m_reduceMotion = source;
+    if (source) {
+        connect(source, &Platform::ReduceMotion::activeChanged, this, [this] {
+            if (!m_reduceMotionSet)
+                emit reduceMotionChanged();
+        });
+    }
 }
 
 void SpringAnimator::setReduceMotion(bool on)
