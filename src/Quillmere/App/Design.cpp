@@ -47,7 +47,7 @@ DesignTokens::DesignTokens(QObject* parent) : QObject(parent)
 
 QVariantMap DesignTokens::motion() const
 {
-    // SwiftUI's ease-out is the cubic bezier (0, 0, 0.58, 1); QML wants the control points
+    // The standard ease-out is the cubic bezier (0, 0, 0.58, 1); QML wants the control points
     // followed by the end point.
     const QVariantMap press{
         {QStringLiteral("duration"), int(DS::Motion::pressDuration * 1000)},

@@ -90,7 +90,7 @@ public:
     /// The Reduce Motion source (the shared one unless a test sets another).
     void setReduceMotionSource(Platform::ReduceMotion* source);
 
-    /// The easing of a reduced curve (SwiftUI's cubic beziers).
+    /// The easing of a reduced curve (the standard ease cubic beziers).
     static QEasingCurve easing(Curve curve);
 
     void classBegin() override;
