@@ -6,3 +6,7 @@ list(APPEND QM_SOURCES
   Platform/UserDefaults.h Platform/UserDefaults.cpp
   Platform/WindowManager.h Platform/WindowManager.cpp
 )
+list(APPEND QM_SOURCES
+  Platform/Symbols.h Platform/Symbols.cpp
+  Platform/ReduceMotion.h Platform/ReduceMotion.cpp
+)
