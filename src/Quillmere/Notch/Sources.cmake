@@ -6,6 +6,7 @@ list(APPEND QM_SOURCES
   Notch/NotchPanel.h Notch/NotchPanel.cpp
   Notch/Haptics.h Notch/Haptics.cpp
   Notch/SwipePager.h Notch/SwipePager.cpp
+  Notch/NotchManager.h Notch/NotchManager.cpp
   Notch/BandWidths.h Notch/BandWidths.cpp
   Notch/ClosedActivity.h Notch/ClosedActivity.cpp
 )
