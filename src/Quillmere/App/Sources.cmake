@@ -1,3 +1,5 @@
 # Files of App; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES App/Foo.h App/Foo.cpp)
-# list(APPEND QM_QML App/Foo.qml)
+list(APPEND QM_SOURCES
+  App/Log.h App/Log.cpp
+  App/MotionTuning.h
+)

@@ -1,0 +1,104 @@
+#include "App/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+#include <vector>
+
+namespace {
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_state.isValid());
+        m_old = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+        drain();
+    }
+    void TearDown() override { qputenv("XDG_STATE_HOME", m_old); }
+
+    static void drain() { QCoreApplication::processEvents(); }
+
+    QStringList fileLines() const
+    {
+        QFile file(Log::fileURL());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    QTemporaryDir m_state;
+    QByteArray m_old;
+};
+} // namespace
+
+TEST_F(LogTest, FirstCallCreatesTheFileAndLaterCallsAppend)
+{
+    EXPECT_FALSE(QFile::exists(Log::fileURL()));
+    Log::info(QStringLiteral("first"));
+    EXPECT_EQ(fileLines().size(), 1);
+    Log::info(QStringLiteral("second"));
+    const QStringList lines = fileLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("] first")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("] second")));
+    EXPECT_TRUE(Log::fileURL().startsWith(m_state.path() + QStringLiteral("/quillmere/")));
+}
+
+TEST_F(LogTest, LineFormat)
+{
+    const QRegularExpression shape(QStringLiteral(R"(^\[[^\]]*\d\d[^\]]*\] (.*)$)"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    struct Case { QString message; QString shown; };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Quillmere ready"), QStringLiteral("Quillmere ready")},
+        {QString(), QString()},
+        {QStringLiteral("two\nlines"), QStringLiteral("two\nlines")},
+    };
+    for (const Case& c : cases) {
+        const QString line = Log::stamp(c.message);
+        const auto match = shape.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        EXPECT_EQ(match.captured(1), c.shown);
+    }
+    EXPECT_TRUE(Log::stamp(QString()).endsWith(QStringLiteral("] ")));
+}
+
+TEST_F(LogTest, ListKeepsTheNewest300AndMultilineMessagesAsOneEntry)
+{
+    for (int i = 0; i < Log::kMaxLines + 1; ++i)
+        Log::info(QStringLiteral("line %1").arg(i));
+    Log::info(QStringLiteral("a\nb"));
+    drain();
+    const QStringList lines = Log::shared().lines();
+    ASSERT_EQ(lines.size(), Log::kMaxLines);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("] line 2")));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] a\nb")));
+}
+
+TEST_F(LogTest, LinesFromManyThreadsReachTheFileWhole)
+{
+    constexpr int kThreads = 8, kEach = 200;
+    const QString payload(200, QLatin1Char('x'));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &payload] {
+            for (int i = 0; i < kEach; ++i)
+                Log::info(QStringLiteral("t%1 %2 ").arg(t).arg(i) + payload);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    const QStringList lines = fileLines();
+    ASSERT_EQ(lines.size(), kThreads * kEach);
+    for (const QString& line : lines)
+        ASSERT_TRUE(line.endsWith(payload) && line.startsWith(QLatin1Char('['))) << line.left(80).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { const QStringList l = Log::shared().lines(); return !l.isEmpty() && l.last().endsWith(QStringLiteral("x")); }, 5000));
+}
