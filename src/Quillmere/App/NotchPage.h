@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+/// The pages of the open notch. The enumeration lives in a namespace so that QML reaches its
+/// cases as `NotchPage.Music`; C++ uses `NotchPage::Music` through the alias below. The raw
+/// strings ("music", ...) are what the preferences store and what views compare.
+namespace NotchPages {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(NotchPage)
+
+enum class NotchPage { Music, Timers, Calendar, Agents, Files, Windows, Stats, Mirror };
+Q_ENUM_NS(NotchPage)
+
+/// Every page in case order: the default page list.
+const QList<NotchPage>& allCases();
+QString toString(NotchPage page);
+/// The page whose raw string is `raw`; nothing for any other text.
+std::optional<NotchPage> fromString(const QString& raw);
+
+QStringList toStrings(const QList<NotchPage>& pages);
+/// The pages named by `raws`, in order; texts that name no page are skipped.
+QList<NotchPage> fromStrings(const QStringList& raws);
+
+} // namespace NotchPages
+
+using NotchPages::NotchPage;

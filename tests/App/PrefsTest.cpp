@@ -1,0 +1,305 @@
+#include "App/MotionTuning.h"
+#include "App/Prefs.h"
+#include "Platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using Platform::UserDefaults;
+
+namespace {
+const QStringList kAllPages{QStringLiteral("music"), QStringLiteral("timers"), QStringLiteral("calendar"),
+                            QStringLiteral("agents"), QStringLiteral("files"), QStringLiteral("windows"),
+                            QStringLiteral("stats"), QStringLiteral("mirror")};
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        MotionTuning::setSpeed(1.0);
+        MotionTuning::setBounce(0.5);
+    }
+    void TearDown() override
+    {
+        MotionTuning::setSpeed(1.0);
+        MotionTuning::setBounce(0.5);
+    }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("defaults.json")); }
+
+    void store(const QByteArray& json) const
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+
+    // A fresh store and Prefs on the file, as at a launch.
+    Prefs& launch()
+    {
+        m_prefs.reset();
+        m_defaults = std::make_unique<UserDefaults>(path());
+        m_prefs = std::make_unique<Prefs>(*m_defaults);
+        return *m_prefs;
+    }
+
+    // What is on disk now, read by an independent store.
+    UserDefaults onDisk() const { return UserDefaults(path()); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<Prefs> m_prefs;
+};
+} // namespace
+
+TEST_F(PrefsTest, FirstLaunchHasTheTableDefaults)
+{
+    const Prefs& p = launch();
+    const QVariantMap expected{
+        {QStringLiteral("hoverDelay"), 0.25},      {QStringLiteral("showOnAllDisplays"), true},
+        {QStringLiteral("snapEnabled"), true},     {QStringLiteral("windowGap"), 8.0},
+        {QStringLiteral("quickSearchEnabled"), true}, {QStringLiteral("agentAutoOpen"), true},
+        {QStringLiteral("agentPort"), 47821},      {QStringLiteral("notchHidden"), false},
+        {QStringLiteral("alertUnlock"), true},     {QStringLiteral("alertBattery"), true},
+        {QStringLiteral("alertBluetooth"), true},  {QStringLiteral("alertCharging"), true},
+        {QStringLiteral("alertCapsLock"), true},   {QStringLiteral("audioReactive"), true},
+        {QStringLiteral("musicGlow"), true},       {QStringLiteral("musicTint"), true},
+        {QStringLiteral("alertNetwork"), true},    {QStringLiteral("alertLowPower"), true},
+        {QStringLiteral("alertDisplay"), true},    {QStringLiteral("alertFullCharge"), true},
+        {QStringLiteral("hudVolume"), true},       {QStringLiteral("hudBrightness"), true},
+        {QStringLiteral("hudStyle"), QStringLiteral("compact")},
+        {QStringLiteral("alertSilent"), true},     {QStringLiteral("alertCapture"), true},
+        {QStringLiteral("haptics"), true},         {QStringLiteral("swipeDistance"), 110.0},
+        {QStringLiteral("swipeHold"), 0.22},       {QStringLiteral("reverseSwipe"), false},
+        {QStringLiteral("motionSpeed"), 1.0},      {QStringLiteral("motionBounce"), 0.5},
+        {QStringLiteral("showNotchArea"), false},  {QStringLiteral("voiceSpeaks"), true},
+        {QStringLiteral("liveMusic"), true},       {QStringLiteral("liveTimer"), true},
+        {QStringLiteral("liveAgents"), true},      {QStringLiteral("liveCalendar"), true},
+        {QStringLiteral("searchModel"), QStringLiteral("auto")},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(p.property(it.key().toLatin1().constData()), it.value());
+    }
+    EXPECT_EQ(p.forcedStyle(), DisplayStyle::Auto);
+    EXPECT_EQ(p.pages(), NotchPages::allCases());
+    EXPECT_EQ(p.pageNames(), kAllPages);
+
+    // 33 registered keys; the six without a registered default and "pages" are not among them.
+    const QVariantMap registered = Prefs::registeredDefaults();
+    EXPECT_EQ(registered.size(), 33);
+    for (const char* key : {"pages", "swipeDistance", "swipeHold", "reverseSwipe", "motionSpeed",
+                            "motionBounce", "showNotchArea"})
+        EXPECT_FALSE(registered.contains(QString::fromLatin1(key))) << key;
+    EXPECT_EQ(registered.value(QStringLiteral("forcedStyle")), QStringLiteral("auto"));
+
+    const UserDefaults disk = onDisk();
+    EXPECT_FALSE(disk.contains(QStringLiteral("pages")));
+    EXPECT_EQ(disk.stringList(QStringLiteral("knownPages")), kAllPages);
+    EXPECT_FALSE(disk.contains(QStringLiteral("hoverDelay")));
+}
+
+TEST_F(PrefsTest, PageListMergesPagesNotOfferedBefore)
+{
+    const QStringList stats{QStringLiteral("files"), QStringLiteral("music"), QStringLiteral("stats"),
+                            QStringLiteral("mirror")};
+    const QStringList filesMusic{QStringLiteral("files"), QStringLiteral("music")};
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        QStringList pages;
+        std::optional<QStringList> storedPagesAfter;
+    };
+    const Case cases[] = {
+        {"nothing stored", "{}", kAllPages, std::nullopt},
+        {"no knownPages: the two newest are added and written", R"({"pages": ["files", "music"]})", stats, stats},
+        {"all known: kept as stored",
+         R"({"pages": ["files", "music"], "knownPages": ["music","timers","calendar","agents","files","windows","stats","mirror"]})",
+         filesMusic, filesMusic},
+        {"only unknown names: all pages, nothing written", R"({"pages": ["radio", "tv"]})", kAllPages,
+         QStringList{QStringLiteral("radio"), QStringLiteral("tv")}},
+        {"empty list: all pages, nothing written", R"({"pages": []})", kAllPages, QStringList{}},
+        {"unknown names dropped, order kept", R"({"pages": ["stats", "radio", "music"]})",
+         QStringList{QStringLiteral("stats"), QStringLiteral("music"), QStringLiteral("mirror")},
+         QStringList{QStringLiteral("stats"), QStringLiteral("music"), QStringLiteral("mirror")}},
+        {"a page already in the list is not added twice",
+         R"({"pages": ["mirror"], "knownPages": ["music","timers","calendar","agents","files","windows","stats"]})",
+         QStringList{QStringLiteral("mirror")}, QStringList{QStringLiteral("mirror")}},
+        {"not a list of strings reads as absent", R"({"pages": "music", "knownPages": 3})", kAllPages, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(c.stored);
+        const Prefs& p = launch();
+        EXPECT_EQ(p.pageNames(), c.pages);
+        const UserDefaults disk = onDisk();
+        EXPECT_EQ(disk.stringList(QStringLiteral("pages")), c.storedPagesAfter);
+        EXPECT_EQ(disk.stringList(QStringLiteral("knownPages")), kAllPages);
+    }
+}
+
+TEST_F(PrefsTest, LaunchReadsAndCleansStoredValues)
+{
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        const char* property;
+        QVariant reads;
+        const char* key;
+        QVariant storedAfter;
+    };
+    const Case cases[] = {
+        {"hover delay 0.12 is removed", R"({"hoverDelay": 0.12})", "hoverDelay", 0.25, "hoverDelay", QVariant()},
+        {"hover delay 0.13 is kept", R"({"hoverDelay": 0.13})", "hoverDelay", 0.13, "hoverDelay", 0.13},
+        {"retired model reads auto, stays stored", R"({"searchModel": "gemini-2.0-flash"})", "searchModel",
+         QStringLiteral("auto"), "searchModel", QStringLiteral("gemini-2.0-flash")},
+        {"retired latest", R"({"searchModel": "gemini-flash-latest"})", "searchModel", QStringLiteral("auto"),
+         "searchModel", QStringLiteral("gemini-flash-latest")},
+        {"retired 2.5", R"({"searchModel": "gemini-2.5-flash"})", "searchModel", QStringLiteral("auto"),
+         "searchModel", QStringLiteral("gemini-2.5-flash")},
+        {"current model kept", R"({"searchModel": "gemini-3-pro"})", "searchModel", QStringLiteral("gemini-3-pro"),
+         "searchModel", QStringLiteral("gemini-3-pro")},
+        {"unknown style reads auto", R"({"forcedStyle": "round"})", "forcedStyle",
+         QVariant::fromValue(DisplayStyle::Auto), "forcedStyle", QStringLiteral("round")},
+        {"pill style", R"({"forcedStyle": "pill"})", "forcedStyle", QVariant::fromValue(DisplayStyle::Pill),
+         "forcedStyle", QStringLiteral("pill")},
+        {"swipe distance stored as an integer", R"({"swipeDistance": 80})", "swipeDistance", 80.0, "swipeDistance",
+         80LL},
+        {"swipe distance stored as text falls back", R"({"swipeDistance": "80"})", "swipeDistance", 110.0,
+         "swipeDistance", QStringLiteral("80")},
+        {"motion speed stored as a Boolean falls back", R"({"motionSpeed": true})", "motionSpeed", 1.0,
+         "motionSpeed", true},
+        {"port read as an integer", R"({"agentPort": 50000.9})", "agentPort", 50000, "agentPort", 50000.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(c.stored);
+        const Prefs& p = launch();
+        EXPECT_EQ(p.property(c.property), c.reads);
+        EXPECT_EQ(onDisk().value(QString::fromLatin1(c.key)), c.storedAfter);
+    }
+}
+
+TEST_F(PrefsTest, StoredMotionFactorsReachMotionTuningAtLaunch)
+{
+    store(R"({"motionSpeed": 1.5, "motionBounce": 0})");
+    launch();
+    EXPECT_DOUBLE_EQ(MotionTuning::speed(), 1.5);
+    EXPECT_DOUBLE_EQ(MotionTuning::bounce(), 0.0);
+}
+
+// Every property: a changed value notifies once, is stored under the property's own name and
+// is what the next launch reads; writing the same value again does nothing.
+TEST_F(PrefsTest, EveryPropertyStoresAndNotifiesOnChangeOnly)
+{
+    Prefs& p = launch();
+    const QMetaObject* meta = p.metaObject();
+    int checked = 0;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        SCOPED_TRACE(property.name());
+        const QVariant before = property.read(&p);
+        QVariant changed;
+        if (property.isEnumType())
+            changed = QVariant::fromValue(DisplayStyle::Notch);
+        else if (before.typeId() == QMetaType::Bool)
+            changed = !before.toBool();
+        else if (before.typeId() == QMetaType::Double)
+            changed = before.toDouble() + 1.5;
+        else if (before.typeId() == QMetaType::Int)
+            changed = before.toInt() + 1;
+        else if (before.typeId() == QMetaType::QString)
+            changed = before.toString() + QStringLiteral("-x");
+        else if (before.typeId() == QMetaType::QStringList)
+            changed = QStringList{QStringLiteral("mirror"), QStringLiteral("music")};
+        ASSERT_TRUE(changed.isValid()) << before.typeName();
+
+        QSignalSpy spy(&p, property.notifySignal());
+        ASSERT_TRUE(property.write(&p, changed));
+        EXPECT_EQ(spy.count(), 1);
+        EXPECT_TRUE(property.write(&p, changed));
+        EXPECT_EQ(spy.count(), 1);
+
+        EXPECT_TRUE(onDisk().contains(QString::fromLatin1(property.name())));
+        UserDefaults disk(path());
+        Prefs relaunched(disk);
+        EXPECT_EQ(property.read(&relaunched), property.read(&p));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 40);
+}
+
+TEST_F(PrefsTest, StoredFormsOfTypedProperties)
+{
+    Prefs& p = launch();
+    p.setForcedStyle(DisplayStyle::Pill);
+    p.setAgentPort(50123);
+    p.setPages({NotchPage::Stats, NotchPage::Music});
+    p.setWindowGap(12.0);
+    p.setPageNames({QStringLiteral("files"), QStringLiteral("radio"), QStringLiteral("agents")});
+
+    const UserDefaults disk = onDisk();
+    EXPECT_EQ(disk.value(QStringLiteral("forcedStyle")), QStringLiteral("pill"));
+    EXPECT_EQ(disk.value(QStringLiteral("agentPort")), QVariant(50123LL));
+    EXPECT_EQ(disk.value(QStringLiteral("windowGap")).typeId(), QMetaType::Double);
+    EXPECT_EQ(disk.stringList(QStringLiteral("pages")), QStringList({QStringLiteral("files"), QStringLiteral("agents")}));
+    EXPECT_EQ(p.pages(), QList<NotchPage>({NotchPage::Files, NotchPage::Agents}));
+}
+
+TEST_F(PrefsTest, WritingMotionFactorsSetsMotionTuning)
+{
+    Prefs& p = launch();
+    p.setMotionSpeed(2.0);
+    p.setMotionBounce(0.1);
+    EXPECT_DOUBLE_EQ(MotionTuning::speed(), 2.0);
+    EXPECT_DOUBLE_EQ(MotionTuning::bounce(), 0.1);
+    EXPECT_EQ(onDisk().value(QStringLiteral("motionSpeed")), QVariant(2.0));
+    // No clamping: ranges belong to the controls.
+    p.setMotionSpeed(-4.0);
+    EXPECT_DOUBLE_EQ(MotionTuning::speed(), -4.0);
+}
+
+TEST(PrefsQml, SingletonAndEnumsAreReachableFromQml)
+{
+    // The shared instance reads the standard store: keep it inside a temporary config folder.
+    static QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQml
+        import Quillmere
+        QtObject {
+            property bool haptics: Prefs.haptics
+            property var pages: Prefs.pages
+            property bool pill: Prefs.forcedStyle === DisplayStyle.Pill
+            property int mirror: NotchPage.Mirror
+        })", QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+
+    EXPECT_EQ(root->property("haptics"), QVariant(Prefs::shared().haptics()));
+    EXPECT_EQ(root->property("pages").toStringList(), Prefs::shared().pageNames());
+    EXPECT_EQ(root->property("mirror").toInt(), int(NotchPage::Mirror));
+    QQmlExpression write(qmlContext(root.get()), root.get(), QStringLiteral("Prefs.forcedStyle = DisplayStyle.Pill"));
+    write.evaluate();
+    ASSERT_FALSE(write.hasError()) << write.error().toString().toStdString();
+    EXPECT_EQ(Prefs::shared().forcedStyle(), DisplayStyle::Pill);
+    EXPECT_TRUE(root->property("pill").toBool());
+    EXPECT_TRUE(Platform::UserDefaults::standard().filePath().startsWith(config.path()));
+}

@@ -1,0 +1,206 @@
+#include "App/Log.h"
+#include "FakeClock.h"
+#include "Platform/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using Platform::UserDefaults;
+
+namespace {
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldState = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", m_dir.filePath(QStringLiteral("state")).toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_STATE_HOME", m_oldState); }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("config/defaults.json")); }
+
+    void writeFile(const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray readFile(const QString& name) const
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QStringList folderEntries() const
+    {
+        return QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_oldState;
+};
+} // namespace
+
+TEST_F(UserDefaultsTest, ValuesKeepTheirTypeAcrossAReload)
+{
+    const QVariantMap nested{{QStringLiteral("n"), 1}, {QStringLiteral("s"), QStringLiteral("x")}};
+    struct Case {
+        const char* key;
+        QVariant value;
+        QMetaType::Type readBackType;
+    };
+    const Case cases[] = {
+        {"flag", true, QMetaType::Bool},
+        {"port", 47821, QMetaType::LongLong},
+        {"whole", 2.0, QMetaType::Double},
+        {"gap", 0.12, QMetaType::Double},
+        {"name", QStringLiteral("compact"), QMetaType::QString},
+        {"list", QStringList{QStringLiteral("files"), QStringLiteral("music")}, QMetaType::QVariantList},
+        {"map", nested, QMetaType::QVariantMap},
+    };
+    {
+        UserDefaults d(path());
+        for (const Case& c : cases)
+            d.setValue(QString::fromLatin1(c.key), c.value);
+    }
+    UserDefaults reread(path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QVariant value = reread.value(QString::fromLatin1(c.key));
+        EXPECT_EQ(value.typeId(), int(c.readBackType));
+        if (c.value.typeId() == QMetaType::QStringList)
+            EXPECT_EQ(value.toStringList(), c.value.toStringList());
+        else if (c.value.typeId() == QMetaType::QVariantMap)
+            EXPECT_EQ(value.toMap(), nested);
+        else
+            EXPECT_EQ(value, c.value);
+    }
+    EXPECT_TRUE(reread.hasNumber(QStringLiteral("whole")));
+    EXPECT_FALSE(reread.hasNumber(QStringLiteral("flag")));
+}
+
+TEST_F(UserDefaultsTest, TypedGettersReadStoredValues)
+{
+    writeFile(R"({"t": true, "zero": 0, "half": 1.5, "yes": "YES", "num": "12", "word": "pill",
+                  "neg": -3.7, "strs": ["a", "b"], "mixed": ["a", 1], "obj": {"a": 1}})");
+    const UserDefaults d(path());
+    struct Case {
+        const char* key;
+        bool b;
+        double dbl;
+        qint64 integer;
+        std::optional<QString> text;
+        bool number;
+    };
+    const Case cases[] = {
+        {"t", true, 1.0, 1, std::nullopt, false},
+        {"zero", false, 0.0, 0, QStringLiteral("0"), true},
+        {"half", true, 1.5, 1, QStringLiteral("1.5"), true},
+        {"yes", true, 0.0, 0, QStringLiteral("YES"), false},
+        {"num", false, 12.0, 12, QStringLiteral("12"), false},
+        {"word", false, 0.0, 0, QStringLiteral("pill"), false},
+        {"neg", true, -3.7, -3, QStringLiteral("-3.7"), true},
+        {"obj", false, 0.0, 0, std::nullopt, false},
+        {"absent", false, 0.0, 0, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(d.boolValue(key), c.b);
+        EXPECT_DOUBLE_EQ(d.doubleValue(key), c.dbl);
+        EXPECT_EQ(d.integerValue(key), c.integer);
+        EXPECT_EQ(d.stringValue(key), c.text);
+        EXPECT_EQ(d.hasNumber(key), c.number);
+    }
+    EXPECT_EQ(d.stringList(QStringLiteral("strs")), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(d.stringList(QStringLiteral("mixed")), std::nullopt);
+    EXPECT_EQ(d.stringList(QStringLiteral("word")), std::nullopt);
+    EXPECT_EQ(d.stringList(QStringLiteral("absent")), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerButAreNeverWritten)
+{
+    UserDefaults d(path());
+    d.registerDefaults({{QStringLiteral("haptics"), true}, {QStringLiteral("hoverDelay"), 0.25}});
+    EXPECT_TRUE(d.boolValue(QStringLiteral("haptics")));
+    EXPECT_FALSE(d.contains(QStringLiteral("haptics")));
+    EXPECT_FALSE(QFile::exists(path()));
+
+    d.setValue(QStringLiteral("hoverDelay"), 0.5);
+    EXPECT_DOUBLE_EQ(d.doubleValue(QStringLiteral("hoverDelay")), 0.5);
+    EXPECT_EQ(readFile(path()).simplified(), QByteArray(R"({ "hoverDelay": 0.5 })"));
+
+    d.remove(QStringLiteral("hoverDelay"));
+    EXPECT_DOUBLE_EQ(d.doubleValue(QStringLiteral("hoverDelay")), 0.25);
+    EXPECT_EQ(UserDefaults(path()).value(QStringLiteral("hoverDelay")), QVariant());
+
+    d.setValue(QStringLiteral("haptics"), false);
+    d.setValue(QStringLiteral("haptics"), QVariant());
+    EXPECT_TRUE(d.boolValue(QStringLiteral("haptics")));
+    EXPECT_FALSE(d.contains(QStringLiteral("haptics")));
+}
+
+TEST_F(UserDefaultsTest, WritesReplaceTheFileAtomically)
+{
+    UserDefaults d(path());
+    d.setValue(QStringLiteral("a"), 1);
+    const QString before = m_dir.filePath(QStringLiteral("config/before.json"));
+    // A hard link keeps the old file reachable: an in-place write would change it too, a
+    // write to a temporary file and a rename leaves it as it was.
+    ASSERT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(before).constData()), 0);
+    d.setValue(QStringLiteral("b"), 2);
+
+    EXPECT_EQ(readFile(before).simplified(), QByteArray(R"({ "a": 1 })"));
+    EXPECT_EQ(readFile(path()).simplified(), QByteArray(R"({ "a": 1, "b": 2 })"));
+    EXPECT_EQ(folderEntries(), QStringList({QStringLiteral("before.json"), QStringLiteral("defaults.json")}));
+}
+
+TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndLogged)
+{
+    const QByteArray contents[] = {"{\"haptics\": fal", "[1, 2]", "\"text\"", ""};
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.constData());
+        Testing::FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 5, 7)));
+        writeFile(content);
+        QCoreApplication::processEvents();
+        const qsizetype logged = Log::shared().lines().size();
+
+        UserDefaults d(path());
+        d.registerDefaults({{QStringLiteral("haptics"), true}});
+        EXPECT_TRUE(d.boolValue(QStringLiteral("haptics")));
+        EXPECT_FALSE(QFile::exists(path()));
+        const QString aside = path() + QStringLiteral(".corrupt-20260302-090507");
+        EXPECT_EQ(readFile(aside), content);
+
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Log::shared().lines().size(), logged + 1);
+        EXPECT_TRUE(Log::shared().lines().last().contains(aside));
+
+        // The next write starts a fresh file and leaves the set-aside copy alone.
+        d.setValue(QStringLiteral("haptics"), false);
+        EXPECT_FALSE(UserDefaults(path()).boolValue(QStringLiteral("haptics")));
+        EXPECT_EQ(readFile(aside), content);
+        QFile::remove(aside);
+        QFile::remove(path());
+    }
+}
+
+TEST_F(UserDefaultsTest, SecondCorruptFileInTheSameSecondGetsItsOwnName)
+{
+    Testing::FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    writeFile("{");
+    UserDefaults first(path());
+    writeFile("}");
+    UserDefaults second(path());
+    EXPECT_EQ(readFile(path() + QStringLiteral(".corrupt-20260302-090000")), QByteArray("{"));
+    EXPECT_EQ(readFile(path() + QStringLiteral(".corrupt-20260302-090000-2")), QByteArray("}"));
+}
