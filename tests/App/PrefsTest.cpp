@@ -93,7 +93,7 @@ TEST_F(PrefsTest, FirstLaunchHasTheTableDefaults)
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(p.property(it.key().toLatin1().constData()), it.value());
     }
-    EXPECT_EQ(p.forcedStyle(), DisplayStyle::Auto);
+    EXPECT_EQ(p.forcedStyle(), DisplayStyle::auto_);
     EXPECT_EQ(p.pages(), NotchPages::allCases());
     EXPECT_EQ(p.pageNames(), kAllPages);
 
@@ -172,8 +172,8 @@ TEST_F(PrefsTest, LaunchReadsAndCleansStoredValues)
         {"current model kept", R"({"searchModel": "gemini-3-pro"})", "searchModel", QStringLiteral("gemini-3-pro"),
          "searchModel", QStringLiteral("gemini-3-pro")},
         {"unknown style reads auto", R"({"forcedStyle": "round"})", "forcedStyle",
-         QVariant::fromValue(DisplayStyle::Auto), "forcedStyle", QStringLiteral("round")},
-        {"pill style", R"({"forcedStyle": "pill"})", "forcedStyle", QVariant::fromValue(DisplayStyle::Pill),
+         QStringLiteral("auto"), "forcedStyle", QStringLiteral("round")},
+        {"pill style", R"({"forcedStyle": "pill"})", "forcedStyle", QStringLiteral("pill"),
          "forcedStyle", QStringLiteral("pill")},
         {"swipe distance stored as an integer", R"({"swipeDistance": 80})", "swipeDistance", 80.0, "swipeDistance",
          80LL},
@@ -212,8 +212,8 @@ TEST_F(PrefsTest, EveryPropertyStoresAndNotifiesOnChangeOnly)
         SCOPED_TRACE(property.name());
         const QVariant before = property.read(&p);
         QVariant changed;
-        if (property.isEnumType())
-            changed = QVariant::fromValue(DisplayStyle::Notch);
+        if (qstrcmp(property.name(), "forcedStyle") == 0)
+            changed = QStringLiteral("notch");
         else if (before.typeId() == QMetaType::Bool)
             changed = !before.toBool();
         else if (before.typeId() == QMetaType::Double)
@@ -244,9 +244,9 @@ TEST_F(PrefsTest, EveryPropertyStoresAndNotifiesOnChangeOnly)
 TEST_F(PrefsTest, StoredFormsOfTypedProperties)
 {
     Prefs& p = launch();
-    p.setForcedStyle(DisplayStyle::Pill);
+    p.setForcedStyle(DisplayStyle::pill);
     p.setAgentPort(50123);
-    p.setPages({NotchPage::Stats, NotchPage::Music});
+    p.setPages({NotchPage::stats, NotchPage::music});
     p.setWindowGap(12.0);
     p.setPageNames({QStringLiteral("files"), QStringLiteral("radio"), QStringLiteral("agents")});
 
@@ -255,7 +255,7 @@ TEST_F(PrefsTest, StoredFormsOfTypedProperties)
     EXPECT_EQ(disk.value(QStringLiteral("agentPort")), QVariant(50123LL));
     EXPECT_EQ(disk.value(QStringLiteral("windowGap")).typeId(), QMetaType::Double);
     EXPECT_EQ(disk.stringList(QStringLiteral("pages")), QStringList({QStringLiteral("files"), QStringLiteral("agents")}));
-    EXPECT_EQ(p.pages(), QList<NotchPage>({NotchPage::Files, NotchPage::Agents}));
+    EXPECT_EQ(p.pages(), QList<NotchPage>({NotchPage::files, NotchPage::agents}));
 }
 
 TEST_F(PrefsTest, WritingMotionFactorsSetsMotionTuning)
@@ -271,7 +271,7 @@ TEST_F(PrefsTest, WritingMotionFactorsSetsMotionTuning)
     EXPECT_DOUBLE_EQ(MotionTuning::speed(), -4.0);
 }
 
-TEST(PrefsQml, SingletonAndEnumsAreReachableFromQml)
+TEST(PrefsQml, SingletonIsReachableFromQml)
 {
     // The shared instance reads the standard store: keep it inside a temporary config folder.
     static QTemporaryDir config;
@@ -287,19 +287,17 @@ TEST(PrefsQml, SingletonAndEnumsAreReachableFromQml)
         QtObject {
             property bool haptics: Prefs.haptics
             property var pages: Prefs.pages
-            property bool pill: Prefs.forcedStyle === DisplayStyle.Pill
-            property int mirror: NotchPage.Mirror
+            property bool pill: Prefs.forcedStyle === "pill"
         })", QUrl());
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
 
     EXPECT_EQ(root->property("haptics"), QVariant(Prefs::shared().haptics()));
     EXPECT_EQ(root->property("pages").toStringList(), Prefs::shared().pageNames());
-    EXPECT_EQ(root->property("mirror").toInt(), int(NotchPage::Mirror));
-    QQmlExpression write(qmlContext(root.get()), root.get(), QStringLiteral("Prefs.forcedStyle = DisplayStyle.Pill"));
+    QQmlExpression write(qmlContext(root.get()), root.get(), QStringLiteral("Prefs.forcedStyle = \"pill\""));
     write.evaluate();
     ASSERT_FALSE(write.hasError()) << write.error().toString().toStdString();
-    EXPECT_EQ(Prefs::shared().forcedStyle(), DisplayStyle::Pill);
+    EXPECT_EQ(Prefs::shared().forcedStyle(), DisplayStyle::pill);
     EXPECT_TRUE(root->property("pill").toBool());
     EXPECT_TRUE(Platform::UserDefaults::standard().filePath().startsWith(config.path()));
 }

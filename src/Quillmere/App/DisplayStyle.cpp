@@ -4,16 +4,16 @@ namespace DisplayStyles {
 
 const QList<DisplayStyle>& allCases()
 {
-    static const QList<DisplayStyle> cases{DisplayStyle::Auto, DisplayStyle::Notch, DisplayStyle::Pill};
+    static const QList<DisplayStyle> cases{DisplayStyle::auto_, DisplayStyle::notch, DisplayStyle::pill};
     return cases;
 }
 
 QString toString(DisplayStyle style)
 {
     switch (style) {
-    case DisplayStyle::Auto: return QStringLiteral("auto");
-    case DisplayStyle::Notch: return QStringLiteral("notch");
-    case DisplayStyle::Pill: return QStringLiteral("pill");
+    case DisplayStyle::auto_: return QStringLiteral("auto");
+    case DisplayStyle::notch: return QStringLiteral("notch");
+    case DisplayStyle::pill: return QStringLiteral("pill");
     }
     return {};
 }

@@ -8,13 +8,13 @@
 #include <optional>
 
 /// How a screen's surface is drawn: the notch style where the screen has a camera cut-out
-/// (Auto), always the notch style, or always the pill. QML reaches the cases as
-/// `DisplayStyle.Auto`; the raw strings ("auto", "notch", "pill") are what is stored.
+/// (auto), always the notch style, or always the pill. The raw strings ("auto", "notch",
+/// "pill") are what is stored and what views compare.
 namespace DisplayStyles {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(DisplayStyle)
 
-enum class DisplayStyle { Auto, Notch, Pill };
+enum class DisplayStyle { auto_, notch, pill }; // "auto" is a C++ keyword
 Q_ENUM_NS(DisplayStyle)
 
 const QList<DisplayStyle>& allCases();

@@ -4,23 +4,23 @@ namespace NotchPages {
 
 const QList<NotchPage>& allCases()
 {
-    static const QList<NotchPage> cases{NotchPage::Music, NotchPage::Timers, NotchPage::Calendar,
-                                        NotchPage::Agents, NotchPage::Files, NotchPage::Windows,
-                                        NotchPage::Stats, NotchPage::Mirror};
+    static const QList<NotchPage> cases{NotchPage::music, NotchPage::timers, NotchPage::calendar,
+                                        NotchPage::agents, NotchPage::files, NotchPage::windows,
+                                        NotchPage::stats, NotchPage::mirror};
     return cases;
 }
 
 QString toString(NotchPage page)
 {
     switch (page) {
-    case NotchPage::Music: return QStringLiteral("music");
-    case NotchPage::Timers: return QStringLiteral("timers");
-    case NotchPage::Calendar: return QStringLiteral("calendar");
-    case NotchPage::Agents: return QStringLiteral("agents");
-    case NotchPage::Files: return QStringLiteral("files");
-    case NotchPage::Windows: return QStringLiteral("windows");
-    case NotchPage::Stats: return QStringLiteral("stats");
-    case NotchPage::Mirror: return QStringLiteral("mirror");
+    case NotchPage::music: return QStringLiteral("music");
+    case NotchPage::timers: return QStringLiteral("timers");
+    case NotchPage::calendar: return QStringLiteral("calendar");
+    case NotchPage::agents: return QStringLiteral("agents");
+    case NotchPage::files: return QStringLiteral("files");
+    case NotchPage::windows: return QStringLiteral("windows");
+    case NotchPage::stats: return QStringLiteral("stats");
+    case NotchPage::mirror: return QStringLiteral("mirror");
     }
     return {};
 }

@@ -8,14 +8,14 @@
 
 #include <optional>
 
-/// The pages of the open notch. The enumeration lives in a namespace so that QML reaches its
-/// cases as `NotchPage.Music`; C++ uses `NotchPage::Music` through the alias below. The raw
-/// strings ("music", ...) are what the preferences store and what views compare.
+/// The pages of the open notch. The enumeration lives in a namespace so that it carries Qt
+/// cases as `NotchPage.music`; C++ uses `NotchPage::music` through the alias below. The raw
+/// strings ("music", ...), which are also what the preferences store.
 namespace NotchPages {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(NotchPage)
 
-enum class NotchPage { Music, Timers, Calendar, Agents, Files, Windows, Stats, Mirror };
+enum class NotchPage { music, timers, calendar, agents, files, windows, stats, mirror };
 Q_ENUM_NS(NotchPage)
 
 /// Every page in case order: the default page list.

@@ -96,7 +96,7 @@ Prefs::Prefs(Platform::UserDefaults& defaults, QObject* parent)
     m_hoverDelay = d.doubleValue(QStringLiteral("hoverDelay"));
     m_showOnAllDisplays = d.boolValue(QStringLiteral("showOnAllDisplays"));
     m_forcedStyle = DisplayStyles::fromString(d.stringValue(QStringLiteral("forcedStyle")).value_or(QStringLiteral("auto")))
-                        .value_or(DisplayStyle::Auto);
+                        .value_or(DisplayStyle::auto_);
     m_snapEnabled = d.boolValue(QStringLiteral("snapEnabled"));
     m_windowGap = d.doubleValue(QStringLiteral("windowGap"));
     m_quickSearchEnabled = d.boolValue(QStringLiteral("quickSearchEnabled"));
@@ -180,6 +180,11 @@ bool Prefs::update(T& field, const T& value, const char* key)
     field = value;
     m_defaults.setValue(QString::fromLatin1(key), QVariant::fromValue(value));
     return true;
+}
+
+void Prefs::setForcedStyleName(const QString& raw)
+{
+    setForcedStyle(DisplayStyles::fromString(raw).value_or(DisplayStyle::auto_));
 }
 
 QStringList Prefs::pageNames() const

@@ -26,7 +26,8 @@ class Prefs final : public QObject {
 
     Q_PROPERTY(double hoverDelay READ hoverDelay WRITE setHoverDelay NOTIFY hoverDelayChanged)
     Q_PROPERTY(bool showOnAllDisplays READ showOnAllDisplays WRITE setShowOnAllDisplays NOTIFY showOnAllDisplaysChanged)
-    Q_PROPERTY(DisplayStyles::DisplayStyle forcedStyle READ forcedStyle WRITE setForcedStyle NOTIFY forcedStyleChanged)
+    // QML sees the raw string ("auto", "notch", "pill"); C++ uses the typed accessors.
+    Q_PROPERTY(QString forcedStyle READ forcedStyleName WRITE setForcedStyleName NOTIFY forcedStyleChanged)
     Q_PROPERTY(bool snapEnabled READ snapEnabled WRITE setSnapEnabled NOTIFY snapEnabledChanged)
     Q_PROPERTY(double windowGap READ windowGap WRITE setWindowGap NOTIFY windowGapChanged)
     Q_PROPERTY(bool quickSearchEnabled READ quickSearchEnabled WRITE setQuickSearchEnabled NOTIFY quickSearchEnabledChanged)
@@ -86,6 +87,9 @@ public:
     bool showOnAllDisplays() const { return m_showOnAllDisplays; }
     /// Notch, pill, or per screen; stored as its raw string.
     DisplayStyles::DisplayStyle forcedStyle() const { return m_forcedStyle; }
+    QString forcedStyleName() const { return DisplayStyles::toString(m_forcedStyle); }
+    /// A name that is no style reads as "auto", as a stored one does.
+    void setForcedStyleName(const QString& raw);
     bool snapEnabled() const { return m_snapEnabled; }
     /// Points around snapped and preset windows.
     double windowGap() const { return m_windowGap; }
@@ -229,7 +233,7 @@ private:
     Platform::UserDefaults& m_defaults;
     double m_hoverDelay = 0.25;
     bool m_showOnAllDisplays = true;
-    DisplayStyles::DisplayStyle m_forcedStyle = DisplayStyle::Auto;
+    DisplayStyles::DisplayStyle m_forcedStyle = DisplayStyle::auto_;
     bool m_snapEnabled = true;
     double m_windowGap = 8.0;
     bool m_quickSearchEnabled = true;

@@ -1,0 +1,26 @@
+#include "NotchCore/JsonText.h"
+
+#include <nlohmann/json.hpp>
+
+namespace NotchCore::detail {
+
+Result<std::string> writeCompactJson(const nlohmann::json& json)
+{
+    std::string text;
+    try {
+        text = json.dump();
+    } catch (const nlohmann::json::exception& e) {
+        return Error{std::string("Cannot write JSON: ") + e.what()};
+    }
+    // Outside strings compact JSON has no "/", so every one found is inside a string.
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '/')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace NotchCore::detail
