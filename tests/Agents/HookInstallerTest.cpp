@@ -1,5 +1,6 @@
 #include "Features/Agents/HookInstaller.h"
 
+#include "App/Log.h"
 #include "FakeClock.h"
 #include "TempHome.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -244,6 +246,12 @@ TEST_F(HookInstallerTest, MissingHookFailsBeforeTouchingSettings)
     }
     EXPECT_TRUE(QFileInfo(m_home->file(QStringLiteral(".quillmere/bin"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(settings()));
+
+    // At launch the failure is logged rather than dropped.
+    EXPECT_FALSE(HookInstaller::refreshScript());
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return Log::shared().lines().join('\n').contains("Hook script could not be updated: Hook script missing from app bundle");
+    }, 5000));
 }
 
 TEST_F(HookInstallerTest, ReinstallingReplacesTheHookInOneStep)

@@ -92,6 +92,7 @@ bool writeToken(const QString& folder, const QString& path, const QByteArray& by
 class AgentServerWorker final : public QObject {
 public:
     AgentServerWorker(AgentServer* server, QString token) : m_server(server), m_token(std::move(token)) {}
+    ~AgentServerWorker() override;
 
     bool listen(int port);
 
@@ -109,6 +110,17 @@ private:
     QTcpServer* m_listener = nullptr;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
+
+AgentServerWorker::~AgentServerWorker()
+{
+    // The connections close with the listener; none of their handlers may run on a half
+    // destroyed worker.
+    if (m_listener) {
+        for (QTcpSocket* socket : m_listener->findChildren<QTcpSocket*>())
+            socket->disconnect(this);
+        delete m_listener;
+    }
+}
 
 bool AgentServerWorker::listen(int port)
 {
@@ -236,6 +248,8 @@ void AgentServerWorker::hold(AgentEvent event, QTcpSocket* socket)
     };
     QObject::connect(socket, &QTcpSocket::errorOccurred, this, failed);
     QObject::connect(socket, &QTcpSocket::disconnected, this, failed);
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        failed();
 
     QMetaObject::invokeMethod(
         m_server,
@@ -338,6 +352,8 @@ void AgentServer::start(int port)
         return;
     }
     m_token = loadOrCreateToken();
+    if (!m_store)
+        Log::info(QStringLiteral("Agent server has no agent store: events will be dropped"));
     if (port < 0 || port > 65535) {
         Log::info(QStringLiteral("Agent server could not start: port ") + QString::number(port)
                   + QStringLiteral(" is out of range"));

@@ -101,7 +101,7 @@ public:
 
 /// Everything the coding agents report: their sessions and their held permission prompts.
 /// GUI thread only; the hook server hands its calls over to the GUI thread first.
-class AgentStore final : public QObject {
+class AgentStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The agent store is owned by Services")

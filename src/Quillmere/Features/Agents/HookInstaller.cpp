@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
 
@@ -210,7 +211,9 @@ bool HookInstaller::isInstalled()
     QFile file(settingsPath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return QString::fromUtf8(file.readAll()).contains(QStringLiteral("quillmere-hook"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(file.readAll());
+    return !utf8.hasError() && text.contains(QStringLiteral("quillmere-hook"));
 }
 
 void HookInstaller::installScript()
@@ -241,6 +244,17 @@ void HookInstaller::installScript()
     } catch (...) {
         ::unlink(pattern.constData());
         throw;
+    }
+}
+
+bool HookInstaller::refreshScript()
+{
+    try {
+        installScript();
+        return true;
+    } catch (const Error& error) {
+        Log::info(QStringLiteral("Hook script could not be updated: ") + error.description());
+        return false;
     }
 }
 

@@ -40,6 +40,8 @@ public:
     /// Copies the hook executable to ~/.quillmere/bin/quillmere-hook (mode 0755), replacing
     /// any earlier copy in one step. Throws Error.
     static void installScript();
+    /// installScript() for the launch: a failure is logged, not thrown. True on success.
+    static bool refreshScript();
     /// installScript(), then adds this program's entries. Throws Error; a settings file that
     /// cannot be parsed, or whose top level is not an object, is left untouched.
     static void install();
