@@ -4,6 +4,11 @@ list(APPEND QM_SOURCES
   Platform/Paths.h Platform/Paths.cpp
   Platform/TextMeasurer.h Platform/TextMeasurer.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
+  Platform/WindowManager.h Platform/WindowManager.cpp
+)
+list(APPEND QM_SOURCES
+  Platform/Symbols.h Platform/Symbols.cpp
+  Platform/ReduceMotion.h Platform/ReduceMotion.cpp
 )
 list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
 # The alert sounds, served from qrc:/qt/qml/Quillmere/sounds/ (made by scripts/make-sounds).

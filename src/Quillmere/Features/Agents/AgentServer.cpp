@@ -1,6 +1,7 @@
 #include "Features/Agents/AgentServer.h"
 
 #include "App/Log.h"
+#include "App/Services.h"
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/HTTPRequest.h"
 #include "Platform/Clock.h"
@@ -326,7 +327,8 @@ void AgentServerWorker::cancel(QTcpSocket* socket)
 
 AgentServer& AgentServer::shared()
 {
-    static AgentServer* server = new AgentServer(nullptr);
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* server = new AgentServer(&Services::shared().agents());
     return *server;
 }
 

@@ -2,6 +2,7 @@
 
 #include "App/Log.h"
 #include "App/Prefs.h"
+#include "Notch/NotchManager.h"
 #include "Platform/Clock.h"
 #include "Platform/SoundPlayer.h"
 
@@ -85,10 +86,8 @@ QString PendingApproval::request() const
 
 AgentStore::AgentStore(QObject* parent) : QObject(parent)
 {
-    m_pageOpener = [] {
-        // The notch manager takes this over once it can open a page.
-        Log::info(QStringLiteral("Cannot open the agents page because the notch manager is not built yet"));
-    };
+    // Opens nothing when no notch shows.
+    m_pageOpener = [] { NotchManager::shared().openActive(NotchPage::agents, true); };
 }
 
 void AgentStore::setPageOpener(std::function<void()> opener)
