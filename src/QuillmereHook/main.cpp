@@ -77,10 +77,10 @@ int configuredPort()
     if (!prefs.is_object())
         return kDefaultPort;
     const auto found = prefs.find("agentPort");
-    if (found == prefs.end() || !found->is_number_integer())
+    if (found == prefs.end() || !found->is_number())
         return kDefaultPort;
-    const auto port = found->get<long long>();
-    return port >= 1 && port <= 65535 ? static_cast<int>(port) : kDefaultPort;
+    const double port = found->get<double>();
+    return port >= 1 && port <= 65535 && port == static_cast<int>(port) ? static_cast<int>(port) : kDefaultPort;
 }
 
 long long remainingMs(const timespec& deadline)

@@ -362,6 +362,9 @@ TEST_F(HookExecutableTest, PrintsTheDecision)
     EXPECT_EQ(hook.exitCode(), 0);
     EXPECT_EQ(hook.readAllStandardOutput(), kAllowBody);
 
+    // A port written as a whole floating-point number reads the same.
+    ASSERT_TRUE(writeAll(home.file(QStringLiteral(".config/quillmere/defaults.json")),
+                         R"({"agentPort":)" + QByteArray::number(server.port()) + ".0}"));
     QProcess event;
     run(event, QStringLiteral("event"), R"({"hook_event_name":"Stop","session_id":"e2e"})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return event.state() == QProcess::NotRunning; }, kWaitMs));
