@@ -1,6 +1,7 @@
 #include "Features/Agents/AgentServer.h"
 
 #include "Features/Agents/AgentStore.h"
+#include "FakeClock.h"
 #include "FakeSoundPlayer.h"
 #include "TempHome.h"
 
@@ -259,6 +260,18 @@ TEST_F(AgentServerTest, UnansweredRequestGets204AfterTheHold)
     EXPECT_EQ(client->received(), k204);
     EXPECT_TRUE(store.pending().isEmpty());
     store.decide(item, PermissionDecision::allow);
+    EXPECT_EQ(client->received(), k204);
+}
+
+TEST_F(AgentServerTest, HoldLastsNineMinutes)
+{
+    Testing::FakeClock clock;
+    Client* client = ask();
+    clock.advance(539.9);
+    EXPECT_EQ(store.pending().size(), 1);
+    clock.advance(0.2);
+    EXPECT_TRUE(store.pending().isEmpty());
+    ASSERT_TRUE(client->waitClosed());
     EXPECT_EQ(client->received(), k204);
 }
 
