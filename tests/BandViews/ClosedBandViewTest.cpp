@@ -1,5 +1,6 @@
 #include "BandHarness.h"
 
+#include "Features/Agents/AgentStore.h"
 #include "Features/Alerts/NotchToast.h"
 #include "Notch/BandWidths.h"
 #include "Features/Calendar/CalendarItem.h"
@@ -448,6 +449,45 @@ TEST(BandIndicators, CountdownRingHand)
         ASSERT_TRUE(rotation);
         EXPECT_NEAR(rotation->property("angle").toDouble(), angle, 1e-9) << remaining;
         view.grab(QStringLiteral("countdown-%1").arg(remaining));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The agent side contents come from the agent glance views, loaded when present.
+TEST(ClosedBandView, AgentWaitingAndWorking)
+{
+    const struct {
+        const char* name;
+        QStringList steps;
+        const char* line;
+    } cases[] = {
+        {"working", {"start", "progress"}, "Editing SettingsView.qml"},
+        {"waiting", {"start", "permission"}, "Allow Bash?"},
+    };
+    for (const bool notch : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            AgentStore agents;
+            for (const QString& step : c.steps)
+                agents.simulate(step);
+            BandHarness view({460, 100});
+            QQuickItem* root = view.load("ClosedActivityView",
+                                         band("agent", notch, {{"earWidth", 120}, {"agents", QVariant::fromValue(&agents)}}));
+            ASSERT_TRUE(root) << view.errors().toStdString();
+            QQuickItem* glance = view.find("agentGlance");
+            ASSERT_TRUE(glance);
+            if (glance->property("status").toInt() != 1) // the glance views are not built in
+                GTEST_SKIP() << "agent glance views absent";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.textItem(c.line) != nullptr; }, 2000)) << view.texts().join('|').toStdString();
+            QTest::qWait(300);
+            view.grab(QStringLiteral("agent-%1-%2").arg(c.name, styleName(notch)));
+            QQuickItem* status = view.find("agentStatus");
+            if (notch)
+                EXPECT_EQ(status->width(), 114);
+        }
     }
 }
 
