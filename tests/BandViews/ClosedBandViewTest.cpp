@@ -464,7 +464,7 @@ TEST(ClosedBandView, AgentWaitingAndWorking)
         QStringList steps;
         const char* line;
     } cases[] = {
-        {"working", {"start", "progress"}, "Editing SettingsView.qml"},
+        {"working", {"start", "progress"}, "Edit: /Users/you/quillmere/Sources/SettingsView.qml"},
         {"waiting", {"start", "permission"}, "Allow Bash?"},
     };
     for (const bool notch : {true, false}) {
