@@ -475,7 +475,8 @@ TEST(ClosedBandView, AgentWaitingAndWorking)
                 agents.simulate(step);
             BandHarness view({460, 100});
             QQuickItem* root = view.load("ClosedActivityView",
-                                         band("agent", notch, {{"earWidth", 120}, {"agents", QVariant::fromValue(&agents)}}));
+                                         band("agent", notch, {{"earWidth", 120}, {"agents", QVariant::fromValue(&agents)},
+                                                               {"width", notch ? 441 : 376}}));
             ASSERT_TRUE(root) << view.errors().toStdString();
             QQuickItem* glance = view.find("agentGlance");
             ASSERT_TRUE(glance);
@@ -484,9 +485,13 @@ TEST(ClosedBandView, AgentWaitingAndWorking)
             EXPECT_TRUE(QTest::qWaitFor([&] { return view.textItem(c.line) != nullptr; }, 2000)) << view.texts().join('|').toStdString();
             QTest::qWait(300);
             view.grab(QStringLiteral("agent-%1-%2").arg(c.name, styleName(notch)));
+            // The line ends at the outer edge of its side and takes the width offered.
             QQuickItem* status = view.find("agentStatus");
+            EXPECT_EQ(status->mapToItem(root, QPointF(status->width(), 0)).x(), root->width() - (notch ? 12 : 8));
             if (notch)
                 EXPECT_EQ(status->width(), 114);
+            else
+                EXPECT_GT(status->width(), 150);
         }
     }
 }

@@ -160,11 +160,13 @@ Item {
                     Layout.alignment: Qt.AlignVCenter
                     sourceComponent: leadingContent
                 }
-                Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
+                // The agent's status line takes the width left; everything else sits at the ends.
+                Item { Layout.fillWidth: root.kind !== "agent"; Layout.minimumWidth: 12 }
                 Loader {
                     id: trailingLoader
                     objectName: "trailing"
                     Layout.alignment: Qt.AlignVCenter
+                    Layout.fillWidth: root.kind === "agent"
                     sourceComponent: trailingContent
                 }
             }
@@ -334,7 +336,7 @@ Item {
         id: agentStatus
         Loader {
             objectName: "agentStatus"
-            width: root.notchStyle ? root.side : implicitWidth
+            width: root.notchStyle ? root.side : (parent ? parent.width : 0)
             Component.onCompleted: setSource(Qt.resolvedUrl("AgentStatusLine.qml"), { agents: root.agents })
         }
     }
