@@ -476,7 +476,7 @@ TEST(ClosedBandView, AgentWaitingAndWorking)
             BandHarness view({460, 100});
             QQuickItem* root = view.load("ClosedActivityView",
                                          band("agent", notch, {{"earWidth", 120}, {"agents", QVariant::fromValue(&agents)},
-                                                               {"width", notch ? 441 : 376}}));
+                                                               {"width", notch ? 437 : 376}}));
             ASSERT_TRUE(root) << view.errors().toStdString();
             QQuickItem* glance = view.find("agentGlance");
             ASSERT_TRUE(glance);
