@@ -4,3 +4,4 @@ list(APPEND QM_SOURCES
   Platform/Paths.h Platform/Paths.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
 )
+list(APPEND QM_SOURCES Platform/DesktopEntries.h Platform/DesktopEntries.cpp)
