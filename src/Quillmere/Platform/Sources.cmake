@@ -2,6 +2,7 @@
 list(APPEND QM_SOURCES
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
+  Platform/TextMeasurer.h Platform/TextMeasurer.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
 )
 list(APPEND QM_SOURCES Platform/DesktopEntries.h Platform/DesktopEntries.cpp)

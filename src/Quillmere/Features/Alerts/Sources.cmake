@@ -1,3 +1,4 @@
 # Files of Features/Alerts; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES Features/Alerts/Foo.h Features/Alerts/Foo.cpp)
-# list(APPEND QM_QML Features/Alerts/Foo.qml)
+list(APPEND QM_SOURCES
+  Features/Alerts/NotchToast.h Features/Alerts/NotchToast.cpp
+)
