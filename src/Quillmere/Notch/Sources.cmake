@@ -3,3 +3,8 @@ list(APPEND QM_SOURCES
   Notch/BandWidths.h Notch/BandWidths.cpp
   Notch/ClosedActivity.h Notch/ClosedActivity.cpp
 )
+
+# The agent glyph and the agent glance of the closed band.
+list(APPEND QM_SOURCES
+  Notch/GlowPixels.h Notch/GlowPixels.cpp
+)
