@@ -1,5 +1,6 @@
 #include "Features/Agents/AppIcons.h"
 
+#include "ViewShot.h"
 #include "XdgFixture.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +98,34 @@ TEST(AppIcons, EveryAnswerIsKeptUntilTheSourceChanges)
     xdg.install();
     EXPECT_EQ(colourOf(AppIcons::icon("com.cline.bot")), QColor(Qt::green));
     EXPECT_FALSE(AppIcons::icon("dev.zed.Zed"));
+}
+
+TEST(AppIcons, ViewsGetImageUrlsThatDrawTheIcon)
+{
+    XdgFixture xdg;
+    xdg.installApp("com.anthropic.claudefordesktop", Qt::red);
+    xdg.installApp("com.mitchellh.ghostty", Qt::blue);
+    xdg.install();
+
+    ViewShot shot(R"(
+        import QtQuick
+        import Quillmere
+        Item {
+            width: 80; height: 40
+            readonly property string agentIcon: AppIconSources.agent("Claude Code")
+            readonly property string hostIcon: AppIconSources.host("ghostty")
+            readonly property string unknownAgent: AppIconSources.agent("aider")
+            readonly property string noHost: AppIconSources.host("")
+            Image { x: 0; width: 32; height: 32; source: parent.agentIcon; sourceSize: Qt.size(32, 32) }
+            Image { x: 40; width: 32; height: 32; source: parent.hostIcon; sourceSize: Qt.size(32, 32) }
+        })",
+                  {80, 40});
+    ASSERT_TRUE(shot.root()) << shot.error().toStdString();
+    EXPECT_EQ(shot.root()->property("agentIcon").toString(), "image://appicons/com.anthropic.claudefordesktop");
+    EXPECT_EQ(shot.root()->property("unknownAgent").toString(), "");
+    EXPECT_EQ(shot.root()->property("noHost").toString(), "");
+    shot.grab("app-icons");
+    EXPECT_EQ(shot.at(16, 16), QColor(Qt::red));
+    EXPECT_EQ(shot.at(56, 16), QColor(Qt::blue));
+    EXPECT_EQ(shot.at(16, 36), QColor(Qt::black));
 }

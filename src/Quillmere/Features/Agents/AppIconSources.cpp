@@ -24,12 +24,12 @@ AppIconSources* AppIconSources::create(QQmlEngine* engine, QJSEngine*)
     return new AppIconSources;
 }
 
-QString AppIconSources::agent(const QString& name)
+QString AppIconSources::agent(const QString& name) const
 {
     return source(AppIcons::agentBundleID(name));
 }
 
-QString AppIconSources::host(const QString& name)
+QString AppIconSources::host(const QString& name) const
 {
     return source(AppIcons::hostBundleID(name.isEmpty() ? std::nullopt : std::optional<QString>(name)));
 }

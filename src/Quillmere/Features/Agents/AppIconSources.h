@@ -1,26 +1,26 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 /// AppIcons for QML: image URLs for an agent and a host, or the empty text when there is no
-/// icon, so views can choose their fallback. Making the singleton registers the image
-/// provider on its engine.
+/// icon, so views can choose their fallback. The singleton is made through create(), which
+/// registers the image provider on its engine; hence no public constructor.
 class AppIconSources : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
     static AppIconSources* create(QQmlEngine* engine, QJSEngine*);
 
     /// "image://appicons/<id>" for the agent's application, or "".
-    Q_INVOKABLE static QString agent(const QString& name);
+    Q_INVOKABLE QString agent(const QString& name) const;
     /// "image://appicons/<id>" for the host's application, or "" (also for an empty host).
-    Q_INVOKABLE static QString host(const QString& name);
+    Q_INVOKABLE QString host(const QString& name) const;
+
+private:
+    AppIconSources() = default;
 };
