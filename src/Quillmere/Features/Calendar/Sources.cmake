@@ -2,4 +2,5 @@
 list(APPEND QM_SOURCES
   Features/Calendar/CalendarItem.h Features/Calendar/CalendarItem.cpp
   Features/Calendar/EventText.h Features/Calendar/EventText.cpp
+  Features/Calendar/CalendarStore.h Features/Calendar/CalendarStore.cpp
 )
