@@ -101,6 +101,17 @@ TEST(GlowPixels, ModesByName)
     EXPECT_FALSE(GlowPixels::modeFromString(""));
 }
 
+TEST(GlowPixels, ModesOfTheAgentPhases)
+{
+    const std::pair<AgentPhase, Mode> cases[] = {
+        {AgentPhase::waiting, Mode::pulse}, {AgentPhase::done, Mode::done},    {AgentPhase::thinking, Mode::walk},
+        {AgentPhase::reading, Mode::walk},  {AgentPhase::writing, Mode::walk}, {AgentPhase::running, Mode::walk},
+        {AgentPhase::idle, Mode::walk},
+    };
+    for (const auto& [phase, mode] : cases)
+        EXPECT_EQ(GlowPixels::modeFor(phase), mode) << AgentPhases::toString(phase).toStdString();
+}
+
 TEST(GlowPixels, TimelineRunsOnlyWhileSomethingMoves)
 {
     Testing::FakeClock clock;

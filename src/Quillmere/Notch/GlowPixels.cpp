@@ -1,6 +1,7 @@
 #include "Notch/GlowPixels.h"
 
 #include "App/Log.h"
+#include "Platform/ReduceMotion.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +51,15 @@ void blurPass(QImage& image, double sigma, bool horizontal)
 }
 
 } // namespace
+
+GlowPixels::Mode GlowPixels::modeFor(AgentPhase phase)
+{
+    switch (phase) {
+    case AgentPhase::waiting: return Mode::pulse;
+    case AgentPhase::done: return Mode::done;
+    default: return Mode::walk;
+    }
+}
 
 QString GlowPixels::toString(Mode mode)
 {
@@ -107,8 +117,14 @@ double GlowPixels::referenceSeconds(const QDateTime& time)
 }
 
 GlowPixels::GlowPixels(QQuickItem* parent)
-    : QQuickItem(parent), m_start(Platform::Clock::instance().now())
+    : QQuickItem(parent),
+      m_reduceMotion(Platform::ReduceMotion::shared().isActive()),
+      m_start(Platform::Clock::instance().now())
 {
+    connect(&Platform::ReduceMotion::shared(), &Platform::ReduceMotion::activeChanged, this, [this] {
+        if (!m_reduceMotionSet)
+            applyReduceMotion(Platform::ReduceMotion::shared().isActive());
+    });
     m_canvas = new GlowPixelsCanvas(this);
     setImplicitSize(kSide, kSide);
     placeCanvas();
@@ -164,6 +180,17 @@ void GlowPixels::setModeName(const QString& raw)
 void GlowPixels::setReduceMotion(bool reduceMotion)
 {
     m_reduceMotionSet = true;
+    applyReduceMotion(reduceMotion);
+}
+
+void GlowPixels::resetReduceMotion()
+{
+    m_reduceMotionSet = false;
+    applyReduceMotion(Platform::ReduceMotion::shared().isActive());
+}
+
+void GlowPixels::applyReduceMotion(bool reduceMotion)
+{
     if (reduceMotion == m_reduceMotion)
         return;
     m_reduceMotion = reduceMotion;

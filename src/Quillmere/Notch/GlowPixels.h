@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/AgentPhase.h"
 #include "Platform/Clock.h"
 
 #include <QColor>
@@ -25,7 +26,7 @@ class GlowPixels : public QQuickItem {
     /// "walk", "pulse" or "done".
     Q_PROPERTY(QString mode READ modeName WRITE setModeName NOTIFY modeChanged)
     /// Follows the desktop's setting unless a view or test sets it.
-    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion RESET resetReduceMotion NOTIFY reduceMotionChanged)
     /// Whether frames are being produced.
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
 
@@ -39,6 +40,8 @@ public:
     static constexpr double kHaloBlur = 8;
     static constexpr double kFrameInterval = 1.0 / 30;
 
+    /// The mode that shows an agent phase: waiting pulses, done settles, the rest walk.
+    static Mode modeFor(AgentPhase phase);
     static QString toString(Mode mode);
     static std::optional<Mode> modeFromString(const QString& raw);
     /// Brightness of the pixel in row r and column c (0 to 2, from the top left).
@@ -61,6 +64,8 @@ public:
     void setModeName(const QString& raw);
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduceMotion);
+    /// Back to following the desktop's setting.
+    void resetReduceMotion();
     bool isRunning() const { return m_ticker.isActive(); }
 
     /// The frame's `t` and `since` at the current clock time.
@@ -81,6 +86,7 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
+    void applyReduceMotion(bool reduceMotion);
     void updateTimeline();
     void redraw();
     void placeCanvas();
@@ -89,6 +95,7 @@ private:
     bool m_animated = false;
     Mode m_mode = Mode::walk;
     bool m_reduceMotion = false;
+    /// Set by a view or test; the desktop's setting no longer applies.
     bool m_reduceMotionSet = false;
     QDateTime m_start;
     Platform::TimerHandle m_ticker;
