@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
