@@ -8,4 +8,10 @@ list(APPEND QM_SOURCES
 # The agent glyph and the agent glance of the closed band.
 list(APPEND QM_SOURCES
   Notch/GlowPixels.h Notch/GlowPixels.cpp
+  Notch/AgentGlanceModel.h Notch/AgentGlanceModel.cpp
+)
+list(APPEND QM_QML
+  Notch/BlurReplace.qml
+  Notch/AgentGlance.qml
+  Notch/AgentStatusLine.qml
 )
