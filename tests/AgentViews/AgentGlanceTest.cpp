@@ -2,6 +2,7 @@
 
 #include "App/Design.h"
 #include "Features/Agents/AgentStore.h"
+#include "NotchCore/JSONValue.h"
 #include "../Agents/FakeSoundPlayer.h"
 #include "FakeClock.h"
 #include "ViewShot.h"
@@ -120,6 +121,17 @@ TEST_F(StoreGlance, ModelFollowsTheStore)
     EXPECT_EQ(looks.count(), before);
 }
 
+// The Text items under `item`.
+QList<QQuickItem*> texts(QQuickItem* item)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : item->findChildren<QQuickItem*>()) {
+        if (child->inherits("QQuickText"))
+            found << child;
+    }
+    return found;
+}
+
 // Pixels of a colour close to `colour` (each channel within 40) inside `area`.
 int pixelsLike(const QImage& image, const QRect& area, const QColor& colour)
 {
@@ -171,6 +183,65 @@ TEST_F(StoreGlance, BandSidesShowTheQuestionAndThePhase)
     // The glyph glows in the attention colour, the phase word is white.
     EXPECT_GT(pixelsLike(waiting, QRect(6, 4, 26, 24), attention), 10);
     EXPECT_GT(pixelsLike(waiting, QRect(44, 0, 120, 32), Qt::white), 10);
+
+    // Finished: the project in the muted colour, and no trace of the question.
+    store.expire(store.pending().first().id);
+    event("Stop");
+    ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+    const QImage done = shot.grab("glance-done");
+    EXPECT_EQ(line->property("text").toString(), "quill");
+    EXPECT_EQ(pixelsLike(done, QRect(170, 0, 124, 32), attention), 0);
+    const QList<QQuickItem*> shown = texts(line);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->property("text").toString(), "quill");
+    EXPECT_EQ(shown.first()->property("color").value<QColor>().rgba(), DS::N::muted.color().rgba());
+    EXPECT_FALSE(shown.first()->property("truncated").toBool());
+
+    // A line too long for its cell loses its tail.
+    event("UserPromptSubmit");
+    AgentEvent command(std::string("s1"), "PreToolUse", std::string("/work/quill"), std::string("Bash"));
+    command.tool_input = NotchCore::JSONValue::parse(R"({"command": "npm run build --workspaces"})").value();
+    store.record(command);
+    ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+    line->setWidth(40);
+    EXPECT_TRUE(texts(line).first()->property("truncated").toBool());
+}
+
+TEST(BlurReplace, ANewKeyFadesTheOldValueOutAndTheNewOneIn)
+{
+    ViewShot shot(R"(
+        import QtQuick
+        import Quillmere
+        BlurReplace {
+            width: 100; height: 20
+            value: ({ key: 1, word: "Reading" })
+            delegate: Text { text: parent ? parent.held.word : ""; color: "white" }
+        })",
+                  {100, 20});
+    ASSERT_TRUE(shot.root()) << shot.error().toStdString();
+    QQuickItem* swap = shot.root();
+    const auto words = [&] {
+        QStringList shown;
+        for (QQuickItem* text : texts(swap))
+            shown << text->property("text").toString();
+        shown.sort();
+        return shown;
+    };
+    EXPECT_EQ(words(), QStringList({"Reading"}));
+
+    // The same key: in place, no transition.
+    const auto show = [&](int key, const char* word) {
+        swap->setProperty("value", QVariantMap{{"key", key}, {"word", word}});
+    };
+    show(1, "Reading files");
+    EXPECT_FALSE(swap->property("transitioning").toBool());
+    EXPECT_EQ(words(), QStringList({"Reading files"}));
+
+    show(2, "Writing");
+    EXPECT_TRUE(swap->property("transitioning").toBool());
+    EXPECT_EQ(words(), QStringList({"Reading files", "Writing"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !swap->property("transitioning").toBool(); }, 5000));
+    EXPECT_EQ(words(), QStringList({"Writing"}));
 }
 
 } // namespace

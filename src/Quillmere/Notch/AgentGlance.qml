@@ -29,8 +29,7 @@ Row {
     BlurReplace {
         id: swap
         anchors.verticalCenter: parent.verticalCenter
-        key: root.glance.phase
-        value: ({ word: root.glance.phaseWord, shimmering: root.glance.shimmering })
+        value: ({ key: root.glance.phase, word: root.glance.phaseWord, shimmering: root.glance.shimmering })
         delegate: ShimmerText {
             text: parent ? parent.held.word : ""
             active: parent ? parent.held.shimmering : false

@@ -20,8 +20,7 @@ Item {
     BlurReplace {
         id: swap
         anchors.fill: parent
-        key: root.glance.phase
-        value: ({ text: root.glance.statusText, color: root.glance.statusColor })
+        value: ({ key: root.glance.phase, text: root.glance.statusText, color: root.glance.statusColor })
         delegate: Text {
             text: parent ? parent.held.text : ""
             color: parent ? parent.held.color : "transparent"

@@ -2,21 +2,22 @@ import QtQuick
 import Quillmere
 
 // Shows one item made from `delegate`, which reads what to show from `parent.held` (its
-// loader's copy of `value`). When `key` changes, a fresh item materialises with the new value
-// while the old one keeps its last value and blurs and fades out, on the hover spring (a
-// 0.2 s ease under Reduce Motion). A new value under the same key is shown in place.
+// loader's copy of `value`). `value.key` identifies the content: when it changes, a fresh
+// item materialises with the new value while the old one keeps its last value and blurs and
+// fades out, on the hover spring (a 0.2 s ease under Reduce Motion). A new value under the
+// same key is shown in place. The key travels inside the value so that both change together.
 Item {
     id: root
 
-    property var key
     property var value
+    readonly property var key: keyOf(value)
     property Component delegate
     readonly property Item currentItem: front === 0 ? loaderA.item : loaderB.item
     readonly property bool transitioning: swap.running
     readonly property real fraction: swap.running ? swap.value : 1
 
     property int front: 0
-    property bool ready: false
+    property var shownKey
 
     implicitWidth: currentItem ? currentItem.implicitWidth : 0
     implicitHeight: currentItem ? currentItem.implicitHeight : 0
@@ -27,18 +28,30 @@ Item {
         onRunningChanged: if (!running) (root.front === 0 ? loaderB : loaderA).active = false
     }
 
-    Component.onCompleted: ready = true
-    onKeyChanged: {
-        if (!ready)
+    // Read from the value itself: the `key` binding may not have caught up inside onValueChanged.
+    function keyOf(v) { return v ? v.key : undefined; }
+
+    Component.onCompleted: {
+        shownKey = keyOf(value);
+        loaderA.held = value;
+        loaderA.active = true;
+    }
+    onValueChanged: {
+        const current = front === 0 ? loaderA : loaderB;
+        if (!current.active)
             return;
+        const next = keyOf(value);
+        if (next === shownKey) {
+            current.held = value;
+            return;
+        }
         // A change during a swap drops the item that was already leaving.
         swap.jumpTo(0);
-        const outgoing = front === 0 ? loaderA : loaderB;
         const incoming = front === 0 ? loaderB : loaderA;
-        outgoing.held = outgoing.held;
         incoming.active = false;
-        incoming.held = Qt.binding(() => root.value);
+        incoming.held = value;
         incoming.active = true;
+        shownKey = next;
         front = 1 - front;
         swap.target = 1;
     }
@@ -49,10 +62,10 @@ Item {
         visible: loaderA.active
         Loader {
             id: loaderA
-            property var held: root.value
+            property var held
             anchors.fill: parent
             sourceComponent: root.delegate
-            active: true
+            active: false
         }
     }
 
