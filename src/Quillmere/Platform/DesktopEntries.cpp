@@ -14,7 +14,7 @@ QStringList splitDirs(const QByteArray& value)
 {
     QStringList dirs;
     for (const QString& dir : QString::fromLocal8Bit(value).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        // The base directory specification ignores relative paths.
+        // XDG data folders must be absolute; relative ones are ignored.
         if (QDir::isAbsolutePath(dir))
             dirs << QDir::cleanPath(dir);
     }
