@@ -3,7 +3,7 @@
 #include "App/Design.h"
 #include "Features/Agents/AgentStore.h"
 #include "NotchCore/JSONValue.h"
-#include "../Agents/FakeSoundPlayer.h"
+#include "FakeSoundPlayer.h"
 #include "FakeClock.h"
 #include "ViewShot.h"
 
