@@ -3,7 +3,7 @@
 #include "App/Design.h"
 
 #include "FakeClock.h"
-#include "../Agents/FakeSoundPlayer.h"
+#include "FakeSoundPlayer.h"
 
 #include <gtest/gtest.h>
 

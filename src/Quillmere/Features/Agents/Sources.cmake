@@ -20,3 +20,10 @@ list(APPEND QM_QML
   Features/Agents/SessionList.qml
   Features/Agents/TodoList.qml
 )
+
+# Application icons of agents and their hosts.
+list(APPEND QM_SOURCES
+  Features/Agents/AppIcons.h Features/Agents/AppIcons.cpp
+  Features/Agents/AppIconProvider.h Features/Agents/AppIconProvider.cpp
+  Features/Agents/AppIconSources.h Features/Agents/AppIconSources.cpp
+)
