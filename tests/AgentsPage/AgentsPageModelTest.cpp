@@ -1,5 +1,7 @@
 #include "Features/Agents/AgentsPageModel.h"
 
+#include "Features/Agents/AgentIconLook.h"
+
 #include "App/Design.h"
 #include "FakeClock.h"
 #include "FakeSoundPlayer.h"
@@ -148,6 +150,27 @@ TEST(AgentsPageModelLogic, TextsAndColours)
     s.lastActivity = QStringLiteral("npm test");
     EXPECT_EQ(AgentsPageModel::statusLine(s), AgentPhases::label(AgentPhase::running) + QStringLiteral(" \u00B7 npm test"));
     EXPECT_EQ(AgentsPageModel::emptyDetail().count(QLatin1Char('\n')), 1);
+}
+
+TEST(AgentsPageModelLogic, AgentIconFallsBackToHostThenPlaceholder)
+{
+    const QString agent = QStringLiteral("image://appicons/agent"), host = QStringLiteral("image://appicons/host");
+    const struct {
+        QString agent, host;
+        double size;
+        QString main, badge;
+    } cases[] = {
+        {agent, host, 32, agent, host},
+        {agent, host, 28, agent, host},
+        {agent, host, 20, agent, {}},
+        {{}, host, 32, host, {}},
+        {agent, {}, 32, agent, {}},
+        {{}, {}, 32, {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AgentIconLook::main(c.agent, c.host), c.main) << c.size;
+        EXPECT_EQ(AgentIconLook::badge(c.agent, c.host, c.size), c.badge) << c.size;
+    }
 }
 
 TEST(AgentsPageModelLogic, ElapsedText)

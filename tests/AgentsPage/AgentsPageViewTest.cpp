@@ -4,11 +4,11 @@
 
 #include "FakeClock.h"
 #include "FakeSoundPlayer.h"
+#include "../AgentViews/XdgFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -85,7 +85,9 @@ protected:
     void load()
     {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quillmere\nAgentsPage { width: 560; height: 180 }",
+        // The notch is black behind its pages.
+        component.setData("import QtQuick\nimport Quillmere\nRectangle {\n  color: \"black\"; width: 560; height: 180\n"
+                          "  property alias agents: page.agents\n  AgentsPage { id: page; anchors.fill: parent }\n}",
                           QUrl(QStringLiteral("qrc:/test/AgentsPageView.qml")));
         QObject* made = component.createWithInitialProperties({{QStringLiteral("agents"), QVariant::fromValue(&store)}});
         ASSERT_NE(made, nullptr) << component.errorString().toStdString();
@@ -116,10 +118,7 @@ protected:
         bool ready = false;
         QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return ready; }, 5000));
-        // The notch is black behind its pages.
-        QImage image(result->image().size(), QImage::Format_ARGB32);
-        image.fill(Qt::black);
-        QPainter(&image).drawImage(0, 0, result->image());
+        QImage image = result->image().convertToFormat(QImage::Format_ARGB32);
         QDir().mkpath(QStringLiteral(QM_SHOTS_DIR));
         image.save(QStringLiteral(QM_SHOTS_DIR "/%1.png").arg(name));
         return image;
@@ -132,10 +131,13 @@ protected:
         return store.requestApproval(event, [this](PermissionDecision d) { decisions.append(d); });
     }
 
-    void work(const char* sessionId, const char* tool, const char* input)
+    void work(const char* sessionId, const char* tool, const char* input, std::optional<std::string> agent = {},
+              std::optional<std::string> host = {})
     {
         AgentEvent event(std::string(sessionId), "PreToolUse", std::string("/work/") + sessionId, std::string(tool));
         event.tool_input = JSONValue::parse(input).value();
+        event.agent = std::move(agent);
+        event.host = std::move(host);
         store.record(event);
     }
 
@@ -205,7 +207,7 @@ TEST_F(AgentsPageView, OneSessionShowsItsStatusAndSteps)
     ASSERT_TRUE(shown(find("sessionStatus")));
     EXPECT_FALSE(shown(find("sessionList")));
     EXPECT_EQ(text("sessionProject"), QStringLiteral("s1"));
-    EXPECT_EQ(find("sessionPhase")->property("text").toString(), AgentPhases::label(AgentPhase::running));
+    EXPECT_EQ(text("sessionPhase"), AgentPhases::label(AgentPhase::running));
     EXPECT_EQ(text("sessionElapsed"), QStringLiteral("0 sec"));
     EXPECT_EQ(text("stepsHeading"), QStringLiteral("Current steps"));
     EXPECT_EQ(find("step_0")->property("text").toString(), QStringLiteral("Bash: make test"));
@@ -247,4 +249,47 @@ TEST_F(AgentsPageView, SeveralSessionsListWithTheFocusOpaqueAndHideButtons)
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre(hide));
     EXPECT_EQ(store.sessions().size(), 1);
     EXPECT_TRUE(shown(find("sessionStatus")));
+}
+
+TEST_F(AgentsPageView, AgentIconsFallBackFromAgentToHostToPlaceholder)
+{
+    XdgFixture xdg;
+    xdg.installApp("com.anthropic.claudefordesktop", Qt::red);
+    xdg.installApp("com.mitchellh.ghostty", Qt::blue);
+    xdg.install();
+    work("tile", "Read", "{}", "aider");
+    work("hosted", "Read", "{}", "aider", "ghostty");
+    work("both", "Read", "{}", "Claude Code", "ghostty");
+    load();
+
+    const QImage image = grab(QStringLiteral("icons"));
+    const auto parts = [&](const char* row) {
+        QQuickItem* item = find(row);
+        return std::tuple{findItem(item, "agentIconImage"), findItem(item, "agentIconBadge"),
+                          findItem(item, "agentIconPlaceholder")};
+    };
+    const struct {
+        const char* row;
+        QColor main;
+        bool badge;
+    } cases[] = {
+        {"sessionRow_both", Qt::red, true},
+        {"sessionRow_hosted", Qt::blue, false},
+        {"sessionRow_tile", QColor(), false},
+    };
+    for (const auto& c : cases) {
+        const auto [main, badge, tile] = parts(c.row);
+        ASSERT_TRUE(main && badge && tile) << c.row;
+        EXPECT_EQ(shown(main), c.main.isValid()) << c.row;
+        EXPECT_EQ(shown(tile), !c.main.isValid()) << c.row;
+        EXPECT_EQ(shown(badge), c.badge) << c.row;
+        // Rows other than the focus are drawn at 0.7, so compare the dominant channel only.
+        if (c.main.isValid()) {
+            const QColor seen = image.pixelColor(centre(main) - QPoint(6, 6));
+            EXPECT_GT(c.main == Qt::red ? seen.red() : seen.blue(), 150) << c.row;
+            EXPECT_LT(c.main == Qt::red ? seen.blue() : seen.red(), 60) << c.row;
+        }
+        if (c.badge)
+            EXPECT_GT(image.pixelColor(centre(badge) + QPoint(2, 2)).blue(), 150) << c.row;
+    }
 }

@@ -1,7 +1,8 @@
 import QtQuick
 import Quillmere
 
-// The icon of a coding agent; the placeholder tile while no application icon is known.
+// The icon of a coding agent with its host's badge: the agent's application icon, else the
+// host's, else a placeholder tile.
 Item {
     id: root
 
@@ -14,8 +15,27 @@ Item {
     width: size
     height: size
 
-    Rectangle {
+    AgentIconLook {
+        id: look
+        agentSource: AppIconSources.agent(root.agent)
+        hostSource: AppIconSources.host(root.host)
+        size: root.size
+    }
+
+    Image {
+        objectName: "agentIconImage"
         anchors.fill: parent
+        visible: look.mainSource !== ""
+        source: look.mainSource
+        sourceSize: Qt.size(root.size * 2, root.size * 2)
+        smooth: true
+        mipmap: true
+    }
+
+    Rectangle {
+        objectName: "agentIconPlaceholder"
+        anchors.fill: parent
+        visible: look.mainSource === ""
         radius: 0.24 * root.size
         color: DS.N.chip
 
@@ -25,6 +45,19 @@ Item {
             font.pixelSize: 0.5 * root.size
             color: "white"
         }
+    }
+
+    Image {
+        objectName: "agentIconBadge"
+        visible: look.badgeSource !== ""
+        width: 0.5 * root.size
+        height: width
+        x: root.size - width + 4
+        y: root.size - height + 4
+        source: look.badgeSource
+        sourceSize: Qt.size(width * 2, height * 2)
+        smooth: true
+        mipmap: true
     }
 
     Accessible.role: Accessible.Graphic

@@ -1,7 +1,7 @@
 import QtQuick
 import Quillmere
 
-// The glyph of an agent phase in its 26 × 26 frame.
+// The walking glyph of an agent phase in its 26 × 26 frame.
 Item {
     id: root
 
@@ -11,11 +11,10 @@ Item {
     implicitWidth: 26
     implicitHeight: 26
 
-    Rectangle {
+    GlowPixels {
         anchors.centerIn: parent
-        width: 14
-        height: 14
-        radius: 3
         color: root.color
+        animated: root.animated
+        mode: "walk"
     }
 }

@@ -49,12 +49,16 @@ Item {
                 animated: root.s.animated ?? false
             }
 
-            ShimmerText {
-                objectName: "sessionPhase"
+            // A new phase swaps the headline; the old one blurs away.
+            BlurReplace {
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.s.label ?? ""
-                font: Qt.font({ family: ButtonStyles.text.font, pixelSize: 24, weight: Font.DemiBold })
-                active: root.s.animated ?? false
+                value: ({ key: root.s.phase ?? "", word: root.s.label ?? "", shimmering: root.s.animated ?? false })
+                delegate: ShimmerText {
+                    objectName: "sessionPhase"
+                    text: parent ? parent.held.word : ""
+                    active: parent ? parent.held.shimmering : false
+                    font: Qt.font({ family: ButtonStyles.text.font, pixelSize: 24, weight: Font.DemiBold })
+                }
             }
         }
 
