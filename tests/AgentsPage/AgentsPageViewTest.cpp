@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -196,6 +197,16 @@ TEST_F(AgentsPageView, PendingPromptShowsRequestAndAnswersOnClick)
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre(find("allow")));
     EXPECT_EQ(decisions, (QList<PermissionDecision>{PermissionDecision::deny, PermissionDecision::allow}));
     EXPECT_TRUE(shown(find("sessionsForm")));
+
+    // Assistive tools find the answers by name and press them.
+    ask("s1", "make");
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(find("allow"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Allow"));
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(decisions.size(), 3);
+    EXPECT_EQ(decisions.last(), PermissionDecision::allow);
 }
 
 TEST_F(AgentsPageView, OneSessionShowsItsStatusAndSteps)
