@@ -43,10 +43,14 @@ namespace {
 
 constexpr int kDefaultRequests = 20'000;
 constexpr int kDefaultHeld = 1'000;
+constexpr int kDefaultRepeat = 3;
 constexpr int kWarmUpRequests = 500;
 constexpr int kReportFd = 3;
 // Bounds every run, whatever the request count.
 constexpr auto kRunCeiling = std::chrono::seconds(120);
+// Closing thousands of connections leaves the kernel work for a moment after a run; the next
+// run would pay for it.
+constexpr auto kSettle = std::chrono::seconds(2);
 constexpr auto kStartCeiling = std::chrono::seconds(15);
 constexpr int kSocketTimeoutSeconds = 10;
 constexpr double kAimRateShare = 0.5;
@@ -58,6 +62,7 @@ const char* const kEventBody =
 
 struct Options {
     int requests = kDefaultRequests;
+    int repeat = kDefaultRepeat;
     int held = kDefaultHeld;
     bool quillmere = true;
     bool nginx = true;
@@ -208,18 +213,52 @@ RunResult runLoad(uint16_t port, const std::string& path, const std::string& req
     return result;
 }
 
-std::vector<RunResult> runAll(const Target& target, const Options& options)
+// Runs each of the four loads `repeat` times on every target, the targets taking turns so
+// that whatever else runs on the machine weighs on all of them alike. Keeps, for each target
+// and load, the run of median rate.
+std::vector<std::vector<RunResult>> runAll(const std::vector<Target>& targets, const Options& options)
 {
-    const std::string health = healthRequest();
-    const std::string event = postRequest("/event", target.token, kEventBody);
-    // Warm caches and the allocator before anything is counted.
-    runLoad(target.port, "/health", health, 8, kWarmUpRequests);
-    runLoad(target.port, "/event", event, 8, kWarmUpRequests);
+    struct Load {
+        std::string path;
+        int clients;
+    };
+    const std::vector<Load> loads = {{"/health", 1}, {"/event", 1}, {"/health", 64}, {"/event", 64}};
+    const auto request = [](const Target& target, const std::string& path) {
+        return path == "/health" ? healthRequest() : postRequest(path, target.token, kEventBody);
+    };
 
-    std::vector<RunResult> results;
-    for (const int clients : {1, 64}) {
-        results.push_back(runLoad(target.port, "/health", health, clients, options.requests));
-        results.push_back(runLoad(target.port, "/event", event, clients, options.requests));
+    // Warms caches and allocators before anything is counted.
+    for (const auto& target : targets) {
+        for (const std::string path : {"/health", "/event"})
+            runLoad(target.port, path, request(target, path), 8, kWarmUpRequests);
+    }
+
+    std::vector<std::vector<std::vector<RunResult>>> runs(
+        targets.size(), std::vector<std::vector<RunResult>>(loads.size()));
+    for (int round = 0; round < options.repeat; ++round) {
+        for (size_t l = 0; l < loads.size(); ++l) {
+            for (size_t k = 0; k < targets.size(); ++k) {
+                // Alternate who goes first.
+                const size_t t = round % 2 == 0 ? k : targets.size() - 1 - k;
+                std::this_thread::sleep_for(kSettle);
+                runs[t][l].push_back(runLoad(targets[t].port, loads[l].path, request(targets[t], loads[l].path),
+                                             loads[l].clients, options.requests));
+            }
+        }
+    }
+
+    std::vector<std::vector<RunResult>> results(targets.size());
+    for (size_t t = 0; t < targets.size(); ++t) {
+        for (auto& repeats : runs[t]) {
+            int failed = 0;
+            for (const auto& run : repeats)
+                failed += run.failed;
+            std::sort(repeats.begin(), repeats.end(),
+                      [](const RunResult& a, const RunResult& b) { return a.rate() < b.rate(); });
+            RunResult median = repeats[repeats.size() / 2];
+            median.failed = failed;
+            results[t].push_back(median);
+        }
     }
     return results;
 }
@@ -570,10 +609,11 @@ void raiseFileLimit(int needed)
 
 void usage()
 {
-    std::printf("usage: agent_load [--requests N] [--held N] [--no-nginx] [--no-quillmere]\n"
+    std::printf("usage: agent_load [--requests N] [--repeat N] [--held N] [--no-nginx] [--no-quillmere]\n"
                 "  --requests N   requests in each run (default %d)\n"
+                "  --repeat N     runs of each load; the median run is shown (default %d)\n"
                 "  --held N       permission prompts held for the memory figure (default %d)\n",
-                kDefaultRequests, kDefaultHeld);
+                kDefaultRequests, kDefaultRepeat, kDefaultHeld);
 }
 
 const char* met(bool yes)
@@ -593,6 +633,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--requests" && i + 1 < argc)
             options.requests = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--repeat" && i + 1 < argc)
+            options.repeat = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--held" && i + 1 < argc)
             options.held = std::max(0, std::atoi(argv[++i]));
         else if (arg == "--no-nginx")
@@ -628,53 +670,51 @@ int main(int argc, char** argv)
     int status = 0;
 
     std::printf("agent_load: %d requests a run, one connection each (Connection: close), on 127.0.0.1;\n"
-                "client and server share this machine's %u cores.\n"
+                "each figure is the run of median rate out of %d (the servers take turns); \"failed\" counts\n"
+                "every run. Client and servers share this machine's %u cores.\n"
                 "aims: the agent server at least %.0f%% of nginx's rate; %d held prompts under %.0f MiB extra.\n",
-                options.requests, std::thread::hardware_concurrency(), kAimRateShare * 100, options.held,
+                options.requests, options.repeat, std::thread::hardware_concurrency(), kAimRateShare * 100, options.held,
                 kAimHeldMiB);
     std::fflush(stdout);
 
+    std::optional<AgentServerProcess> server;
+    std::optional<Nginx> nginx;
+    std::vector<Target> targets;
+    if (options.quillmere) {
+        server = startAgentServer(scratch / "home");
+        if (server)
+            targets.push_back({"quillmere", server->port, server->token});
+        else
+            status = 1;
+    }
+    if (nginxProgram) {
+        nginx = startNginx(*nginxProgram, scratch / "nginx");
+        if (nginx)
+            targets.push_back({"nginx", nginx->port, "unused"});
+        else
+            status = 1;
+    }
+
+    const long started = server ? residentKiB(server->pid) : -1;
+    const auto results = runAll(targets, options);
     std::vector<RunResult> ours;
     std::vector<RunResult> theirs;
-    if (options.quillmere) {
-        if (auto server = startAgentServer(scratch / "home")) {
-            const long started = residentKiB(server->pid);
-            ours = runAll({"quillmere", server->port, server->token}, options);
-            const long loaded = residentKiB(server->pid);
-            printResults("quillmere AgentServer (own process, own server thread)", ours);
-            std::printf("  RSS %.1f MiB at start, %.1f MiB after the runs\n", mib(started), mib(loaded));
-            if (options.held > 0) {
-                const HeldResult held = holdPrompts(*server, options.held);
-                const double growth = mib(held.held - held.before);
-                std::printf("\nheld /permission prompts: %d opened, %s held by the store, %d answered early\n"
-                            "  RSS %.1f MiB before, %.1f MiB while held, %.1f MiB after closing (%s)\n"
-                            "  growth %.1f MiB, %.1f KiB a prompt; aim under %.0f MiB: %s\n",
-                            held.opened, held.allPending ? "all" : "NOT all", held.answeredEarly, mib(held.before),
-                            mib(held.held), mib(held.closed),
-                            held.allExpired ? "every prompt expired" : "NOT every prompt expired", growth,
-                            held.opened > 0 ? static_cast<double>(held.held - held.before) / held.opened : 0.0,
-                            kAimHeldMiB, met(growth < kAimHeldMiB && held.opened == options.held));
-                if (held.opened != options.held || !held.allPending || held.answeredEarly > 0)
-                    status = 1;
-            }
-            stopChild(server->pid, SIGTERM);
-            ::close(server->reportFd);
-        } else {
-            status = 1;
-        }
-    }
+    for (size_t t = 0; t < targets.size(); ++t)
+        (targets[t].name == "quillmere" ? ours : theirs) = results[t];
+    for (const auto& r : ours)
+        status = r.failed > 0 ? 1 : status;
+    for (const auto& r : theirs)
+        status = r.failed > 0 ? 1 : status;
 
-    if (nginxProgram) {
-        if (auto nginx = startNginx(*nginxProgram, scratch / "nginx")) {
-            theirs = runAll({"nginx", nginx->port, "unused"}, options);
-            printResults(nginx->version + " (worker_processes 1, access_log off, return 200)", theirs);
-            // With "daemon off" the started process is the master; SIGQUIT shuts it down gracefully.
-            stopChild(nginx->pid, SIGQUIT);
-        } else {
-            status = 1;
-        }
+    if (nginx) {
+        printResults(nginx->version + " (worker_processes 1, access_log off, return 200)", theirs);
+        // With "daemon off" the started process is the master; SIGQUIT shuts it down gracefully.
+        stopChild(nginx->pid, SIGQUIT);
     }
-
+    if (server) {
+        printResults("quillmere AgentServer (own process, own server thread)", ours);
+        std::printf("  RSS %.1f MiB at start, %.1f MiB after the runs\n", mib(started), mib(residentKiB(server->pid)));
+    }
     if (!ours.empty() && ours.size() == theirs.size()) {
         std::printf("\nratio quillmere/nginx (aim at least %.2f)\n", kAimRateShare);
         for (size_t i = 0; i < ours.size(); ++i) {
@@ -683,11 +723,25 @@ int main(int argc, char** argv)
                         met(ratio >= kAimRateShare));
         }
     }
-    for (const auto* results : {&ours, &theirs}) {
-        for (const auto& r : *results) {
-            if (r.failed > 0)
-                status = 1;
-        }
+    std::fflush(stdout);
+
+    if (server && options.held > 0) {
+        const HeldResult held = holdPrompts(*server, options.held);
+        const double growth = mib(held.held - held.before);
+        std::printf("\nheld /permission prompts: %d opened, %s held by the store, %d answered early\n"
+                    "  RSS %.1f MiB before, %.1f MiB while held, %.1f MiB after closing (%s)\n"
+                    "  growth %.1f MiB, %.1f KiB a prompt; aim under %.0f MiB: %s\n",
+                    held.opened, held.allPending ? "all" : "NOT all", held.answeredEarly, mib(held.before),
+                    mib(held.held), mib(held.closed),
+                    held.allExpired ? "every prompt expired" : "NOT every prompt expired", growth,
+                    held.opened > 0 ? static_cast<double>(held.held - held.before) / held.opened : 0.0, kAimHeldMiB,
+                    met(growth < kAimHeldMiB && held.opened == options.held));
+        if (held.opened != options.held || !held.allPending || held.answeredEarly > 0)
+            status = 1;
+    }
+    if (server) {
+        stopChild(server->pid, SIGTERM);
+        ::close(server->reportFd);
     }
 
     std::error_code ignored;
