@@ -28,7 +28,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -72,6 +74,7 @@ struct Target {
     std::string name;
     uint16_t port = 0;
     std::string token;
+    pid_t pid = -1;
 };
 
 struct RunResult {
@@ -84,6 +87,16 @@ struct RunResult {
     double p99 = 0;
 
     double rate() const { return seconds > 0 ? completed / seconds : 0; }
+};
+
+// CPU time (user and system, in clock ticks) by thread name.
+using ThreadTimes = std::map<std::string, long>;
+
+struct TargetResult {
+    std::vector<RunResult> runs;
+    // Spent by the server's threads during the counted runs.
+    ThreadTimes cpu;
+    long requests = 0;
 };
 
 sockaddr_in loopback(uint16_t port)
@@ -213,10 +226,45 @@ RunResult runLoad(uint16_t port, const std::string& path, const std::string& req
     return result;
 }
 
+// CPU time of every thread of `pid` and of its child processes (nginx's worker), by thread name.
+void addThreadTimes(pid_t pid, ThreadTimes& times)
+{
+    const fs::path process = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(process / "task", error)) {
+        std::ifstream in(task.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
+        // utime and stime are the 14th and 15th fields; the state, the 3rd, comes first here.
+        std::string name = stat.substr(open + 1, close - open - 1);
+        if (task.path().filename() == std::to_string(pid))
+            name += " (main)";
+        if (values.size() > 12)
+            times[name] += std::stol(values[11]) + std::stol(values[12]);
+    }
+    std::ifstream children(process / "task" / std::to_string(pid) / "children");
+    pid_t child = 0;
+    while (children >> child)
+        addThreadTimes(child, times);
+}
+
+ThreadTimes threadTimes(pid_t pid)
+{
+    ThreadTimes times;
+    addThreadTimes(pid, times);
+    return times;
+}
+
 // Runs each of the four loads `repeat` times on every target, the targets taking turns so
 // that whatever else runs on the machine weighs on all of them alike. Keeps, for each target
 // and load, the run of median rate.
-std::vector<std::vector<RunResult>> runAll(const std::vector<Target>& targets, const Options& options)
+std::vector<TargetResult> runAll(const std::vector<Target>& targets, const Options& options)
 {
     struct Load {
         std::string path;
@@ -233,6 +281,9 @@ std::vector<std::vector<RunResult>> runAll(const std::vector<Target>& targets, c
             runLoad(target.port, path, request(target, path), 8, kWarmUpRequests);
     }
 
+    std::vector<ThreadTimes> cpuBefore;
+    for (const auto& target : targets)
+        cpuBefore.push_back(threadTimes(target.pid));
     std::vector<std::vector<std::vector<RunResult>>> runs(
         targets.size(), std::vector<std::vector<RunResult>>(loads.size()));
     for (int round = 0; round < options.repeat; ++round) {
@@ -247,8 +298,11 @@ std::vector<std::vector<RunResult>> runAll(const std::vector<Target>& targets, c
         }
     }
 
-    std::vector<std::vector<RunResult>> results(targets.size());
+    std::vector<TargetResult> results(targets.size());
     for (size_t t = 0; t < targets.size(); ++t) {
+        results[t].cpu = threadTimes(targets[t].pid);
+        for (const auto& [name, ticks] : cpuBefore[t])
+            results[t].cpu[name] -= ticks;
         for (auto& repeats : runs[t]) {
             int failed = 0;
             for (const auto& run : repeats)
@@ -257,19 +311,34 @@ std::vector<std::vector<RunResult>> runAll(const std::vector<Target>& targets, c
                       [](const RunResult& a, const RunResult& b) { return a.rate() < b.rate(); });
             RunResult median = repeats[repeats.size() / 2];
             median.failed = failed;
-            results[t].push_back(median);
+            for (const auto& run : repeats)
+                results[t].requests += run.completed + run.failed;
+            results[t].runs.push_back(median);
         }
     }
     return results;
 }
 
-void printResults(const std::string& name, const std::vector<RunResult>& results)
+void printResults(const std::string& name, const TargetResult& target)
 {
+    const auto& results = target.runs;
     std::printf("\n%s\n", name.c_str());
     std::printf("  %-8s %7s %10s %10s %10s %8s\n", "path", "clients", "req/s", "p50 ms", "p99 ms", "failed");
     for (const auto& r : results)
         std::printf("  %-8s %7d %10.0f %10.3f %10.3f %8d\n", r.path.c_str(), r.clients, r.rate(), r.p50, r.p99,
                     r.failed);
+    long total = 0;
+    for (const auto& [thread, ticks] : target.cpu)
+        total += ticks;
+    if (target.requests > 0 && total > 0) {
+        const double tick = 1e6 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        std::printf("  server CPU: %.0f us a request;", static_cast<double>(total) * tick / target.requests);
+        for (const auto& [thread, ticks] : target.cpu) {
+            if (ticks * 50 >= total)
+                std::printf(" %s %.0f%%", thread.c_str(), 100.0 * static_cast<double>(ticks) / total);
+        }
+        std::printf("\n");
+    }
     std::fflush(stdout);
 }
 
@@ -683,36 +752,38 @@ int main(int argc, char** argv)
     if (options.quillmere) {
         server = startAgentServer(scratch / "home");
         if (server)
-            targets.push_back({"quillmere", server->port, server->token});
+            targets.push_back({"quillmere", server->port, server->token, server->pid});
         else
             status = 1;
     }
     if (nginxProgram) {
         nginx = startNginx(*nginxProgram, scratch / "nginx");
         if (nginx)
-            targets.push_back({"nginx", nginx->port, "unused"});
+            targets.push_back({"nginx", nginx->port, "unused", nginx->pid});
         else
             status = 1;
     }
 
     const long started = server ? residentKiB(server->pid) : -1;
     const auto results = runAll(targets, options);
-    std::vector<RunResult> ours;
-    std::vector<RunResult> theirs;
+    TargetResult oursResult;
+    TargetResult theirsResult;
     for (size_t t = 0; t < targets.size(); ++t)
-        (targets[t].name == "quillmere" ? ours : theirs) = results[t];
+        (targets[t].name == "quillmere" ? oursResult : theirsResult) = results[t];
+    const std::vector<RunResult>& ours = oursResult.runs;
+    const std::vector<RunResult>& theirs = theirsResult.runs;
     for (const auto& r : ours)
         status = r.failed > 0 ? 1 : status;
     for (const auto& r : theirs)
         status = r.failed > 0 ? 1 : status;
 
     if (nginx) {
-        printResults(nginx->version + " (worker_processes 1, access_log off, return 200)", theirs);
+        printResults(nginx->version + " (worker_processes 1, access_log off, return 200)", theirsResult);
         // With "daemon off" the started process is the master; SIGQUIT shuts it down gracefully.
         stopChild(nginx->pid, SIGQUIT);
     }
     if (server) {
-        printResults("quillmere AgentServer (own process, own server thread)", ours);
+        printResults("quillmere AgentServer (own process, own server thread)", oursResult);
         std::printf("  RSS %.1f MiB at start, %.1f MiB after the runs\n", mib(started), mib(residentKiB(server->pid)));
     }
     if (!ours.empty() && ours.size() == theirs.size()) {
