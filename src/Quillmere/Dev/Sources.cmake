@@ -1,3 +1,11 @@
 # Files of Dev; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES Dev/Foo.h Dev/Foo.cpp)
-# list(APPEND QM_QML Dev/Foo.qml)
+list(APPEND QM_SOURCES
+  Dev/ControlCenterTab.h Dev/ControlCenterTab.cpp
+  Dev/ControlCenterModel.h Dev/ControlCenterModel.cpp
+  Dev/DevOutput.h Dev/DevOutput.cpp
+  Dev/CutoutCheck.h Dev/CutoutCheck.cpp
+  Dev/MarketingShots.h Dev/MarketingShots.cpp
+  Dev/FeatureDemos.h Dev/FeatureDemos.cpp
+  Dev/Snapshotter.h Dev/Snapshotter.cpp
+)
+list(APPEND QM_QML Dev/ControlCenterView.qml)

@@ -1,3 +1,6 @@
 # Files of Notch; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES Notch/Foo.h Notch/Foo.cpp)
-# list(APPEND QM_QML Notch/Foo.qml)
+list(APPEND QM_SOURCES
+  Notch/NotchManager.h Notch/NotchManager.cpp
+  Notch/BandWidths.h Notch/BandWidths.cpp
+  Notch/ClosedActivity.h Notch/ClosedActivity.cpp
+)

@@ -2,5 +2,11 @@
 list(APPEND QM_SOURCES
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
+  Platform/TextMeasurer.h Platform/TextMeasurer.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
+  Platform/WindowManager.h Platform/WindowManager.cpp
+)
+list(APPEND QM_SOURCES
+  Platform/Symbols.h Platform/Symbols.cpp
+  Platform/ReduceMotion.h Platform/ReduceMotion.cpp
 )

@@ -1,3 +1,7 @@
 # Files of Features/Alerts; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES Features/Alerts/Foo.h Features/Alerts/Foo.cpp)
-# list(APPEND QM_QML Features/Alerts/Foo.qml)
+list(APPEND QM_SOURCES
+  Features/Alerts/SystemAlerts.h Features/Alerts/SystemAlerts.cpp
+  Features/Alerts/LevelHUD.h Features/Alerts/LevelHUD.cpp
+  Features/Alerts/CaptureWatcher.h Features/Alerts/CaptureWatcher.cpp
+  Features/Alerts/NotchToast.h Features/Alerts/NotchToast.cpp
+)

@@ -1,3 +1,6 @@
 # Files of Features/Calendar; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES Features/Calendar/Foo.h Features/Calendar/Foo.cpp)
-# list(APPEND QM_QML Features/Calendar/Foo.qml)
+list(APPEND QM_SOURCES
+  Features/Calendar/CalendarItem.h Features/Calendar/CalendarItem.cpp
+  Features/Calendar/EventText.h Features/Calendar/EventText.cpp
+  Features/Calendar/CalendarStore.h Features/Calendar/CalendarStore.cpp
+)

@@ -1,3 +1,6 @@
 # Files of Features/Music; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES Features/Music/Foo.h Features/Music/Foo.cpp)
-# list(APPEND QM_QML Features/Music/Foo.qml)
+list(APPEND QM_SOURCES
+  Features/Music/MediaKind.h
+  Features/Music/MusicController.h Features/Music/MusicController.cpp
+  Features/Music/AudioLevels.h Features/Music/AudioLevels.cpp
+)

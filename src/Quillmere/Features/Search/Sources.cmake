@@ -1,3 +1,5 @@
 # Files of Features/Search; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES Features/Search/Foo.h Features/Search/Foo.cpp)
-# list(APPEND QM_QML Features/Search/Foo.qml)
+list(APPEND QM_SOURCES
+  Features/Search/QuickSearch.h Features/Search/QuickSearch.cpp
+  Features/Search/VoiceAsk.h Features/Search/VoiceAsk.cpp
+)

@@ -1,0 +1,14 @@
+import QtQuick
+import Quillmere
+
+// A system symbol name drawn with the icon font.
+Text {
+    property string symbol
+
+    text: Symbols.glyph(symbol)
+    textFormat: Text.PlainText
+    font.family: Symbols.fontFamily
+    font.pixelSize: 16
+    color: "white"
+    Accessible.ignored: true
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Quillmere
+
+// Content moved horizontally by `offset`, at opacity `progress`, blurred by (1 − progress) × 6.
+// `fadeOnly` drops the blur (the Reduce Motion form).
+Item {
+    id: root
+
+    property real offset: 0
+    property real progress: 1
+    property bool fadeOnly: false
+    readonly property real blurRadius: fadeOnly ? 0 : Transitions.pageSlideBlur(progress)
+
+    opacity: Transitions.pageSlideOpacity(progress)
+    transform: Translate { x: root.offset }
+    layer.enabled: blurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
+    layer.effect: FastBlur {
+        radius: root.blurRadius * 2
+        transparentBorder: true
+    }
+}

@@ -1,0 +1,40 @@
+#include "App/SpringRule.h"
+
+#include "App/MotionTuning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+Spring SpringRule::spring(double response, double damping)
+{
+    return spring(response, damping, MotionTuning::speed(), MotionTuning::bounce());
+}
+
+Spring SpringRule::spring(double response, double damping, double speed, double bounce)
+{
+    const double s = std::max(speed, kMinimumSpeed);
+    const double d = std::clamp(1.0 - (1.0 - damping) * 2.0 * bounce, kMinimumDamping, 1.0);
+    return Spring{response / s, d, 0.0};
+}
+
+double SpringRule::timedDuration(double seconds)
+{
+    return timedDuration(seconds, MotionTuning::speed());
+}
+
+double SpringRule::timedDuration(double seconds, double speed)
+{
+    return seconds / std::max(speed, kMinimumSpeed);
+}
+
+double SpringRule::stiffness(double response)
+{
+    const double omega = 2.0 * std::numbers::pi / response;
+    return omega * omega;
+}
+
+double SpringRule::dampingCoefficient(double response, double dampingFraction)
+{
+    return 2.0 * dampingFraction * std::sqrt(stiffness(response));
+}

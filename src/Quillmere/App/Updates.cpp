@@ -1,0 +1,44 @@
+#include "App/Updates.h"
+
+#include "App/Log.h"
+
+Updates& Updates::shared()
+{
+    // Kept for the whole process and never destroyed, so nothing outlives the application object.
+    static auto* instance = new Updates;
+    return *instance;
+}
+
+void Updates::start() {}
+
+void Updates::checkForUpdates()
+{
+    Log::info(QStringLiteral("Updates: Quillmere is updated by the system's package manager"));
+}
+
+void Updates::setAutomaticallyChecks(bool on)
+{
+    if (m_automaticallyChecks == on)
+        return;
+    const bool wasAuto = autoInstall();
+    m_automaticallyChecks = on;
+    emit automaticallyChecksChanged();
+    if (wasAuto != autoInstall())
+        emit autoInstallChanged();
+}
+
+void Updates::setAutomaticallyDownloads(bool on)
+{
+    if (m_automaticallyDownloads == on)
+        return;
+    const bool wasAuto = autoInstall();
+    m_automaticallyDownloads = on;
+    emit automaticallyDownloadsChanged();
+    if (wasAuto != autoInstall())
+        emit autoInstallChanged();
+}
+
+QString Updates::lastChecked() const
+{
+    return QStringLiteral("Not checked yet");
+}

@@ -1,0 +1,8 @@
+#include "Dev/CutoutCheck.h"
+
+#include "App/Log.h"
+
+void CutoutCheck::run(const QUrl& dir)
+{
+    Log::info(QStringLiteral("CutoutCheck: the cut-out check is not built yet (") + dir.toLocalFile() + QLatin1Char(')'));
+}

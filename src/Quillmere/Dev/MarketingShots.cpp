@@ -1,0 +1,8 @@
+#include "Dev/MarketingShots.h"
+
+#include "App/Log.h"
+
+void MarketingShots::run(const QUrl& dir)
+{
+    Log::info(QStringLiteral("MarketingShots: the marketing shots are not built yet (") + dir.toLocalFile() + QLatin1Char(')'));
+}

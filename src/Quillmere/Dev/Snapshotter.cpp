@@ -1,0 +1,19 @@
+#include "Dev/Snapshotter.h"
+
+#include "App/Log.h"
+
+void Snapshotter::states(const QUrl& dir)
+{
+    Log::info(QStringLiteral("Snapshotter: the state sequence is not built yet (") + dir.toLocalFile() + QLatin1Char(')'));
+}
+
+void Snapshotter::filmstrip(const QUrl& dir, NotchPage page)
+{
+    Log::info(QStringLiteral("Snapshotter: the filmstrip of the %1 page is not built yet (%2)")
+                  .arg(NotchPages::toString(page), dir.toLocalFile()));
+}
+
+void Snapshotter::run(const QUrl& dir)
+{
+    Log::info(QStringLiteral("Snapshotter: the page snapshots are not built yet (") + dir.toLocalFile() + QLatin1Char(')'));
+}

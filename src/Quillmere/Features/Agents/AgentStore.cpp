@@ -1,0 +1,3 @@
+#include "Features/Agents/AgentStore.h"
+
+AgentStore::AgentStore(QObject* parent) : QObject(parent) {}

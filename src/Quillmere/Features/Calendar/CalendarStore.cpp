@@ -1,0 +1,3 @@
+#include "Features/Calendar/CalendarStore.h"
+
+CalendarStore::CalendarStore(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "Features/Files/FileShelf.h"
+
+FileShelf::FileShelf(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "Features/Music/MusicController.h"
+
+MusicController::MusicController(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,40 @@
+#include "Features/Timers/TimerStore.h"
+
+#include "App/Log.h"
+#include "Platform/Clock.h"
+
+#include <cmath>
+
+TimerStore::TimerStore(QObject* parent) : QObject(parent), m_now(Platform::Clock::instance().now()) {}
+
+void TimerStore::start(double seconds, const std::optional<QString>& label)
+{
+    if (!(seconds > 0))
+        return;
+    const QString name = label && !label->isEmpty() ? *label : format(seconds) + QStringLiteral(" timer");
+    const QDateTime now = Platform::Clock::instance().now();
+    m_timers.append(NotchTimer{QUuid::createUuid(), name, seconds,
+        now.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0))), std::nullopt});
+    emit timersChanged();
+    Log::info(QStringLiteral("Timer started: ") + name);
+}
+
+void TimerStore::cancel(const NotchTimer& timer)
+{
+    if (m_timers.removeIf([&](const NotchTimer& t) { return t.id == timer.id; }) > 0)
+        emit timersChanged();
+}
+
+bool TimerStore::handle(const QUrl& url)
+{
+    Log::info(QStringLiteral("TimerStore: the timer URL command is not built yet (") + url.toString() + QLatin1Char(')'));
+    return false;
+}
+
+QString TimerStore::format(double seconds)
+{
+    const long long s = static_cast<long long>(std::ceil(seconds));
+    if (s < 3600)
+        return QString::asprintf("%lld:%02lld", (s % 3600) / 60, s % 60);
+    return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
+}

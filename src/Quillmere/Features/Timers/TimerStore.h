@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Features/Timers/NotchTimer.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <optional>
+
+/// The countdown timers of the application, held for the process as Services::timers().
+class TimerStore final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TimerStore(QObject* parent = nullptr);
+
+    /// Running and paused timers, in the order they were started.
+    QList<NotchTimer> timers() const { return m_timers; }
+    QDateTime now() const { return m_now; }
+    std::optional<NotchTimer> ringing() const { return m_ringing; }
+
+    /// Appends a running timer of `seconds`; nothing for seconds <= 0. An empty or missing
+    /// label becomes the clock text followed by " timer".
+    void start(double seconds, const std::optional<QString>& label = std::nullopt);
+    /// Removes every timer with the id of `timer`.
+    void cancel(const NotchTimer& timer);
+    /// The quillmere://timer command; returns whether it handled the URL.
+    bool handle(const QUrl& url);
+
+    /// "m:ss" below an hour, else "h:mm:ss", from the seconds rounded up.
+    static QString format(double seconds);
+
+signals:
+    void timersChanged();
+    void nowChanged();
+    void ringingChanged();
+
+private:
+    QList<NotchTimer> m_timers;
+    QDateTime m_now;
+    std::optional<NotchTimer> m_ringing;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+/// Snaps a window dragged into the notch.
+class SnapTracker final : public QObject {
+    Q_OBJECT
+
+public:
+    static SnapTracker& shared();
+
+    /// Installs the mouse monitors of window snapping. Called once at launch.
+    void start();
+
+private:
+    SnapTracker() = default;
+};

@@ -1,0 +1,162 @@
+#include "Notch/ClosedActivity.h"
+
+#include "App/Prefs.h"
+
+#include <algorithm>
+
+QString toString(ClosedKind kind)
+{
+    switch (kind) {
+    case ClosedKind::idle:
+        return QStringLiteral("idle");
+    case ClosedKind::music:
+        return QStringLiteral("music");
+    case ClosedKind::timer:
+        return QStringLiteral("timer");
+    case ClosedKind::agent:
+        return QStringLiteral("agent");
+    case ClosedKind::event:
+        return QStringLiteral("event");
+    case ClosedKind::toast:
+        return QStringLiteral("toast");
+    }
+    return {};
+}
+
+void ClosedInputs::readPreferences(const Prefs& prefs)
+{
+    liveAgents = prefs.liveAgents();
+    liveCalendar = prefs.liveCalendar();
+    liveTimer = prefs.liveTimer();
+    liveMusic = prefs.liveMusic();
+}
+
+ClosedActivity::ClosedActivity(QObject* parent) : QObject(parent) {}
+
+void ClosedActivity::setInputSource(InputSource source)
+{
+    m_source = std::move(source);
+}
+
+void ClosedActivity::start()
+{
+    m_refresh.cancel();
+    m_refresh = Platform::Clock::instance().every(kRefreshInterval, this, [this] { updateActivity(); });
+}
+
+ClosedInputs ClosedActivity::inputs() const
+{
+    return m_source ? m_source() : ClosedInputs{};
+}
+
+ClosedDecision ClosedActivity::decide(const ClosedInputs& inputs, bool hasToast, const QDateTime& now)
+{
+    ClosedDecision decision;
+
+    std::optional<QDateTime> latestFinish;
+    for (const QDateTime& finishedAt : inputs.finishedAt) {
+        if (finishedAt.msecsTo(now) / 1000.0 < kFinishedWindow && (!latestFinish || finishedAt > *latestFinish))
+            latestFinish = finishedAt;
+    }
+    if (latestFinish)
+        decision.recheckIn = kFinishedWindow - latestFinish->msecsTo(now) / 1000.0 + kRecheckMargin;
+
+    const bool agentActive = inputs.approvalsPending || inputs.agentBusy || latestFinish.has_value();
+
+    if (hasToast)
+        decision.kind = ClosedKind::toast;
+    else if (inputs.timerRinging)
+        decision.kind = ClosedKind::timer;
+    else if (inputs.liveAgents && agentActive)
+        decision.kind = ClosedKind::agent;
+    else if (inputs.liveCalendar && inputs.eventUpcoming)
+        decision.kind = ClosedKind::event;
+    else if (inputs.liveTimer && !inputs.timers.isEmpty())
+        decision.kind = ClosedKind::timer;
+    else if (inputs.liveMusic && inputs.musicPlaying)
+        decision.kind = ClosedKind::music;
+
+    decision.timerRunning = !inputs.timers.isEmpty() || inputs.timerRinging;
+    return decision;
+}
+
+std::optional<double> ClosedActivity::earWidth(const ClosedInputs& inputs, ClosedKind kind,
+                                               const std::optional<NotchToast>& toast,
+                                               const Platform::TextMeasurer& measurer)
+{
+    if (toast)
+        return BandWidths::toastEar(*toast, measurer);
+    if (inputs.notchCount <= 0)
+        return std::nullopt;
+    if (kind == ClosedKind::timer) {
+        const auto text = BandWidths::timerText(inputs.timerRinging, inputs.timers, inputs.timerNow);
+        if (!text)
+            return std::nullopt;
+        return BandWidths::timerEar(*text, measurer);
+    }
+    if (kind == ClosedKind::agent)
+        return BandWidths::agentEar(inputs.agentPhaseWord, measurer);
+    return std::nullopt;
+}
+
+QString ClosedActivity::bandKey(ClosedKind kind, const std::optional<NotchToast>& toast)
+{
+    if (kind != ClosedKind::toast)
+        return toString(kind);
+    const QString prefix = QStringLiteral("toast-");
+    if (!toast || !toast->isValid())
+        return prefix;
+    if (const auto* level = toast->as<NotchToast::Level>())
+        return prefix + QStringLiteral("level-") + NotchToast::toString(level->kind);
+    return prefix + toast->description();
+}
+
+void ClosedActivity::updateActivity()
+{
+    const QDateTime now = Platform::Clock::instance().now();
+    const ClosedInputs in = inputs();
+    const ClosedDecision decision = decide(in, m_toast.has_value(), now);
+
+    if (decision.recheckIn) {
+        m_agentRecheck.cancel();
+        m_agentRecheck = Platform::Clock::instance().after(*decision.recheckIn, this, [this] { updateActivity(); });
+    }
+    m_closed = decision.kind;
+    m_timerRunning = decision.timerRunning;
+    computeEars(in);
+    emit changed();
+}
+
+void ClosedActivity::updateEars()
+{
+    computeEars(inputs());
+    emit earsChanged();
+}
+
+void ClosedActivity::computeEars(const ClosedInputs& inputs)
+{
+    m_earOverride = earWidth(inputs, m_closed, m_toast);
+}
+
+void ClosedActivity::flash(const NotchToast& toast)
+{
+    m_toastWork.cancel();
+    m_toast = toast;
+    updateActivity();
+    m_toastWork = Platform::Clock::instance().after(toast.displayTime(), this, [this] {
+        m_toast.reset();
+        updateActivity();
+    });
+}
+
+void ClosedActivity::clearToast()
+{
+    m_toastWork.cancel();
+    m_toast.reset();
+    updateActivity();
+}
+
+void ClosedActivity::nudge()
+{
+    emit nudged();
+}

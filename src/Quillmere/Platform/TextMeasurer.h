@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace Platform {
+
+/// How a text is set for measuring: the UI font at a size (points, which are logical
+/// pixels here), a weight, optional digits of equal width, and extra spacing after
+/// every character (points, may be negative).
+struct TextStyle {
+    double size = 14;
+    QFont::Weight weight = QFont::Normal;
+    bool monospacedDigits = false;
+    double kerning = 0;
+
+    bool operator==(const TextStyle&) const = default;
+};
+
+/// Measures the width a text takes on one line. GUI thread only.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+
+    virtual double width(const QString& text, const TextStyle& style) const = 0;
+
+    /// The measurer in use: the Qt font measurer unless a test installed another.
+    static TextMeasurer& instance();
+    /// Installs `measurer` (nullptr restores the Qt one). The caller keeps ownership.
+    static void setInstance(TextMeasurer* measurer);
+};
+
+/// Measures with the font metrics of the UI font "Inter".
+class QtTextMeasurer final : public TextMeasurer {
+public:
+    static QString family() { return QStringLiteral("Inter"); }
+    static QFont font(const TextStyle& style);
+
+    double width(const QString& text, const TextStyle& style) const override;
+};
+
+} // namespace Platform
