@@ -65,6 +65,7 @@ const char* const kEventBody =
 struct Options {
     int requests = kDefaultRequests;
     int repeat = kDefaultRepeat;
+    bool verbose = false;
     int held = kDefaultHeld;
     bool quillmere = true;
     bool nginx = true;
@@ -294,6 +295,12 @@ std::vector<TargetResult> runAll(const std::vector<Target>& targets, const Optio
                 std::this_thread::sleep_for(kSettle);
                 runs[t][l].push_back(runLoad(targets[t].port, loads[l].path, request(targets[t], loads[l].path),
                                              loads[l].clients, options.requests));
+                if (options.verbose) {
+                    const RunResult& run = runs[t][l].back();
+                    std::printf("  round %d %-9s %-8s %3d clients %8.0f req/s  p50 %.3f  p99 %.3f ms\n", round + 1,
+                                targets[t].name.c_str(), run.path.c_str(), run.clients, run.rate(), run.p50, run.p99);
+                    std::fflush(stdout);
+                }
             }
         }
     }
@@ -678,10 +685,12 @@ void raiseFileLimit(int needed)
 
 void usage()
 {
-    std::printf("usage: agent_load [--requests N] [--repeat N] [--held N] [--no-nginx] [--no-quillmere]\n"
+    std::printf("usage: agent_load [--requests N] [--repeat N] [--held N] [--verbose]\n"
+                "                  [--no-nginx] [--no-quillmere]\n"
                 "  --requests N   requests in each run (default %d)\n"
                 "  --repeat N     runs of each load; the median run is shown (default %d)\n"
-                "  --held N       permission prompts held for the memory figure (default %d)\n",
+                "  --held N       permission prompts held for the memory figure (default %d)\n"
+                "  --verbose      show every run as it ends\n",
                 kDefaultRequests, kDefaultRepeat, kDefaultHeld);
 }
 
@@ -706,6 +715,8 @@ int main(int argc, char** argv)
             options.repeat = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--held" && i + 1 < argc)
             options.held = std::max(0, std::atoi(argv[++i]));
+        else if (arg == "--verbose")
+            options.verbose = true;
         else if (arg == "--no-nginx")
             options.nginx = false;
         else if (arg == "--no-quillmere")
