@@ -10,6 +10,14 @@ list(APPEND QM_SOURCES
   Platform/Symbols.h Platform/Symbols.cpp
   Platform/ReduceMotion.h Platform/ReduceMotion.cpp
 )
+list(APPEND QM_SOURCES Platform/DesktopEntries.h Platform/DesktopEntries.cpp)
+list(APPEND QM_SOURCES
+  Platform/HapticsBackend.h Platform/HapticsBackend.cpp
+  Platform/X11Window.h Platform/X11Window.cpp
+  Platform/EventMonitor.h
+  Platform/X11EventMonitor.h Platform/X11EventMonitor.cpp
+  Platform/Screens.h Platform/Screens.cpp
+)
 list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
 # The alert sounds, served from qrc:/qt/qml/Quillmere/sounds/ (made by scripts/make-sounds).
 foreach(sound Tink Pop)
