@@ -52,6 +52,7 @@ void AgentsPageModel::setStore(AgentStore* store)
 
 void AgentsPageModel::refresh()
 {
+    m_rows.assign(sessionRows());
     emit contentChanged();
     // The elapsed text keeps itself current only while a session is on show.
     const bool showing = form() == QLatin1String("sessions");

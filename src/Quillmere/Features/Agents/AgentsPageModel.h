@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Agents/AgentStore.h"
+#include "Features/Agents/SessionRowsModel.h"
 #include "Platform/Clock.h"
 
 #include <QColor>
@@ -31,6 +32,8 @@ class AgentsPageModel : public QObject {
     /// One map per session in store order: id, project, agent, host, phase, phaseColor,
     /// animated, label, lastActivity, statusLine, opacity.
     Q_PROPERTY(QVariantList sessionRows READ sessionRows NOTIFY contentChanged)
+    /// The same rows as a list that keeps each session's identity, for animated views.
+    Q_PROPERTY(SessionRowsModel* rows READ rows CONSTANT)
     /// The focused session's steps: hasTodos, header, progress, heading, emptyText and rows
     /// (icon, tint, text, dim).
     Q_PROPERTY(QVariantMap steps READ steps NOTIFY contentChanged)
@@ -63,6 +66,7 @@ public:
     QVariantMap focused() const;
     QVariantList sessionRows() const;
     QVariantMap steps() const;
+    SessionRowsModel* rows() { return &m_rows; }
     QString elapsed() const { return m_elapsed; }
 
     static QString emptySymbol() { return QStringLiteral("sparkles"); }
@@ -109,6 +113,7 @@ private:
     void updateElapsed();
 
     QPointer<AgentStore> m_store;
+    SessionRowsModel m_rows;
     QString m_elapsed;
     Platform::TimerHandle m_ticker;
 };

@@ -8,6 +8,7 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES
   Features/Agents/AgentsPageModel.h Features/Agents/AgentsPageModel.cpp
   Features/Agents/AgentIconLook.h Features/Agents/AgentIconLook.cpp
+  Features/Agents/SessionRowsModel.h Features/Agents/SessionRowsModel.cpp
 )
 list(APPEND QM_QML
   Features/Agents/AgentsPage.qml
