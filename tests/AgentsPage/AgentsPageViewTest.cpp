@@ -304,3 +304,27 @@ TEST_F(AgentsPageView, AgentIconsFallBackFromAgentToHostToPlaceholder)
             EXPECT_GT(image.pixelColor(centre(badge) + QPoint(2, 2)).blue(), 150) << c.row;
     }
 }
+
+TEST_F(AgentsPageView, ToDosListWithTheirProgress)
+{
+    AgentEvent plan(std::string("s1"), "PostToolUse", std::string("/work/s1"), std::string("TodoWrite"));
+    plan.tool_input = JSONValue::parse(R"({"todos":[
+        {"content":"Read the views","status":"completed"},
+        {"content":"Wire preferences","status":"pending"},
+        {"content":"Build the settings screen","status":"in_progress"},
+        {"content":"Skipped step","status":"cancelled"}]})").value();
+    store.record(plan);
+    load();
+
+    EXPECT_EQ(text("todoHeader"), QStringLiteral("Tasks \u00B7 1 of 4 done"));
+    EXPECT_FALSE(shown(find("stepsHeading")));
+    const QStringList expected{"Build the settings screen", "Wire preferences", "Read the views"};
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(find(QStringLiteral("step_%1").arg(i).toLatin1().constData())->property("text").toString(), expected[i]);
+    EXPECT_EQ(find("step_3"), nullptr);
+
+    const QImage image = grab(QStringLiteral("todos"));
+    // The finished step's check is green.
+    QQuickItem* done = find("step_2");
+    EXPECT_GT(countNear(image, area(done), QColor::fromRgbF(0.3f, 0.9f, 0.45f), 30), 10);
+}
