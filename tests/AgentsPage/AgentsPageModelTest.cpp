@@ -173,6 +173,18 @@ TEST(AgentsPageModelLogic, AgentIconFallsBackToHostThenPlaceholder)
     }
 }
 
+TEST(AgentsPageModelLogic, HoverTiming)
+{
+    const struct {
+        bool reduceMotion;
+        double speed, seconds;
+    } cases[] = {
+        {false, 1.0, 0.38}, {false, 2.0, 0.19}, {false, 0.1, 0.38 / 0.3}, {true, 1.0, 0.2}, {true, 2.0, 0.2},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(AgentsPageModel::hoverSeconds(c.reduceMotion, c.speed), c.seconds, 1e-9) << c.speed;
+}
+
 TEST(AgentsPageModelLogic, ElapsedText)
 {
     const QDateTime from(QDate(2026, 3, 2), QTime(9, 0));

@@ -1,6 +1,11 @@
 #include "Features/Agents/AgentsPageModel.h"
 
 #include "App/Design.h"
+#include "App/MotionTuning.h"
+#include "App/SpringRule.h"
+#include "Platform/ReduceMotion.h"
+
+#include <QEasingCurve>
 
 #include <algorithm>
 
@@ -182,6 +187,23 @@ void AgentsPageModel::dismiss(const QString& sessionId)
 {
     if (m_store)
         m_store->dismiss(sessionId);
+}
+
+double AgentsPageModel::hoverSeconds(bool reduceMotion, double speed)
+{
+    return reduceMotion ? Springs::hover.reduced.duration
+                        : SpringRule::spring(Springs::hover.response, Springs::hover.damping, speed, MotionTuning::bounce()).response;
+}
+
+int AgentsPageModel::hoverMilliseconds() const
+{
+    return int(hoverSeconds(Platform::ReduceMotion::shared().isActive(), MotionTuning::speed()) * 1000.0 + 0.5);
+}
+
+int AgentsPageModel::hoverEasing() const
+{
+    // A critically damped spring settles like an ease-out.
+    return Platform::ReduceMotion::shared().isActive() ? QEasingCurve::InOutQuad : QEasingCurve::OutCubic;
 }
 
 qsizetype AgentsPageModel::focusIndex(const QList<AgentSession>& sessions)

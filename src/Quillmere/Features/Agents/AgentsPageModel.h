@@ -78,6 +78,13 @@ public:
     /// Hides one session.
     Q_INVOKABLE void dismiss(const QString& sessionId);
 
+    /// How long the page's timed transitions take: the hover spring's response, or the short
+    /// ease of Reduce Motion; read when a transition is made.
+    Q_INVOKABLE int hoverMilliseconds() const;
+    /// The QML easing type that goes with it.
+    Q_INVOKABLE int hoverEasing() const;
+    static double hoverSeconds(bool reduceMotion, double speed);
+
     /// The session in focus: the first active one with to-dos, else the first active one,
     /// else the first; -1 for none. Active means working or waiting.
     static qsizetype focusIndex(const QList<AgentSession>& sessions);

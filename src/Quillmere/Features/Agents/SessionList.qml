@@ -7,6 +7,8 @@ ListView {
     id: root
 
     property AgentsPageModel page: null
+    readonly property int hoverDuration: page ? page.hoverMilliseconds() : 0
+    readonly property int hoverEasing: page ? page.hoverEasing() : Easing.Linear
 
     clip: true
     spacing: 12
@@ -14,15 +16,15 @@ ListView {
     model: root.page ? root.page.rows : null
 
     add: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 380; easing.type: Easing.OutCubic }
-        NumberAnimation { property: "scale"; from: 0.9; to: 1; duration: 380; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.hoverDuration; easing.type: root.hoverEasing }
+        NumberAnimation { property: "scale"; from: 0.9; to: 1; duration: root.hoverDuration; easing.type: root.hoverEasing }
     }
     remove: Transition {
-        NumberAnimation { property: "opacity"; to: 0; duration: 380; easing.type: Easing.OutCubic }
-        NumberAnimation { property: "scale"; to: 0.9; duration: 380; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "opacity"; to: 0; duration: root.hoverDuration; easing.type: root.hoverEasing }
+        NumberAnimation { property: "scale"; to: 0.9; duration: root.hoverDuration; easing.type: root.hoverEasing }
     }
     displaced: Transition {
-        NumberAnimation { properties: "x,y"; duration: 380; easing.type: Easing.OutCubic }
+        NumberAnimation { properties: "x,y"; duration: root.hoverDuration; easing.type: root.hoverEasing }
     }
 
     delegate: Item {
