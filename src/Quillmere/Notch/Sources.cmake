@@ -36,3 +36,14 @@ list(APPEND QM_QML
   Notch/CaptureThumb.qml
   Notch/Shake.qml
 )
+
+# The agent glyph and the agent glance of the closed band.
+list(APPEND QM_SOURCES
+  Notch/GlowPixels.h Notch/GlowPixels.cpp
+  Notch/AgentGlanceModel.h Notch/AgentGlanceModel.cpp
+)
+list(APPEND QM_QML
+  Notch/BlurReplace.qml
+  Notch/AgentGlance.qml
+  Notch/AgentStatusLine.qml
+)

@@ -10,6 +10,7 @@ list(APPEND QM_SOURCES
   Platform/Symbols.h Platform/Symbols.cpp
   Platform/ReduceMotion.h Platform/ReduceMotion.cpp
 )
+list(APPEND QM_SOURCES Platform/DesktopEntries.h Platform/DesktopEntries.cpp)
 list(APPEND QM_SOURCES
   Platform/HapticsBackend.h Platform/HapticsBackend.cpp
   Platform/X11Window.h Platform/X11Window.cpp
