@@ -456,7 +456,7 @@ TEST(BandIndicators, CountdownRingHand)
 
 namespace {
 
-// The agent side contents come from the agent glance views, loaded when present.
+// The agent side contents come from the agent glance views.
 TEST(ClosedBandView, AgentWaitingAndWorking)
 {
     const struct {
@@ -480,8 +480,7 @@ TEST(ClosedBandView, AgentWaitingAndWorking)
             ASSERT_TRUE(root) << view.errors().toStdString();
             QQuickItem* glance = view.find("agentGlance");
             ASSERT_TRUE(glance);
-            if (glance->property("status").toInt() != 1) // the glance views are not built in
-                GTEST_SKIP() << "agent glance views absent";
+            EXPECT_EQ(glance->property("status").toInt(), 1); // Loader.Ready
             EXPECT_TRUE(QTest::qWaitFor([&] { return view.textItem(c.line) != nullptr; }, 2000)) << view.texts().join('|').toStdString();
             QTest::qWait(300);
             view.grab(QStringLiteral("agent-%1-%2").arg(c.name, styleName(notch)));
