@@ -9,4 +9,9 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES
   Platform/Symbols.h Platform/Symbols.cpp
   Platform/ReduceMotion.h Platform/ReduceMotion.cpp
+  Platform/HapticsBackend.h Platform/HapticsBackend.cpp
+  Platform/X11Window.h Platform/X11Window.cpp
+  Platform/EventMonitor.h
+  Platform/X11EventMonitor.h Platform/X11EventMonitor.cpp
+  Platform/Screens.h Platform/Screens.cpp
 )

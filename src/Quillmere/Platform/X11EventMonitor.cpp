@@ -1,0 +1,170 @@
+#include "Platform/X11EventMonitor.h"
+
+#include "App/Log.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace Platform {
+
+namespace {
+constexpr quint32 kLeftButton = 1;
+constexpr quint32 kWheelUp = 4, kWheelDown = 5, kWheelLeft = 6, kWheelRight = 7;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template<typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+EventMonitor* g_monitor = nullptr;
+
+// X reports device pixels; Qt's global coordinates keep each screen's native origin and
+// divide the distance from it by the screen's scale.
+QPoint toLogical(QPoint native)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        const double dpr = screen->devicePixelRatio();
+        const QRect nativeRect(logical.topLeft(), logical.size() * dpr);
+        if (nativeRect.contains(native))
+            return logical.topLeft() + (native - logical.topLeft()) / dpr;
+    }
+    return native;
+}
+} // namespace
+
+EventMonitor& EventMonitor::instance()
+{
+    static X11EventMonitor x11;
+    return g_monitor ? *g_monitor : x11;
+}
+
+void EventMonitor::setInstance(EventMonitor* monitor)
+{
+    g_monitor = monitor;
+}
+
+X11EventMonitor::X11EventMonitor(QObject* parent) : EventMonitor(parent) {}
+
+X11EventMonitor::~X11EventMonitor()
+{
+    stop();
+}
+
+bool X11EventMonitor::start()
+{
+    if (m_connection)
+        return true;
+    auto unavailable = [this](const QString& why) {
+        if (!m_told) {
+            m_told = true;
+            Log::info(QStringLiteral("Cannot watch the pointer outside our windows because %1").arg(why));
+        }
+        return false;
+    };
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return unavailable(QStringLiteral("the display is not X11"));
+
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return unavailable(QStringLiteral("no X server answers"));
+    }
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
+    Reply<xcb_input_xi_query_version_reply_t> version(
+        ext && ext->present ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr)
+                            : nullptr);
+    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2)) {
+        xcb_disconnect(c);
+        return unavailable(QStringLiteral("the X server lacks XInput 2.2"));
+    }
+
+    m_connection = c;
+    m_xinputOpcode = ext->major_opcode;
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
+               | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    xcb_input_xi_select_events(c, m_root, 1, &mask.head);
+    xcb_flush(c);
+
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11EventMonitor::readEvents);
+    return true;
+}
+
+void X11EventMonitor::stop()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
+    m_leftDown = false;
+}
+
+QPoint X11EventMonitor::pointer() const
+{
+    Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    return reply ? toLogical(QPoint(reply->root_x, reply->root_y)) : QPoint();
+}
+
+void X11EventMonitor::readEvents()
+{
+    if (!m_connection)
+        return;
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(m_connection)) {
+        std::unique_ptr<xcb_generic_event_t, FreeDeleter> event(raw);
+        if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
+            continue;
+        const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
+        if (ge->extension != m_xinputOpcode)
+            continue;
+        const auto* button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event.get());
+        switch (ge->event_type) {
+        case XCB_INPUT_RAW_MOTION:
+            emit pointerMoved(pointer(), m_leftDown);
+            break;
+        case XCB_INPUT_RAW_BUTTON_PRESS:
+            switch (button->detail) {
+            case kLeftButton:
+                m_leftDown = true;
+                emit leftMouseDown(pointer());
+                break;
+            case kWheelUp: emit scrolled(pointer(), 0, 1); break;
+            case kWheelDown: emit scrolled(pointer(), 0, -1); break;
+            case kWheelLeft: emit scrolled(pointer(), -1, 0); break;
+            case kWheelRight: emit scrolled(pointer(), 1, 0); break;
+            default: break;
+            }
+            break;
+        case XCB_INPUT_RAW_BUTTON_RELEASE:
+            if (button->detail == kLeftButton) {
+                m_leftDown = false;
+                emit leftMouseUp(pointer());
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (xcb_connection_has_error(m_connection)) {
+        Log::info(QStringLiteral("Cannot watch the pointer outside our windows any longer because the X "
+                                 "server connection broke"));
+        stop();
+    }
+}
+
+} // namespace Platform
