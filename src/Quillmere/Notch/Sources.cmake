@@ -10,3 +10,11 @@ list(APPEND QM_SOURCES
   Notch/BandWidths.h Notch/BandWidths.cpp
   Notch/ClosedActivity.h Notch/ClosedActivity.cpp
 )
+list(APPEND QM_SOURCES
+  Notch/NotchController.h Notch/NotchController.cpp
+)
+list(APPEND QM_QML
+  Notch/NotchRootView.qml
+  Notch/BandView.qml
+  Notch/PageHost.qml
+)

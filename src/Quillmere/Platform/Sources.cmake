@@ -15,3 +15,6 @@ list(APPEND QM_SOURCES
   Platform/X11EventMonitor.h Platform/X11EventMonitor.cpp
   Platform/Screens.h Platform/Screens.cpp
 )
+list(APPEND QM_SOURCES
+  Platform/DragPasteboard.h Platform/DragPasteboard.cpp
+)

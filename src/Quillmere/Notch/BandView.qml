@@ -1,0 +1,67 @@
+import QtQuick
+import Quillmere
+
+// The open panel's header: the page's symbol and title left of the cut-out, the page dots
+// right of it.
+Item {
+    id: root
+
+    property NotchState state
+    property NotchController controller
+    property string page
+    property QtObject agents
+
+    height: state ? state.bandHeight : 40
+
+    Row {
+        id: title
+        objectName: "bandTitle"
+        x: 20
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.state ? root.state.bandSideWidth : 0
+        spacing: 4
+        clip: true
+
+        Glyph {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 14
+            height: 14
+            symbol: NotchController.pageSymbol(root.page)
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+            color: DS.N.label
+        }
+        Text {
+            objectName: "titleText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: NotchController.pageTitle(root.page)
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            font.letterSpacing: -0.36
+            color: DS.N.label
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+    }
+
+    Item {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.state ? root.state.bandSideWidth : 0
+        height: dots.implicitHeight
+
+        PageDots {
+            id: dots
+            objectName: "bandDots"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            pages: Prefs.pages
+            current: root.page
+            attention: root.agents && root.agents.attentionCount > 0 ? ["agents"] : []
+            onSelect: (page) => { if (root.controller) root.controller.setPage(page) }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import Quillmere
+
+// The current page, padded by its insets, sliding in the direction of travel and following
+// a swipe in progress. Pages not built yet show their title as an empty state.
+Item {
+    id: root
+
+    property NotchState state
+    readonly property var insets: state ? state.insets(state.page) : null
+
+    PageTransition {
+        id: transition
+        objectName: "pageTransition"
+        x: (root.insets ? root.insets.leading : 0) + (root.state ? root.state.swipeOffset : 0)
+        y: root.insets ? root.insets.top : 0
+        width: root.width - (root.insets ? root.insets.leading + root.insets.trailing : 0)
+        height: root.height - (root.insets ? root.insets.top + root.insets.bottom : 0)
+        key: root.state ? root.state.page : ""
+        direction: root.state ? root.state.pageDirection : 1
+        sourceComponent: Component {
+            EmptyState {
+                objectName: "page-" + pageName
+                // Taken once: the page leaving keeps its own title.
+                property string pageName
+                Component.onCompleted: pageName = root.state ? root.state.page : ""
+                symbol: NotchController.pageSymbol(pageName)
+                title: NotchController.pageTitle(pageName)
+            }
+        }
+    }
+}
