@@ -1,5 +1,6 @@
 #include "Notch/NotchController.h"
 #include "Notch/NotchPanel.h"
+#include "Notch/PageLabels.h"
 #include "SurfaceFixture.h"
 
 #include <memory>
@@ -293,10 +294,10 @@ TEST_F(NotchControllerTest, HeaderNamesEveryPage)
         {"files", "Files"}, {"windows", "Windows"}, {"stats", "System"},   {"mirror", "Camera"},
     };
     for (const auto& [page, title] : expected) {
-        EXPECT_EQ(NotchController::pageTitle(page), title);
-        EXPECT_FALSE(NotchController::pageSymbol(page).isEmpty()) << page;
+        EXPECT_EQ(PageLabels::title(page), title);
+        EXPECT_FALSE(PageLabels::symbol(page).isEmpty()) << page;
     }
-    EXPECT_EQ(NotchController::pageTitle("nope"), "");
+    EXPECT_EQ(PageLabels::title("nope"), "");
 }
 
 } // namespace

@@ -205,9 +205,15 @@ TEST_F(SurfaceX11Test, EachMonitorGetsItsPanel)
     Prefs::shared().setShowOnAllDisplays(true);
     run("xrandr", {"--setmonitor", "QMLEFT", "960/254x1080/286+0+0", "screen"});
     run("xrandr", {"--setmonitor", "QMRIGHT", "960/254x1080/286+960+0", "none"});
-    const auto undo = qScopeGuard([] {
+    const auto undo = qScopeGuard([this] {
+        manager.reset();
         run("xrandr", {"--delmonitor", "QMLEFT"});
         run("xrandr", {"--delmonitor", "QMRIGHT"});
+        // Let the screens settle here, so that the next test starts on one screen.
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            return QGuiApplication::screens().size() == 1 &&
+                   QGuiApplication::primaryScreen()->geometry() == QRect(0, 0, 1920, 1080);
+        }, kWait));
     });
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, kWait));
     manager = std::make_unique<NotchManager>();

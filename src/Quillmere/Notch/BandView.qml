@@ -26,7 +26,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
-            symbol: NotchController.pageSymbol(root.page)
+            symbol: PageLabels.symbol(root.page)
             font.pixelSize: 11
             font.weight: Font.DemiBold
             color: DS.N.label
@@ -34,7 +34,7 @@ Item {
         Text {
             objectName: "titleText"
             anchors.verticalCenter: parent.verticalCenter
-            text: NotchController.pageTitle(root.page)
+            text: PageLabels.title(root.page)
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Medium

@@ -100,11 +100,8 @@ public:
     /// The cut-out's corner radius: a quarter of its height and a little more, whole points.
     static double cutoutRadius(double cutoutHeight);
 
-    /// The header's title and symbol name of a page (raw value).
-    Q_INVOKABLE static QString pageTitle(const QString& page);
-    Q_INVOKABLE static QString pageSymbol(const QString& page);
     /// Opens the settings window on a tab (raw value) from the notch's context menu.
-    Q_INVOKABLE static void showSettings(const QString& tab);
+    Q_INVOKABLE void showSettings(const QString& tab);
     /// Files dropped on the notch: the drawer gets them and the files page shows.
     Q_INVOKABLE void dropFiles(const QList<QUrl>& urls);
 

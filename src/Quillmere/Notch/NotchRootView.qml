@@ -133,14 +133,14 @@ Item {
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: text
                 Accessible.onPressAction: triggered()
-                onTriggered: NotchController.showSettings("general")
+                onTriggered: root.controller.showSettings("general")
             }
             MenuItem {
                 text: "Playground…"
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: text
                 Accessible.onPressAction: triggered()
-                onTriggered: NotchController.showSettings("playground")
+                onTriggered: root.controller.showSettings("playground")
             }
         }
     }

@@ -22,10 +22,10 @@ Item {
             EmptyState {
                 objectName: "page-" + pageName
                 // Taken once: the page leaving keeps its own title.
-                property string pageName
-                Component.onCompleted: pageName = root.state ? root.state.page : ""
-                symbol: NotchController.pageSymbol(pageName)
-                title: NotchController.pageTitle(pageName)
+                property string pageName: root.state ? root.state.page : ""
+                Component.onCompleted: pageName = pageName
+                symbol: PageLabels.symbol(pageName)
+                title: PageLabels.title(pageName)
             }
         }
     }

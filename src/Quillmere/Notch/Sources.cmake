@@ -12,6 +12,7 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_SOURCES
   Notch/NotchController.h Notch/NotchController.cpp
+  Notch/PageLabels.h Notch/PageLabels.cpp
 )
 list(APPEND QM_QML
   Notch/NotchRootView.qml
