@@ -8,6 +8,7 @@
 #include "Dev/MarketingShots.h"
 #include "Dev/Snapshotter.h"
 #include "Features/Agents/AgentServer.h"
+#include "Features/Agents/HookInstaller.h"
 #include "Features/Alerts/CaptureWatcher.h"
 #include "Features/Alerts/LevelHUD.h"
 #include "Features/Alerts/SystemAlerts.h"
@@ -24,16 +25,8 @@ void LiveAppTargets::startSnapTracker() { SnapTracker::shared().start(); }
 void LiveAppTargets::startQuickSearch() { QuickSearch::shared().start(); }
 void LiveAppTargets::startAgentServer(int port) { AgentServer::shared().start(port); }
 
-bool LiveAppTargets::hooksInstalled()
-{
-    Log::info(QStringLiteral("HookInstaller: the hook installer is not built yet"));
-    return false;
-}
-
-void LiveAppTargets::installHookScript()
-{
-    Log::info(QStringLiteral("HookInstaller: copying the hook script is not built yet"));
-}
+bool LiveAppTargets::hooksInstalled() { return HookInstaller::isInstalled(); }
+void LiveAppTargets::installHookScript() { HookInstaller::refreshScript(); }
 
 void LiveAppTargets::updateShortcutParameters() { QuillmereShortcuts::updateAppShortcutParameters(); }
 void LiveAppTargets::startSystemAlerts() { SystemAlerts::shared().start(); }

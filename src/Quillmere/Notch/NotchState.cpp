@@ -57,53 +57,107 @@ std::optional<NotchState::Closed> NotchState::closedFromString(const QString& ra
     return std::nullopt;
 }
 
-// Setters: store, notify the field, and tell the views that the sizes may have moved
-// when the field is an input of the size rules.
-#define QM_SETTER(Name, member, signal, sizes) \
-    void NotchState::Name(decltype(member) value) \
-    { \
-        if (member == value) \
-            return; \
-        member = value; \
-        emit signal(); \
-        if (sizes) \
-            emit sizesChanged(); \
-    }
+template<typename T>
+void NotchState::assign(T& member, T value, void (NotchState::*changed)(), bool sizeInput)
+{
+    if (member == value)
+        return;
+    member = std::move(value);
+    emit(this->*changed)();
+    // Views bound to the size rules must hear about a change of any of their inputs.
+    if (sizeInput)
+        emit sizesChanged();
+}
 
-QM_SETTER(setIsOpen, m_isOpen, isOpenChanged, false)
-QM_SETTER(setContentVisible, m_contentVisible, contentVisibleChanged, false)
-QM_SETTER(setSnapActive, m_snapActive, snapActiveChanged, true)
-QM_SETTER(setSnapHit, m_snapHit, snapHitChanged, false)
-QM_SETTER(setFileDragNearby, m_fileDragNearby, fileDragNearbyChanged, false)
-QM_SETTER(setHovering, m_hovering, hoveringChanged, true)
-QM_SETTER(setAppeared, m_appeared, appearedChanged, false)
-QM_SETTER(setNudge, m_nudge, nudgeChanged, false)
-QM_SETTER(setLyricsOpen, m_lyricsOpen, lyricsOpenChanged, true)
-QM_SETTER(setWindowPresetCount, m_windowPresetCount, windowPresetCountChanged, true)
-QM_SETTER(setSwipeOffset, m_swipeOffset, swipeOffsetChanged, false)
-QM_SETTER(setClosed, m_closed, closedChanged, true)
-QM_SETTER(setEarOverride, m_earOverride, earOverrideChanged, true)
-QM_SETTER(setSearching, m_searching, searchingChanged, true)
-QM_SETTER(setSearchHeight, m_searchHeight, searchHeightChanged, true)
-QM_SETTER(setTimerRunning, m_timerRunning, timerRunningChanged, true)
-#undef QM_SETTER
+void NotchState::setIsOpen(bool value)
+{
+    assign(m_isOpen, value, &NotchState::isOpenChanged, false);
+}
+
+void NotchState::setContentVisible(bool value)
+{
+    assign(m_contentVisible, value, &NotchState::contentVisibleChanged, false);
+}
+
+void NotchState::setSnapActive(bool value)
+{
+    assign(m_snapActive, value, &NotchState::snapActiveChanged, true);
+}
+
+void NotchState::setSnapHit(std::optional<NotchCore::SnapHit> value)
+{
+    assign(m_snapHit, value, &NotchState::snapHitChanged, false);
+}
+
+void NotchState::setFileDragNearby(bool value)
+{
+    assign(m_fileDragNearby, value, &NotchState::fileDragNearbyChanged, false);
+}
+
+void NotchState::setHovering(bool value)
+{
+    assign(m_hovering, value, &NotchState::hoveringChanged, true);
+}
+
+void NotchState::setAppeared(bool value)
+{
+    assign(m_appeared, value, &NotchState::appearedChanged, false);
+}
+
+void NotchState::setNudge(double value)
+{
+    assign(m_nudge, value, &NotchState::nudgeChanged, false);
+}
+
+void NotchState::setLyricsOpen(bool value)
+{
+    assign(m_lyricsOpen, value, &NotchState::lyricsOpenChanged, true);
+}
+
+void NotchState::setWindowPresetCount(int value)
+{
+    assign(m_windowPresetCount, value, &NotchState::windowPresetCountChanged, true);
+}
+
+void NotchState::setSwipeOffset(double value)
+{
+    assign(m_swipeOffset, value, &NotchState::swipeOffsetChanged, false);
+}
+
+void NotchState::setClosed(Closed value)
+{
+    assign(m_closed, value, &NotchState::closedChanged, true);
+}
+
+void NotchState::setEarOverride(std::optional<double> value)
+{
+    assign(m_earOverride, value, &NotchState::earOverrideChanged, true);
+}
+
+void NotchState::setSearching(bool value)
+{
+    assign(m_searching, value, &NotchState::searchingChanged, true);
+}
+
+void NotchState::setSearchHeight(double value)
+{
+    assign(m_searchHeight, value, &NotchState::searchHeightChanged, true);
+}
+
+void NotchState::setTimerRunning(bool value)
+{
+    assign(m_timerRunning, value, &NotchState::timerRunningChanged, true);
+}
+
 
 void NotchState::setToast(std::optional<NotchToast> value)
 {
-    if (m_toast == value)
-        return;
-    m_toast = std::move(value);
-    emit toastChanged();
-    emit sizesChanged();
+    assign(m_toast, std::move(value), &NotchState::toastChanged, true);
 }
 
 void NotchState::setMediaKind(const QString& value)
 {
-    if (m_mediaKind == value)
-        return;
-    m_mediaKind = value;
-    emit mediaKindChanged();
-    emit sizesChanged();
+    assign(m_mediaKind, value, &NotchState::mediaKindChanged, true);
 }
 
 void NotchState::setPage(NotchPage page, double direction)

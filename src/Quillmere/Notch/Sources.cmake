@@ -1,15 +1,28 @@
 # Files of Notch; paths are relative to src/Quillmere.
 list(APPEND QM_SOURCES
-  Notch/NotchManager.h Notch/NotchManager.cpp
   Notch/NotchState.h Notch/NotchState.cpp
   Notch/NotchShape.h Notch/NotchShape.cpp
   Notch/NotchShapeItem.h Notch/NotchShapeItem.cpp
   Notch/NotchPanel.h Notch/NotchPanel.cpp
   Notch/Haptics.h Notch/Haptics.cpp
   Notch/SwipePager.h Notch/SwipePager.cpp
+  Notch/NotchManager.h Notch/NotchManager.cpp
   Notch/BandWidths.h Notch/BandWidths.cpp
   Notch/ClosedActivity.h Notch/ClosedActivity.cpp
 )
+
+# The agent glyph and the agent glance of the closed band.
+list(APPEND QM_SOURCES
+  Notch/GlowPixels.h Notch/GlowPixels.cpp
+  Notch/AgentGlanceModel.h Notch/AgentGlanceModel.cpp
+)
+list(APPEND QM_QML
+  Notch/BlurReplace.qml
+  Notch/AgentGlance.qml
+  Notch/AgentStatusLine.qml
+)
+
+# The notch controller and manager, the root view, its header and the page host.
 list(APPEND QM_SOURCES
   Notch/NotchController.h Notch/NotchController.cpp
   Notch/PageLabels.h Notch/PageLabels.cpp

@@ -11,8 +11,8 @@ Screens* g_screens = nullptr;
 
 Screens& Screens::instance()
 {
-    static QtScreens qt;
-    return g_screens ? *g_screens : qt;
+    static auto* const qt = new QtScreens;
+    return g_screens ? *g_screens : *qt;
 }
 
 void Screens::setInstance(Screens* screens)

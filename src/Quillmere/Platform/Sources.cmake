@@ -9,6 +9,9 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES
   Platform/Symbols.h Platform/Symbols.cpp
   Platform/ReduceMotion.h Platform/ReduceMotion.cpp
+)
+list(APPEND QM_SOURCES Platform/DesktopEntries.h Platform/DesktopEntries.cpp)
+list(APPEND QM_SOURCES
   Platform/HapticsBackend.h Platform/HapticsBackend.cpp
   Platform/X11Window.h Platform/X11Window.cpp
   Platform/EventMonitor.h
@@ -18,3 +21,10 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES
   Platform/DragPasteboard.h Platform/DragPasteboard.cpp
 )
+list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
+# The alert sounds, served from qrc:/qt/qml/Quillmere/sounds/ (made by scripts/make-sounds).
+foreach(sound Tink Pop)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav
+    PROPERTIES QT_RESOURCE_ALIAS sounds/${sound}.wav)
+  list(APPEND QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav)
+endforeach()

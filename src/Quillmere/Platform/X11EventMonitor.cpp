@@ -43,8 +43,10 @@ QPoint toLogical(QPoint native)
 
 EventMonitor& EventMonitor::instance()
 {
-    static X11EventMonitor x11;
-    return g_monitor ? *g_monitor : x11;
+    // Never destroyed: a static would be destroyed after the application, and its socket
+    // notifier needs the application's event dispatcher.
+    static auto* const x11 = new X11EventMonitor;
+    return g_monitor ? *g_monitor : *x11;
 }
 
 void EventMonitor::setInstance(EventMonitor* monitor)

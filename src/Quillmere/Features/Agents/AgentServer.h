@@ -1,17 +1,58 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
 
-/// The loopback server of the agent hooks.
+#include <atomic>
+
+class AgentStore;
+class AgentServerWorker;
+
+/// The loopback HTTP/1.1 server that the coding agents' hooks post to. It listens on
+/// 127.0.0.1 only, on its own thread "quillmere.agent-server"; every store call is handed
+/// to the GUI thread. Every request but GET /health must carry the token of
+/// ~/.quillmere/token in "x-quillmere-token". Lives on the GUI thread.
 class AgentServer final : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr double kHoldSeconds = 540;
+
+    /// The application's server, feeding Services' agent store.
     static AgentServer& shared();
 
-    /// Starts listening on 127.0.0.1:`port`. Called once at launch.
+    explicit AgentServer(AgentStore* store, QObject* parent = nullptr);
+    ~AgentServer() override;
+
+    /// Loads the token and starts listening on 127.0.0.1:`port` (0 picks a free port).
+    /// Returns once the listener is up or has failed; both are logged. Called once.
     void start(int port);
+    /// The shared token; empty until start() loaded it.
+    QString token() const { return m_token; }
+    /// The port being listened on; 0 when not listening.
+    int port() const { return m_port.load(); }
+
+    /// How long a permission request is held before it is answered 204.
+    double holdSeconds() const { return m_holdSeconds; }
+    void setHoldSeconds(double seconds) { m_holdSeconds = seconds; }
+
+    /// Reads ~/.quillmere/token, or makes a new 72-character token and writes it into a
+    /// file that is private (0600, in a 0700 folder) from its first byte. An existing file
+    /// that others may read is restricted to its owner.
+    static QString loadOrCreateToken();
+    /// The bytes sent for `status` and `body`; 204 carries no body.
+    static QByteArray reply(int status, const QByteArray& body);
 
 private:
-    AgentServer() = default;
+    friend class AgentServerWorker;
+
+    QPointer<AgentStore> m_store;
+    QThread m_thread;
+    AgentServerWorker* m_worker = nullptr;
+    QString m_token;
+    std::atomic<int> m_port{0};
+    double m_holdSeconds = kHoldSeconds;
 };

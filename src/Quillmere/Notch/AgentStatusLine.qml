@@ -1,0 +1,35 @@
+import QtQuick
+import Quillmere
+
+// The closed band's agent status line: the pending prompt's question, or what the glance
+// session did last (its project once it has finished). Ends at the trailing edge of the
+// width it is given and loses its end when too long.
+Item {
+    id: root
+
+    property AgentStore agents
+    readonly property AgentGlanceModel glance: AgentGlanceModel { store: root.agents }
+    readonly property string text: glance.statusText
+    readonly property bool transitioning: swap.transitioning
+
+    implicitWidth: swap.implicitWidth
+    implicitHeight: swap.implicitHeight
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+
+    BlurReplace {
+        id: swap
+        anchors.fill: parent
+        value: ({ key: root.glance.phase, text: root.glance.statusText, color: root.glance.statusColor })
+        delegate: Text {
+            text: parent ? parent.held.text : ""
+            color: parent ? parent.held.color : "transparent"
+            textFormat: Text.PlainText
+            font: Qt.font({ family: "Inter", pixelSize: 14, letterSpacing: -0.42 })
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+}

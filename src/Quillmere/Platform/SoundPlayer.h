@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class QSoundEffect;
+
+namespace Platform {
+
+/// Plays the short alert sounds of the program by name ("Tink", "Pop"). GUI thread only.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    /// Starts the sound; a sound that cannot be loaded is skipped.
+    virtual void play(const QString& name) = 0;
+
+    /// The player in use: the system one unless a test installed another.
+    static SoundPlayer& instance();
+    /// Installs `player` (nullptr restores the system one). The caller keeps ownership.
+    static void setInstance(SoundPlayer* player);
+};
+
+/// Our own short WAVs from the resources, played with Qt Multimedia.
+class SystemSoundPlayer final : public SoundPlayer {
+public:
+    ~SystemSoundPlayer() override;
+    void play(const QString& name) override;
+
+private:
+    QHash<QString, QSoundEffect*> m_effects;
+};
+
+} // namespace Platform

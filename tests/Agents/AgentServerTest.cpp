@@ -1,0 +1,419 @@
+#include "Features/Agents/AgentServer.h"
+
+#include "Features/Agents/AgentStore.h"
+#include "FakeClock.h"
+#include "FakeSoundPlayer.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using NotchCore::PermissionDecision;
+using Testing::readAll;
+using Testing::writeAll;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+const QByteArray kAllowBody =
+    R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})";
+const QByteArray kDenyBody =
+    R"({"hookSpecificOutput":{"decision":{"behavior":"deny","message":"Denied from the notch"},"hookEventName":"PermissionRequest"}})";
+const QByteArray k204 = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+
+QByteArray answer(const QByteArray& statusLine, const QByteArray& body)
+{
+    return "HTTP/1.1 " + statusLine + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+/// One connection to the server, driven by the GUI thread's event loop.
+class Client {
+public:
+    explicit Client(int port)
+    {
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { m_received += m_socket.readAll(); });
+        QObject::connect(&m_socket, &QTcpSocket::disconnected, [this] { m_closed = true; });
+        QObject::connect(&m_socket, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
+            if (error != QAbstractSocket::SocketTimeoutError)
+                m_closed = true;
+        });
+        m_socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        m_socket.waitForConnected(kWaitMs);
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
+    void send(const QByteArray& bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+    bool waitClosed()
+    {
+        if (!m_closed) {
+            QEventLoop loop;
+            QObject::connect(&m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+            QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return m_closed;
+    }
+    void drop() { m_socket.abort(); }
+    const QByteArray& received() const { return m_received; }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_received;
+    bool m_closed = false;
+};
+
+// A blocking exchange that leaves the GUI thread's event loop alone.
+QByteArray blockingExchange(int port, const QByteArray& request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::send(fd, request.constData(), request.size(), MSG_NOSIGNAL) == request.size()) {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, chunk, sizeof chunk, 0)) > 0)
+            reply.append(chunk, n);
+    }
+    ::close(fd);
+    return reply;
+}
+
+class AgentServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.setPageOpener([] {});
+        server.start(0);
+        ASSERT_GT(server.port(), 0);
+        ASSERT_EQ(server.token().size(), 72);
+    }
+
+    QByteArray post(const QByteArray& path, const QByteArray& body, const QByteArray& extraHeaders = {}) const
+    {
+        return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nx-quillmere-token: " + server.token().toUtf8()
+            + "\r\n" + extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+
+    QByteArray exchange(const QByteArray& request)
+    {
+        Client client(server.port());
+        client.send(request);
+        EXPECT_TRUE(client.waitClosed());
+        return client.received();
+    }
+
+    Client* ask(const QByteArray& body = R"({"hook_event_name":"PermissionRequest","session_id":"s1","tool_name":"Bash"})")
+    {
+        m_clients.push_back(std::make_unique<Client>(server.port()));
+        m_clients.back()->send(post("/permission", body));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !store.pending().isEmpty(); }, kWaitMs));
+        return m_clients.back().get();
+    }
+
+    Testing::TempHome home;
+    Testing::FakeSoundPlayer sounds;
+    AgentStore store;
+    AgentServer server{&store};
+    std::vector<std::unique_ptr<Client>> m_clients;
+};
+
+const QByteArray kStop = R"({"hook_event_name":"Stop","session_id":"s1"})";
+
+TEST_F(AgentServerTest, RoutesAndAnswers)
+{
+    const QByteArray token = server.token().toUtf8();
+    const QByteArray ok = answer("200 OK", "{}");
+    const QByteArray unauthorized = answer("401 Unauthorized", {});
+    const QByteArray bad = answer("400 Bad Request", {});
+    const struct {
+        const char* name;
+        QByteArray request;
+        QByteArray reply;
+    } cases[] = {
+        {"health", "GET /health HTTP/1.1\r\n\r\n", answer("200 OK", R"({"ok":true})")},
+        {"health with query", "GET /health?x=1 HTTP/1.1\r\n\r\n", answer("200 OK", R"({"ok":true})")},
+        {"post to health", post("/health", kStop), answer("404 Not Found", {})},
+        {"get with token", "GET /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\n\r\n", bad},
+        {"token before path", "POST /nowhere HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", unauthorized},
+        {"token name in any case", "POST /event HTTP/1.1\r\nX-Quillmere-Token: " + token + " \r\nContent-Length: "
+             + QByteArray::number(kStop.size()) + "\r\n\r\n" + kStop, ok},
+        {"token in other case", "POST /event HTTP/1.1\r\nx-quillmere-token: " + token.toLower() + "\r\nContent-Length: "
+             + QByteArray::number(kStop.size()) + "\r\n\r\n" + kStop, unauthorized},
+        {"no content length", "POST /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\n\r\n" + kStop, bad},
+        {"content length abc", "POST /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\nContent-Length: abc\r\n\r\n" + kStop, bad},
+        {"content length +n", "POST /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\ncontent-length: +"
+             + QByteArray::number(kStop.size()) + "\r\n\r\n" + kStop, ok},
+        {"not an event", post("/event", R"({"session_id":"s1"})"), bad},
+        {"not json", post("/permission", "{"), bad},
+        {"lower-case method", "post /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\n\r\n", bad},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exchange(c.request), c.reply) << c.name;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return store.sessions().size() == 1; }, kWaitMs));
+    EXPECT_EQ(store.sessions().first().status, AgentSession::Status::done);
+}
+
+TEST_F(AgentServerTest, RequestsSplitAtEveryByteBoundary)
+{
+    const QByteArray request = post("/event", R"({"hook_event_name":"UserPromptSubmit","session_id":"split"})");
+    for (qsizetype k = 1; k < request.size(); ++k) {
+        Client client(server.port());
+        client.send(request.left(k));
+        QCoreApplication::processEvents();
+        client.send(request.mid(k));
+        ASSERT_TRUE(client.waitClosed()) << k;
+        ASSERT_EQ(client.received(), answer("200 OK", "{}")) << k;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !store.sessions().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(store.sessions().first().id, "split");
+}
+
+TEST_F(AgentServerTest, OversizedHeaderIsCancelledWithoutReply)
+{
+    Client client(server.port());
+    client.send("GET /health HTTP/1.1\r\nX-Filler: " + QByteArray(5'000'000, 'a'));
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_TRUE(client.received().isEmpty());
+    // Gone before a whole request: no reply either.
+    Client early(server.port());
+    early.send("GET /health HTTP/1.1\r\n");
+    early.drop();
+    EXPECT_EQ(exchange("GET /health HTTP/1.1\r\n\r\n"), answer("200 OK", R"({"ok":true})"));
+}
+
+TEST_F(AgentServerTest, HeadersFillAgentAndHost)
+{
+    const struct {
+        const char* session;
+        QByteArray body;
+        QByteArray headers;
+        QString agent, host;
+    } cases[] = {
+        {"both", "", "x-quillmere-agent: Codex\r\nx-quillmere-host: kitty\r\n", "Codex", "kitty"},
+        {"own", R"(,"agent":"Gemini")", "x-quillmere-agent: Codex\r\n", "Gemini", ""},
+        {"empty", "", "x-quillmere-agent: \r\nx-quillmere-host:\r\n", "Claude Code", ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray body = R"({"hook_event_name":"SessionStart","session_id":")" + QByteArray(c.session) + '"'
+            + c.body + '}';
+        EXPECT_EQ(exchange(post("/event", body, c.headers)), answer("200 OK", "{}"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.sessions().size() == 3; }, kWaitMs));
+    for (const auto& c : cases) {
+        const auto s = std::find_if(store.sessions().begin(), store.sessions().end(),
+                                    [&](const AgentSession& s) { return s.id == c.session; });
+        ASSERT_NE(s, store.sessions().end());
+        EXPECT_EQ(s->agent, c.agent) << c.session;
+        EXPECT_EQ(s->hostText(), c.host) << c.session;
+    }
+}
+
+TEST_F(AgentServerTest, DecisionsAnswerTheHeldRequestOnce)
+{
+    for (const auto& [decision, body] : {std::pair{PermissionDecision::allow, kAllowBody},
+                                         std::pair{PermissionDecision::deny, kDenyBody}}) {
+        Client* client = ask();
+        const PendingApproval item = store.pending().first();
+        store.decide(item, decision);
+        store.decide(item, PermissionDecision::allow);
+        ASSERT_TRUE(client->waitClosed());
+        EXPECT_EQ(client->received(), answer("200 OK", body));
+        EXPECT_TRUE(store.pending().isEmpty());
+    }
+}
+
+TEST_F(AgentServerTest, UnansweredRequestGets204AfterTheHold)
+{
+    server.setHoldSeconds(0.2);
+    Client* client = ask();
+    const PendingApproval item = store.pending().first();
+    ASSERT_TRUE(client->waitClosed());
+    EXPECT_EQ(client->received(), k204);
+    EXPECT_TRUE(store.pending().isEmpty());
+    store.decide(item, PermissionDecision::allow);
+    EXPECT_EQ(client->received(), k204);
+}
+
+TEST_F(AgentServerTest, HoldLastsNineMinutes)
+{
+    Testing::FakeClock clock;
+    Client* client = ask();
+    clock.advance(539.9);
+    EXPECT_EQ(store.pending().size(), 1);
+    clock.advance(0.2);
+    EXPECT_TRUE(store.pending().isEmpty());
+    ASSERT_TRUE(client->waitClosed());
+    EXPECT_EQ(client->received(), k204);
+}
+
+TEST_F(AgentServerTest, DroppedHeldConnectionExpiresItsApproval)
+{
+    Client* client = ask();
+    client->drop();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return store.pending().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(store.sessions().first().status, AgentSession::Status::waiting);
+}
+
+TEST_F(AgentServerTest, ConnectionLostBeforeTheStoreHeardOfIt)
+{
+    // The request arrives and its connection closes while the GUI thread is busy, so the
+    // server sees the failure before the store has recorded the approval.
+    const QByteArray request = post("/permission", R"({"hook_event_name":"PermissionRequest","session_id":"s1"})");
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::send(fd, request.constData(), request.size(), MSG_NOSIGNAL), request.size());
+    ::close(fd);
+    // The server thread is serial: once it answered these, it has seen the close.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(blockingExchange(server.port(), "GET /health HTTP/1.1\r\n\r\n"), answer("200 OK", R"({"ok":true})"));
+    ASSERT_TRUE(store.pending().isEmpty()) << "the store has not run yet";
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !store.sessions().isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(store.pending().isEmpty());
+    EXPECT_EQ(store.attentionCount(), 1) << "only the waiting session is left";
+}
+
+TEST_F(AgentServerTest, StoreCallsRunOnTheGuiThread)
+{
+    QThread* seen = nullptr;
+    store.setPageOpener([&] { seen = QThread::currentThread(); });
+    ask();
+    EXPECT_EQ(seen, QThread::currentThread());
+}
+
+TEST(AgentServerToken, CreatedPrivateReusedTrimmedAndTightened)
+{
+    Testing::TempHome home;
+    const QString path = home.file(QStringLiteral(".quillmere/token"));
+    const auto mode = [](const QString& p) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(p).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+
+    const QString made = AgentServer::loadOrCreateToken();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}){2}$"))
+                    .match(made)
+                    .hasMatch())
+        << made.toStdString();
+    EXPECT_EQ(readAll(path), made.toUtf8());
+    EXPECT_EQ(mode(path), 0600);
+    EXPECT_EQ(mode(home.file(QStringLiteral(".quillmere"))), 0700);
+    EXPECT_EQ(AgentServer::loadOrCreateToken(), made);
+
+    ASSERT_TRUE(writeAll(path, " \n\t"));
+    const QString replaced = AgentServer::loadOrCreateToken();
+    EXPECT_EQ(replaced.size(), 72);
+    EXPECT_NE(replaced, made);
+    EXPECT_EQ(mode(path), 0600);
+
+    ASSERT_TRUE(writeAll(path, "  short \n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    EXPECT_EQ(AgentServer::loadOrCreateToken(), "short");
+    EXPECT_EQ(mode(path), 0600);
+    EXPECT_EQ(readAll(path), "  short \n");
+}
+
+class HookExecutableTest : public AgentServerTest {
+protected:
+    void SetUp() override
+    {
+        AgentServerTest::SetUp();
+        QDir().mkpath(home.file(QStringLiteral(".config/quillmere")));
+        ASSERT_TRUE(writeAll(home.file(QStringLiteral(".config/quillmere/defaults.json")),
+                             R"({"hudStyle":"minimal","agentPort":)" + QByteArray::number(server.port()) + "}"));
+    }
+
+    void run(QProcess& hook, const QString& kind, const QByteArray& input)
+    {
+        hook.start(QStringLiteral(QUILLMERE_HOOK_PATH), {kind});
+        ASSERT_TRUE(hook.waitForStarted(kWaitMs));
+        hook.write(input);
+        hook.closeWriteChannel();
+    }
+};
+
+TEST_F(HookExecutableTest, PrintsTheDecision)
+{
+    QProcess hook;
+    run(hook, QStringLiteral("permission"), R"({"hook_event_name":"PermissionRequest","session_id":"e2e","tool_name":"Bash"})");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !store.pending().isEmpty(); }, kWaitMs));
+    store.decide(store.pending().first(), PermissionDecision::allow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hook.state() == QProcess::NotRunning; }, kWaitMs));
+    EXPECT_EQ(hook.exitCode(), 0);
+    EXPECT_EQ(hook.readAllStandardOutput(), kAllowBody);
+
+    // A port written as a whole floating-point number reads the same.
+    ASSERT_TRUE(writeAll(home.file(QStringLiteral(".config/quillmere/defaults.json")),
+                         R"({"agentPort":)" + QByteArray::number(server.port()) + ".0}"));
+    QProcess event;
+    run(event, QStringLiteral("event"), R"({"hook_event_name":"Stop","session_id":"e2e"})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return event.state() == QProcess::NotRunning; }, kWaitMs));
+    EXPECT_EQ(event.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.sessions().first().status == AgentSession::Status::done; }, kWaitMs));
+}
+
+TEST_F(HookExecutableTest, SilentWhenTheServerIsAbsentOrRefuses)
+{
+    // A port that nothing listens on.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QByteArray freePort = QByteArray::number(probe.serverPort());
+    probe.close();
+
+    const struct {
+        const char* name;
+        QByteArray prefs;
+        QString kind;
+    } cases[] = {
+        {"no server", R"({"agentPort":)" + freePort + "}", QStringLiteral("permission")},
+        {"bad body", R"({"agentPort":)" + QByteArray::number(server.port()) + "}", QStringLiteral("permission")},
+        {"unknown argument", "{}", QStringLiteral("other")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeAll(home.file(QStringLiteral(".config/quillmere/defaults.json")), c.prefs));
+        QProcess hook;
+        QElapsedTimer timer;
+        timer.start();
+        run(hook, c.kind, "not json");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hook.state() == QProcess::NotRunning; }, kWaitMs)) << c.name;
+        EXPECT_LT(timer.elapsed(), 1000) << c.name;
+        EXPECT_EQ(hook.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(hook.exitCode(), 0) << c.name;
+        EXPECT_TRUE(hook.readAllStandardOutput().isEmpty()) << c.name;
+    }
+}
+
+} // namespace

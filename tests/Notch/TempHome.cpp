@@ -1,5 +1,0 @@
-#include "TempHome.h"
-
-namespace {
-const auto* const g_home = ::testing::AddGlobalTestEnvironment(new TempHome);
-}
