@@ -10,6 +10,8 @@ Item {
     property NotchController controller
     property string page
     property QtObject agents
+    property NotchProbeKey probeKey
+    property Item probeSpace
 
     height: state ? state.bandHeight : 40
 
@@ -63,5 +65,24 @@ Item {
             attention: root.agents && root.agents.attentionCount > 0 ? ["agents"] : []
             onSelect: (page) => { if (root.controller) root.controller.setPage(page) }
         }
+    }
+
+    NotchProbe {
+        x: title.x
+        y: title.y
+        width: Math.min(title.implicitWidth, title.width)
+        height: title.height
+        name: "band-title"
+        key: root.probeKey
+        space: root.probeSpace
+    }
+    NotchProbe {
+        x: trailing.x + dots.x
+        y: trailing.y + dots.y
+        width: dots.width
+        height: dots.height
+        name: "band-dots"
+        key: root.probeKey
+        space: root.probeSpace
     }
 }

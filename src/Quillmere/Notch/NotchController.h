@@ -36,6 +36,8 @@ class NotchController final : public QObject {
     /// The outline's corner radii for the current state.
     Q_PROPERTY(double topRadius READ topRadius NOTIFY radiiChanged)
     Q_PROPERTY(double bottomRadius READ bottomRadius NOTIFY radiiChanged)
+    /// The camera cut-out's corner radius on this screen.
+    Q_PROPERTY(double cutoutCornerRadius READ cutoutCornerRadius CONSTANT)
 
 public:
     static constexpr double kContentDelay = 0.11;
@@ -99,6 +101,7 @@ public:
     double bottomRadius() const;
     /// The cut-out's corner radius: a quarter of its height and a little more, whole points.
     static double cutoutRadius(double cutoutHeight);
+    double cutoutCornerRadius() const { return cutoutRadius(m_state->baseSize().height()); }
 
     /// Opens the settings window on a tab (raw value) from the notch's context menu.
     Q_INVOKABLE void showSettings(const QString& tab);

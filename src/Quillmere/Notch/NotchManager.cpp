@@ -1,5 +1,6 @@
 #include "Notch/NotchManager.h"
 
+#include "App/AgentPhase.h"
 #include "App/Log.h"
 #include "App/Prefs.h"
 #include "App/Services.h"
@@ -59,6 +60,8 @@ void NotchManager::start()
     connect(&services.timers(), &TimerStore::timersChanged, this, &NotchManager::updateActivity);
     connect(&services.timers(), &TimerStore::ringingChanged, this, &NotchManager::updateActivity);
     connect(&services.calendar(), &CalendarStore::itemsChanged, this, &NotchManager::updateActivity);
+    connect(&services.agents(), &AgentStore::pendingChanged, this, &NotchManager::updateActivity);
+    connect(&services.agents(), &AgentStore::sessionsChanged, this, &NotchManager::updateActivity);
     connect(&services.music(), &MusicController::kindChanged, this, [this] {
         const QString kind = toString(Services::shared().music().kind());
         for (NotchController* c : std::as_const(m_controllers))
@@ -282,6 +285,16 @@ ClosedInputs NotchManager::readInputs() const
     for (const NotchTimer& t : timers.timers())
         in.timers.append(BandTimer{t.endDate, t.pausedRemaining});
     in.timerNow = timers.now();
+    const AgentStore& agents = services.agents();
+    in.approvalsPending = !agents.pending().isEmpty();
+    for (const AgentSession& session : agents.sessions()) {
+        if (session.status == AgentSession::Status::working || session.status == AgentSession::Status::waiting)
+            in.agentBusy = true;
+        else if (session.status == AgentSession::Status::done)
+            in.finishedAt.append(session.updatedAt);
+    }
+    in.agentPhaseWord = AgentPhases::label(agents.glancePhase());
+    // The calendar store does not pick its upcoming event yet; any event stands in for it.
     in.eventUpcoming = !services.calendar().items().isEmpty();
     in.musicPlaying = services.music().isPlaying();
     in.readPreferences(Prefs::shared());

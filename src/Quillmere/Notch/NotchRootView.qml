@@ -18,6 +18,11 @@ Item {
     width: 800
     height: 440
 
+    NotchProbeKey {
+        id: probeKey
+        collecting: Prefs.showNotchArea
+    }
+
     SpringAnimator { id: widthMotion; preset: root.controller.motion; target: root.surfaceSize.width }
     SpringAnimator { id: heightMotion; preset: root.controller.motion; target: root.surfaceSize.height }
     SpringAnimator { id: topRadiusMotion; preset: root.controller.motion; target: root.controller.topRadius }
@@ -77,6 +82,8 @@ Item {
                         controller: root.controller
                         page: root.state.snapActive ? "windows" : root.state.page
                         agents: root.services ? root.services.agents : null
+                        probeKey: probeKey
+                        probeSpace: root
                     }
 
                     PageHost {
@@ -142,6 +149,16 @@ Item {
                 Accessible.onPressAction: triggered()
                 onTriggered: root.controller.showSettings("playground")
             }
+        }
+    }
+
+    Loader {
+        active: Prefs.showNotchArea && root.state.style === "notch"
+        sourceComponent: CutoutOutline {
+            cutout: Qt.rect((800 - root.state.baseSize.width) * 0.5, 0, root.state.baseSize.width,
+                            root.state.baseSize.height)
+            radius: root.controller.cutoutCornerRadius
+            probes: probeKey.probes
         }
     }
 }

@@ -32,3 +32,8 @@ list(APPEND QM_QML
   Notch/BandView.qml
   Notch/PageHost.qml
 )
+list(APPEND QM_SOURCES
+  Notch/NotchProbeKey.h Notch/NotchProbeKey.cpp
+  Notch/CutoutHits.h Notch/CutoutHits.cpp
+)
+list(APPEND QM_QML Notch/CutoutOutline.qml)
