@@ -127,6 +127,12 @@ protected:
                     return false;
         return true;
     }
+    /// The open surface fills `body` down to its lower corners.
+    static bool bodyShown(const QImage& shot, const QRect& body)
+    {
+        return allBlack(shot, QRect(body.left() + 10, body.bottom() - 40, 20, 20)) &&
+               allBlack(shot, QRect(body.right() - 30, body.bottom() - 40, 20, 20));
+    }
     /// `shot` shows the desktop unchanged in `rect`.
     bool showsBackground(const QImage& shot, const QRect& rect) const
     {
@@ -150,8 +156,12 @@ TEST_F(SurfaceX11Test, PillGrowsOnHoverOpensAfterTheDelayAndClosesWhenThePointer
     const QRect pill = c.outlineScreenRect(s.closedSize()).toRect();
     ASSERT_EQ(pill, QRect(900, 4, 120, 32));
 
-    const QImage closed = shoot("closed");
-    EXPECT_TRUE(allBlack(closed, pill.adjusted(16, 4, -16, -4)));
+    // The compositor shows a frame a moment after Qt drew it: photograph until it is there.
+    QImage closed;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        closed = shoot("closed");
+        return allBlack(closed, pill.adjusted(16, 4, -16, -4));
+    }, kWait));
     EXPECT_TRUE(showsBackground(closed, QRect(pill.right() + 4, 0, 300, 60)));
     EXPECT_TRUE(showsBackground(closed, QRect(560, 60, 800, 300)));
 
@@ -159,17 +169,21 @@ TEST_F(SurfaceX11Test, PillGrowsOnHoverOpensAfterTheDelayAndClosesWhenThePointer
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.hovering(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.closedSize()); }, kWait));
     EXPECT_FALSE(s.isOpen());
-    const QImage hovered = shoot("hovered");
-    // 8 wider on each side and 2 lower than the resting pill.
-    EXPECT_TRUE(allBlack(hovered, QRect(pill.left() - 4, pill.top() + 12, 2, 8)));
-    EXPECT_TRUE(allBlack(hovered, QRect(pill.right() + 3, pill.top() + 12, 2, 8)));
+    // 8 wider on each side than the resting pill.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QImage hovered = shoot("hovered");
+        return allBlack(hovered, QRect(pill.left() - 4, pill.top() + 12, 2, 8)) &&
+               allBlack(hovered, QRect(pill.right() + 3, pill.top() + 12, 2, 8));
+    }, kWait));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.contentVisible(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.openSize()); }, kWait));
     const QRect body = c.shapeScreenRect().toRect();
-    const QImage open = shoot("open");
-    EXPECT_TRUE(allBlack(open, QRect(body.left() + 40, body.bottom() - 40, 20, 20)));
-    EXPECT_TRUE(allBlack(open, QRect(body.right() - 60, body.bottom() - 40, 20, 20)));
+    QImage open;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        open = shoot("open");
+        return bodyShown(open, body);
+    }, kWait));
     EXPECT_TRUE(showsBackground(open, QRect(body.right() + 20, 0, 100, 200)));
 
     pointerTo(100, 700);
@@ -223,9 +237,11 @@ TEST_F(SurfaceX11Test, EachMonitorGetsItsPanel)
         ASSERT_TRUE(QTest::qWaitFor([&] { return c->panel().isExposed() && settledAt(*c, c->state().closedSize()); }, kWait));
     EXPECT_EQ(manager->controllers().at(0)->panel().geometry(), QRect(80, 0, 800, 440));
     EXPECT_EQ(manager->controllers().at(1)->panel().geometry(), QRect(1040, 0, 800, 440));
-    const QImage shot = shoot("two-monitors");
-    EXPECT_TRUE(allBlack(shot, QRect(470, 15, 20, 10)));
-    EXPECT_TRUE(allBlack(shot, QRect(1430, 15, 20, 10)));
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        shot = shoot("two-monitors");
+        return allBlack(shot, QRect(470, 15, 20, 10)) && allBlack(shot, QRect(1430, 15, 20, 10));
+    }, kWait));
     EXPECT_TRUE(showsBackground(shot, QRect(900, 0, 100, 60)));
 }
 
@@ -238,7 +254,11 @@ TEST_F(SurfaceX11Test, ScrollingOnTheOpenPanelChangesThePage)
     auto* title = c.rootView()->findChild<QQuickItem*>("titleText");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), "Music");
-    const QImage before = shoot("page-music");
+    QImage before;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        before = shoot("page-music");
+        return bodyShown(before, c.shapeScreenRect().toRect());
+    }, kWait));
 
     // X11 touchpads scroll with pixel deltas; XTest can only press wheel buttons, which are
     // notches and never page, so the touchpad's events are given to the panel directly.
@@ -253,7 +273,11 @@ TEST_F(SurfaceX11Test, ScrollingOnTheOpenPanelChangesThePage)
     auto* transition = c.rootView()->findChild<QQuickItem*>("pageTransition");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !transition->property("transitioning").toBool(); }, kWait));
     EXPECT_EQ(title->property("text").toString(), "Timer");
-    const QImage after = shoot("page-timers");
+    QImage after;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        after = shoot("page-timers");
+        return bodyShown(after, c.shapeScreenRect().toRect());
+    }, kWait));
     const QRect header = c.shapeScreenRect().toRect().adjusted(20, 0, -20, 0);
     EXPECT_FALSE(showsBackground(after, header)); // the surface is there
     bool changed = false;
