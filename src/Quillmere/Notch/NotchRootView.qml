@@ -90,6 +90,7 @@ Item {
                         width: parent.width
                         height: openContent.height - root.state.bandHeight
                         state: root.state
+                        services: root.services
                     }
                 }
             }

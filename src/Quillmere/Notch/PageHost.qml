@@ -7,6 +7,7 @@ Item {
     id: root
 
     property NotchState state
+    property QtObject services
     readonly property var insets: state ? state.insets(state.page) : null
 
     PageTransition {
@@ -19,14 +20,29 @@ Item {
         key: root.state ? root.state.page : ""
         direction: root.state ? root.state.pageDirection : 1
         sourceComponent: Component {
-            EmptyState {
+            Loader {
                 objectName: "page-" + pageName
-                // Taken once: the page leaving keeps its own title.
+                // Taken once: the page leaving keeps its own content.
                 property string pageName: root.state ? root.state.page : ""
                 Component.onCompleted: pageName = pageName
-                symbol: PageLabels.symbol(pageName)
-                title: PageLabels.title(pageName)
+                sourceComponent: pageName === "agents" ? agentsPage : emptyPage
             }
+        }
+    }
+
+    Component {
+        id: agentsPage
+        AgentsPage {
+            agents: root.services ? root.services.agents : null
+        }
+    }
+
+    Component {
+        id: emptyPage
+        EmptyState {
+            readonly property string pageName: parent ? parent.pageName : ""
+            symbol: PageLabels.symbol(pageName)
+            title: PageLabels.title(pageName)
         }
     }
 }
