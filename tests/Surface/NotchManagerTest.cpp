@@ -216,3 +216,35 @@ TEST_F(NotchManagerTest, ClosedBandValuesReachEveryNotch)
 }
 
 } // namespace
+
+namespace {
+
+class NoGlobalInput final : public Platform::EventMonitor {
+public:
+    NoGlobalInput() { setInstance(this); }
+    ~NoGlobalInput() override { setInstance(nullptr); }
+    bool start() override { return false; }
+    void stop() override {}
+    bool isRunning() const override { return false; }
+};
+
+TEST_F(NotchManagerTest, WithoutGlobalInputItSaysWhatNeedsX11AndKeepsTheNotches)
+{
+    NoGlobalInput none;
+    const auto said = [] {
+        QCoreApplication::processEvents();
+        int n = 0;
+        for (const QString& line : Log::shared().lines())
+            n += line.contains(QStringLiteral("need X11"));
+        return n;
+    };
+    const int before = said();
+    start();
+    EXPECT_EQ(said(), before + 1);
+    ASSERT_EQ(manager->controllers().size(), 1);
+    manager->openActive(NotchPage::timers, true);
+    clock.advance(0.2);
+    EXPECT_TRUE(manager->controllers().first()->state().contentVisible());
+}
+
+} // namespace
