@@ -47,3 +47,19 @@ list(APPEND QM_QML
   Notch/AgentGlance.qml
   Notch/AgentStatusLine.qml
 )
+
+# The notch controller and manager, the root view, its header and the page host.
+list(APPEND QM_SOURCES
+  Notch/NotchController.h Notch/NotchController.cpp
+  Notch/PageLabels.h Notch/PageLabels.cpp
+)
+list(APPEND QM_QML
+  Notch/NotchRootView.qml
+  Notch/BandView.qml
+  Notch/PageHost.qml
+)
+list(APPEND QM_SOURCES
+  Notch/NotchProbeKey.h Notch/NotchProbeKey.cpp
+  Notch/CutoutHits.h Notch/CutoutHits.cpp
+)
+list(APPEND QM_QML Notch/CutoutOutline.qml)
