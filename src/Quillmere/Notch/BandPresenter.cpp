@@ -136,16 +136,7 @@ double BandPresenter::rowPaddingY(bool notchStyle)
 
 QString BandPresenter::bandKey(const QString& closed, const NotchToast& toast)
 {
-    static const QList<std::pair<QString, ClosedKind>> kKinds{
-        {QStringLiteral("idle"), ClosedKind::idle},   {QStringLiteral("music"), ClosedKind::music},
-        {QStringLiteral("timer"), ClosedKind::timer}, {QStringLiteral("agent"), ClosedKind::agent},
-        {QStringLiteral("event"), ClosedKind::event}, {QStringLiteral("toast"), ClosedKind::toast},
-    };
-    ClosedKind kind = ClosedKind::idle;
-    for (const auto& [name, value] : kKinds) {
-        if (name.compare(closed, Qt::CaseInsensitive) == 0)
-            kind = value;
-    }
+    const NotchState::Closed kind = NotchState::closedFromString(closed).value_or(NotchState::Closed::idle);
     return ClosedActivity::bandKey(kind, toast.isValid() ? std::optional<NotchToast>(toast) : std::nullopt);
 }
 
