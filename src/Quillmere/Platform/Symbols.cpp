@@ -86,6 +86,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("video.slash.fill"), QStringLiteral("videocam_off")},
         {QStringLiteral("wave.3.right"), QStringLiteral("sensors")},
         {QStringLiteral("waveform"), QStringLiteral("graphic_eq")},
+        {QStringLiteral("wifi"), QStringLiteral("wifi")},
         {QStringLiteral("wifi.slash"), QStringLiteral("wifi_off")},
         {QStringLiteral("xmark"), QStringLiteral("close")},
         {QStringLiteral("xmark.circle"), QStringLiteral("highlight_off")},
