@@ -6,6 +6,7 @@
 #include "App/Services.h"
 #include "Features/Search/QuickSearch.h"
 #include "Notch/Haptics.h"
+#include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
 
 #include <QPointer>
@@ -349,6 +350,11 @@ void NotchController::showSettings(const QString& tab)
     const auto t = ControlCenterTabs::fromString(tab);
     if (AppDelegate* app = AppDelegate::shared(); app && t)
         app->showControlCenter(*t);
+}
+
+void NotchController::checkCamera()
+{
+    NotchManager::shared().openActive(NotchPage::mirror, true);
 }
 
 void NotchController::dropFiles(const QList<QUrl>& urls)

@@ -107,6 +107,8 @@ public:
     Q_INVOKABLE void showSettings(const QString& tab);
     /// Files dropped on the notch: the drawer gets them and the files page shows.
     Q_INVOKABLE void dropFiles(const QList<QUrl>& urls);
+    /// The event glance's camera check: the active notch opens on the mirror page and stays.
+    Q_INVOKABLE void checkCamera();
 
 signals:
     void motionChanged();

@@ -60,6 +60,7 @@ void NotchManager::start()
     connect(&services.timers(), &TimerStore::timersChanged, this, &NotchManager::updateActivity);
     connect(&services.timers(), &TimerStore::ringingChanged, this, &NotchManager::updateActivity);
     connect(&services.calendar(), &CalendarStore::itemsChanged, this, &NotchManager::updateActivity);
+    connect(&services.calendar(), &CalendarStore::dismissedChanged, this, &NotchManager::updateActivity);
     connect(&services.agents(), &AgentStore::pendingChanged, this, &NotchManager::updateActivity);
     connect(&services.agents(), &AgentStore::sessionsChanged, this, &NotchManager::updateActivity);
     connect(&services.music(), &MusicController::kindChanged, this, [this] {
@@ -294,8 +295,7 @@ ClosedInputs NotchManager::readInputs() const
             in.finishedAt.append(session.updatedAt);
     }
     in.agentPhaseWord = AgentPhases::label(agents.glancePhase());
-    // The calendar store does not pick its upcoming event yet; any event stands in for it.
-    in.eventUpcoming = !services.calendar().items().isEmpty();
+    in.eventUpcoming = services.calendar().upcomingValue().isValid();
     in.musicPlaying = services.music().isPlaying();
     in.readPreferences(Prefs::shared());
     in.notchCount = int(m_controllers.size());

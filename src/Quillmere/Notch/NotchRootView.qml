@@ -31,6 +31,10 @@ Item {
     SpringAnimator { id: contentMotion; preset: SpringAnimator.Content; target: root.state.contentVisible ? 1 : 0 }
     SpringAnimator { id: bandMotion; preset: SpringAnimator.Content; target: root.state.isOpen ? 0 : 1 }
 
+    // Each nudge steps the state by one; the shake runs linearly over that step.
+    property real shakeTravel: root.state.nudge
+    Behavior on shakeTravel { NumberAnimation { duration: 420; easing.type: Easing.Linear } }
+
     Item {
         id: surface
         objectName: "surface"
@@ -39,12 +43,15 @@ Item {
         width: widthMotion.value
         height: heightMotion.value
         opacity: appearMotion.value
-        transform: Scale {
-            origin.x: surface.width / 2
-            origin.y: 0
-            xScale: 0.2 + 0.8 * appearMotion.value
-            yScale: 0.4 + 0.6 * appearMotion.value
-        }
+        transform: [
+            Scale {
+                origin.x: surface.width / 2
+                origin.y: 0
+                xScale: 0.2 + 0.8 * appearMotion.value
+                yScale: 0.4 + 0.6 * appearMotion.value
+            },
+            Shake { travel: root.shakeTravel }
+        ]
 
         NotchShapeItem {
             id: body
@@ -95,13 +102,49 @@ Item {
                 }
             }
 
-            // The closed activity band goes here.
-            Item {
+            ClosedActivityView {
                 id: closedBand
                 objectName: "closedBand"
-                anchors.fill: parent
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
                 opacity: bandMotion.value
                 visible: opacity > 0.01
+
+                readonly property QtObject music: root.services ? root.services.music : null
+                readonly property QtObject timerStore: root.services ? root.services.timers : null
+                readonly property QtObject calendar: root.services ? root.services.calendar : null
+                // Read again whenever the band changes kind (a dismissal or a new meeting does).
+                readonly property var upcoming: root.state.closed, calendar ? calendar.upcomingValue() : null
+
+                closed: root.state.closed
+                toast: root.state.toast
+                notchStyle: root.state.style === "notch"
+                baseWidth: root.state.baseSize.width
+                baseHeight: root.state.baseSize.height
+                earWidth: root.state.earWidth
+                hovering: root.state.hovering
+                hudPanel: root.state.hudPanel
+
+                mediaKind: root.state.mediaKind
+                artwork: music ? music.artwork : undefined
+                musicTint: music ? music.tint : "white"
+                tintEnabled: Prefs.musicTint
+                playing: music ? music.isPlaying : false
+
+                timers: timerStore ? timerStore.timers : []
+                timerRinging: timerStore ? timerStore.ringing : false
+                timerNow: timerStore ? timerStore.now : new Date()
+
+                agents: root.services ? root.services.agents : null
+
+                hasEvent: upcoming !== null && upcoming !== undefined
+                Binding on event { value: closedBand.upcoming; when: closedBand.hasEvent }
+                now: timerNow
+
+                onJoin: (event) => calendar.join(event)
+                onDismiss: (event) => calendar.dismiss(event.id)
+                onCameraCheck: root.controller.checkCamera()
             }
         }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QVariant>
 
 /// The upcoming calendar events, held for the process as Services::calendar().
 class CalendarStore final : public QObject {
@@ -16,6 +17,12 @@ public:
     QList<CalendarItem> items() const { return m_items; }
     /// Ids of the events the user dismissed from the closed band.
     QSet<QString> dismissed() const { return m_dismissed; }
+    /// The upcoming item now, as a `calendarItem`; null when there is none.
+    Q_INVOKABLE QVariant upcomingValue() const;
+    /// Keeps the item with `id` out of the closed band from now on.
+    Q_INVOKABLE void dismiss(const QString& id);
+    /// Opens the item's web call link and dismisses the item.
+    Q_INVOKABLE void join(const CalendarItem& item);
 
 signals:
     void itemsChanged();

@@ -19,6 +19,19 @@ void TimerStore::start(double seconds, const std::optional<QString>& label)
     Log::info(QStringLiteral("Timer started: ") + name);
 }
 
+QVariantList TimerStore::timerValues() const
+{
+    QVariantList list;
+    list.reserve(m_timers.size());
+    for (const NotchTimer& t : m_timers) {
+        QVariantMap map{{QStringLiteral("endDate"), t.endDate}, {QStringLiteral("total"), t.total}};
+        if (t.pausedRemaining)
+            map.insert(QStringLiteral("pausedRemaining"), *t.pausedRemaining);
+        list.append(map);
+    }
+    return list;
+}
+
 void TimerStore::cancel(const NotchTimer& timer)
 {
     if (m_timers.removeIf([&](const NotchTimer& t) { return t.id == timer.id; }) > 0)

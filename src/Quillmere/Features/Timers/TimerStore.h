@@ -6,12 +6,17 @@
 #include <QList>
 #include <QObject>
 #include <QUrl>
+#include <QVariantList>
 
 #include <optional>
 
 /// The countdown timers of the application, held for the process as Services::timers().
 class TimerStore final : public QObject {
     Q_OBJECT
+    // What the closed band reads: timers as maps of endDate, pausedRemaining and total.
+    Q_PROPERTY(QVariantList timers READ timerValues NOTIFY timersChanged)
+    Q_PROPERTY(bool ringing READ isRinging NOTIFY ringingChanged)
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
 
 public:
     explicit TimerStore(QObject* parent = nullptr);
@@ -20,6 +25,8 @@ public:
     QList<NotchTimer> timers() const { return m_timers; }
     QDateTime now() const { return m_now; }
     std::optional<NotchTimer> ringing() const { return m_ringing; }
+    bool isRinging() const { return m_ringing.has_value(); }
+    QVariantList timerValues() const;
 
     /// Appends a running timer of `seconds`; nothing for seconds <= 0. An empty or missing
     /// label becomes the clock text followed by " timer".
