@@ -3,6 +3,7 @@
 #include "Features/Agents/AgentStore.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Files/FileShelf.h"
+#include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Timers/TimerStore.h"
 #include "Features/Windows/WindowService.h"
@@ -19,6 +20,8 @@ class Services final : public QObject {
     Q_PROPERTY(FileShelf* shelf READ shelfPointer CONSTANT)
     Q_PROPERTY(AgentStore* agents READ agentsPointer CONSTANT)
     Q_PROPERTY(WindowService* windows READ windowsPointer CONSTANT)
+    /// The shared audio levels, for the closed band's equalizer.
+    Q_PROPERTY(AudioLevels* audioLevels READ audioLevelsPointer CONSTANT)
 
 public:
     static Services& shared();
@@ -39,6 +42,7 @@ private:
     FileShelf* shelfPointer() { return &m_shelf; }
     AgentStore* agentsPointer() { return &m_agents; }
     WindowService* windowsPointer() { return &m_windows; }
+    static AudioLevels* audioLevelsPointer() { return &AudioLevels::shared(); }
 
     MusicController m_music;
     TimerStore m_timers;

@@ -131,6 +131,8 @@ Item {
                 musicTint: music ? music.tint : "white"
                 tintEnabled: Prefs.musicTint
                 playing: music ? music.isPlaying : false
+                audioLevels: root.services ? root.services.audioLevels.levels : []
+                audioLive: root.services ? root.services.audioLevels.live : false
 
                 timers: timerStore ? timerStore.timers : []
                 timerRinging: timerStore ? timerStore.ringing : false
