@@ -109,7 +109,11 @@ TEST_F(ClosedBandTest, AToastShowsBesideTheCutoutAndANudgeShakesTheBand)
     // The shake is the surface's offset from where its layout puts it; the band moves with it.
     QQuickItem* surface = find(root, "surface");
     ASSERT_NE(surface, nullptr);
-    const auto offset = [&] { return surface->mapToScene({0, 0}).x() - root->mapToScene({surface->x(), 0}).x(); };
+    // Measured at the top centre, which the appear scale leaves in place.
+    const auto offset = [&] {
+        const double mid = surface->width() / 2;
+        return surface->mapToScene({mid, 0}).x() - root->mapToScene({surface->x() + mid, 0}).x();
+    };
     EXPECT_NEAR(offset(), 0, 0.01);
     manager->nudge();
     double furthest = 0;
