@@ -89,20 +89,20 @@ TEST(BandWidths, SideWidthByKind)
     in.timers = {BandTimer{now.addSecs(3643), std::nullopt}};
     in.agentPhaseWord = "Reading";
 
-    EXPECT_EQ(ClosedActivity::earWidth(in, ClosedKind::timer, std::nullopt), 77.0); // "1:00:43"
-    EXPECT_EQ(ClosedActivity::earWidth(in, ClosedKind::agent, std::nullopt), BandWidths::agentEar("Reading"));
-    for (ClosedKind kind : {ClosedKind::idle, ClosedKind::music, ClosedKind::event})
-        EXPECT_EQ(ClosedActivity::earWidth(in, kind, std::nullopt), std::nullopt) << toString(kind).toStdString();
-    EXPECT_EQ(ClosedActivity::earWidth(in, ClosedKind::toast, NotchToast::level(LK::volume, 0, true)), 84.0);
+    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::timer, std::nullopt), 77.0); // "1:00:43"
+    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::agent, std::nullopt), BandWidths::agentEar("Reading"));
+    for (NotchState::Closed kind : {NotchState::Closed::idle, NotchState::Closed::music, NotchState::Closed::event})
+        EXPECT_EQ(ClosedActivity::earWidth(in, kind, std::nullopt), std::nullopt) << NotchState::toString(kind).toStdString();
+    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::toast, NotchToast::level(LK::volume, 0, true)), 84.0);
 
     ClosedInputs noTimers = in;
     noTimers.timers.clear();
-    EXPECT_EQ(ClosedActivity::earWidth(noTimers, ClosedKind::timer, std::nullopt), std::nullopt);
+    EXPECT_EQ(ClosedActivity::earWidth(noTimers, NotchState::Closed::timer, std::nullopt), std::nullopt);
 
     ClosedInputs noNotches = in;
     noNotches.notchCount = 0;
-    EXPECT_EQ(ClosedActivity::earWidth(noNotches, ClosedKind::timer, std::nullopt), std::nullopt);
-    EXPECT_EQ(ClosedActivity::earWidth(noNotches, ClosedKind::toast, NotchToast::unlocked()), 74.0);
+    EXPECT_EQ(ClosedActivity::earWidth(noNotches, NotchState::Closed::timer, std::nullopt), std::nullopt);
+    EXPECT_EQ(ClosedActivity::earWidth(noNotches, NotchState::Closed::toast, NotchToast::unlocked()), 74.0);
 }
 
 TEST(QtTextMeasurer, MeasuresWithInterAndTheGivenStyle)

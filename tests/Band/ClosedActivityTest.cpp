@@ -44,85 +44,85 @@ TEST(ClosedActivityDecide, PrecedenceWithEachPreferenceSwitchedOff)
         const char* what;
         bool toast;
         std::function<void(ClosedInputs&)> change;
-        ClosedKind kind;
+        NotchState::Closed kind;
         bool timerRunning;
     };
     const auto noRing = [](ClosedInputs& in) { in.timerRinging = false; };
     const Row rows[] = {
-        {"nothing at all", false, [](ClosedInputs& in) { in = ClosedInputs{}; }, ClosedKind::idle, false},
-        {"a toast beats everything", true, [](ClosedInputs&) {}, ClosedKind::toast, true},
+        {"nothing at all", false, [](ClosedInputs& in) { in = ClosedInputs{}; }, NotchState::Closed::idle, false},
+        {"a toast beats everything", true, [](ClosedInputs&) {}, NotchState::Closed::toast, true},
         {"a toast with every preference off", true,
          [](ClosedInputs& in) { in.liveAgents = in.liveCalendar = in.liveTimer = in.liveMusic = false; },
-         ClosedKind::toast, true},
-        {"a ringing timer beats agents", false, [](ClosedInputs&) {}, ClosedKind::timer, true},
+         NotchState::Closed::toast, true},
+        {"a ringing timer beats agents", false, [](ClosedInputs&) {}, NotchState::Closed::timer, true},
         {"a ringing timer with liveTimer off", false,
          [](ClosedInputs& in) {
              in.liveTimer = false;
              in.timers.clear();
          },
-         ClosedKind::timer, true},
-        {"agents beat the event", false, noRing, ClosedKind::agent, true},
+         NotchState::Closed::timer, true},
+        {"agents beat the event", false, noRing, NotchState::Closed::agent, true},
         {"liveAgents off gives the event", false,
          [&](ClosedInputs& in) {
              noRing(in);
              in.liveAgents = false;
          },
-         ClosedKind::event, true},
+         NotchState::Closed::event, true},
         {"liveCalendar off gives the running timer", false,
          [&](ClosedInputs& in) {
              noRing(in);
              in.liveAgents = in.liveCalendar = false;
          },
-         ClosedKind::timer, true},
+         NotchState::Closed::timer, true},
         {"liveTimer off gives music, the timer still runs", false,
          [&](ClosedInputs& in) {
              noRing(in);
              in.liveAgents = in.liveCalendar = in.liveTimer = false;
          },
-         ClosedKind::music, true},
+         NotchState::Closed::music, true},
         {"liveMusic off gives idle", false,
          [&](ClosedInputs& in) {
              noRing(in);
              in.liveAgents = in.liveCalendar = in.liveTimer = in.liveMusic = false;
          },
-         ClosedKind::idle, true},
+         NotchState::Closed::idle, true},
         {"pending approvals alone", false,
          [](ClosedInputs& in) {
              in = ClosedInputs{};
              in.approvalsPending = true;
          },
-         ClosedKind::agent, false},
+         NotchState::Closed::agent, false},
         {"a working or waiting session alone", false,
          [](ClosedInputs& in) {
              in = ClosedInputs{};
              in.agentBusy = true;
          },
-         ClosedKind::agent, false},
+         NotchState::Closed::agent, false},
         {"a session finished 5.9 s ago", false,
          [&](ClosedInputs& in) {
              in = ClosedInputs{};
              in.finishedAt = {now.addMSecs(-5900)};
          },
-         ClosedKind::agent, false},
+         NotchState::Closed::agent, false},
         {"a session finished exactly 6 s ago", false,
          [&](ClosedInputs& in) {
              in = ClosedInputs{};
              in.finishedAt = {now.addSecs(-6)};
          },
-         ClosedKind::idle, false},
+         NotchState::Closed::idle, false},
         {"music alone", false,
          [](ClosedInputs& in) {
              in = ClosedInputs{};
              in.musicPlaying = true;
          },
-         ClosedKind::music, false},
+         NotchState::Closed::music, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ClosedInputs in = everything(now);
         row.change(in);
         const ClosedDecision decision = ClosedActivity::decide(in, row.toast, now);
-        EXPECT_EQ(toString(decision.kind), toString(row.kind));
+        EXPECT_EQ(NotchState::toString(decision.kind), NotchState::toString(row.kind));
         EXPECT_EQ(decision.timerRunning, row.timerRunning);
     }
 }
@@ -155,32 +155,32 @@ TEST(ClosedActivityDecide, RecheckIsDueJustAfterTheNewestFinishLeavesItsWindow)
             EXPECT_NEAR(*decision.recheckIn, *row.recheckIn, 1e-9);
         }
         if (!row.liveAgents) {
-            EXPECT_EQ(toString(decision.kind), "idle");
+            EXPECT_EQ(NotchState::toString(decision.kind), "idle");
         }
     }
 }
 
 TEST(ClosedActivityKey, LevelStepsKeepOneKeyPerKindAndOtherToastsChangeIt)
 {
-    const auto key = [](ClosedKind kind, std::optional<NotchToast> toast = std::nullopt) {
+    const auto key = [](NotchState::Closed kind, std::optional<NotchToast> toast = std::nullopt) {
         return ClosedActivity::bandKey(kind, toast);
     };
-    EXPECT_EQ(key(ClosedKind::idle), "idle");
-    EXPECT_EQ(key(ClosedKind::music), "music");
-    EXPECT_EQ(key(ClosedKind::timer), "timer");
-    EXPECT_EQ(key(ClosedKind::agent), "agent");
-    EXPECT_EQ(key(ClosedKind::event), "event");
-    EXPECT_EQ(key(ClosedKind::music, NotchToast::battery(3)), "music");
-    EXPECT_EQ(key(ClosedKind::toast), "toast-");
+    EXPECT_EQ(key(NotchState::Closed::idle), "idle");
+    EXPECT_EQ(key(NotchState::Closed::music), "music");
+    EXPECT_EQ(key(NotchState::Closed::timer), "timer");
+    EXPECT_EQ(key(NotchState::Closed::agent), "agent");
+    EXPECT_EQ(key(NotchState::Closed::event), "event");
+    EXPECT_EQ(key(NotchState::Closed::music, NotchToast::battery(3)), "music");
+    EXPECT_EQ(key(NotchState::Closed::toast), "toast-");
 
-    const QString volume = key(ClosedKind::toast, NotchToast::level(LK::volume, 0.3, false));
+    const QString volume = key(NotchState::Closed::toast, NotchToast::level(LK::volume, 0.3, false));
     EXPECT_EQ(volume, "toast-level-volume");
-    EXPECT_EQ(key(ClosedKind::toast, NotchToast::level(LK::volume, 0.4, true)), volume);
-    EXPECT_EQ(key(ClosedKind::toast, NotchToast::level(LK::brightness, 0.3, false)), "toast-level-brightness");
+    EXPECT_EQ(key(NotchState::Closed::toast, NotchToast::level(LK::volume, 0.4, true)), volume);
+    EXPECT_EQ(key(NotchState::Closed::toast, NotchToast::level(LK::brightness, 0.3, false)), "toast-level-brightness");
 
-    EXPECT_EQ(key(ClosedKind::toast, NotchToast::battery(10)), "toast-battery(percent: 10)");
-    EXPECT_NE(key(ClosedKind::toast, NotchToast::battery(10)), key(ClosedKind::toast, NotchToast::battery(5)));
-    EXPECT_NE(key(ClosedKind::toast, NotchToast::capsLock(true)), key(ClosedKind::toast, NotchToast::capsLock(false)));
+    EXPECT_EQ(key(NotchState::Closed::toast, NotchToast::battery(10)), "toast-battery(percent: 10)");
+    EXPECT_NE(key(NotchState::Closed::toast, NotchToast::battery(10)), key(NotchState::Closed::toast, NotchToast::battery(5)));
+    EXPECT_NE(key(NotchState::Closed::toast, NotchToast::capsLock(true)), key(NotchState::Closed::toast, NotchToast::capsLock(false)));
 }
 
 TEST(ClosedActivityInputs, PreferencesSwitchTheirKindsOff)
@@ -235,12 +235,12 @@ TEST_F(ClosedActivityLifecycle, EachToastStaysForItsDisplayTime)
         SCOPED_TRACE(toast.kind().toStdString());
         activity.flash(toast);
         EXPECT_EQ(activity.toast(), toast);
-        EXPECT_EQ(toString(activity.closed()), "toast");
+        EXPECT_EQ(NotchState::toString(activity.closed()), "toast");
         clock.advance(toast.displayTime() - 0.01);
         EXPECT_EQ(activity.toast(), toast);
         clock.advance(0.02);
         EXPECT_EQ(activity.toast(), std::nullopt);
-        EXPECT_EQ(toString(activity.closed()), "idle");
+        EXPECT_EQ(NotchState::toString(activity.closed()), "idle");
     }
 }
 
@@ -270,10 +270,10 @@ TEST_F(ClosedActivityLifecycle, AToastCoversARingingTimerUntilItEnds)
 {
     inputs.timerRinging = true;
     activity.flash(NotchToast::unlocked());
-    EXPECT_EQ(toString(activity.closed()), "toast");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "toast");
     EXPECT_TRUE(activity.timerRunning());
     clock.advance(2.2);
-    EXPECT_EQ(toString(activity.closed()), "timer");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "timer");
     EXPECT_EQ(activity.earOverride(), BandWidths::timerEar("Done"));
 }
 
@@ -283,12 +283,12 @@ TEST_F(ClosedActivityLifecycle, ClearToastEndsItAtOnceAndOtherwiseOnlyRecomputes
     inputs.musicPlaying = true;
     activity.clearToast();
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(toString(activity.closed()), "music");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "music");
 
     activity.flash(NotchToast::battery(4));
     activity.clearToast();
     EXPECT_EQ(activity.toast(), std::nullopt);
-    EXPECT_EQ(toString(activity.closed()), "music");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "music");
     EXPECT_EQ(clock.pending(), 0);
 }
 
@@ -306,7 +306,7 @@ TEST_F(ClosedActivityLifecycle, TheBandFallsBackJustAfterTheNewestFinishedSessio
     QSignalSpy changed(&activity, &ClosedActivity::changed);
     inputs.finishedAt = {base().addSecs(-4), base().addSecs(-2)};
     activity.updateActivity();
-    EXPECT_EQ(toString(activity.closed()), "agent");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "agent");
     EXPECT_EQ(clock.pending(), 1);
 
     // A later update with no session left in its window keeps the recheck.
@@ -319,7 +319,7 @@ TEST_F(ClosedActivityLifecycle, TheBandFallsBackJustAfterTheNewestFinishedSessio
     EXPECT_EQ(changed.count(), 2);
     clock.advance(0.02);
     EXPECT_EQ(changed.count(), 3);
-    EXPECT_EQ(toString(activity.closed()), "idle");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "idle");
     EXPECT_EQ(clock.pending(), 0);
 }
 
@@ -333,9 +333,9 @@ TEST_F(ClosedActivityLifecycle, ANewerFinishReplacesThePendingRecheck)
     EXPECT_EQ(clock.pending(), 1);
 
     clock.advance(1.0); // past the first session's recheck
-    EXPECT_EQ(toString(activity.closed()), "agent");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "agent");
     clock.advance(5.06);
-    EXPECT_EQ(toString(activity.closed()), "idle");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "idle");
 }
 
 TEST_F(ClosedActivityLifecycle, RefreshesEveryTwentySeconds)
@@ -347,7 +347,7 @@ TEST_F(ClosedActivityLifecycle, RefreshesEveryTwentySeconds)
     EXPECT_EQ(changed.count(), 0);
     clock.advance(0.1);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(toString(activity.closed()), "event");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "event");
     clock.advance(40);
     EXPECT_EQ(changed.count(), 3);
 }
@@ -366,7 +366,7 @@ TEST_F(ClosedActivityLifecycle, SideWidthFollowsTheKindAndTheTimerTicks)
     inputs.timers = {BandTimer{base().addMSecs(42300), std::nullopt}};
     inputs.timerNow = base();
     activity.updateActivity();
-    EXPECT_EQ(toString(activity.closed()), "timer");
+    EXPECT_EQ(NotchState::toString(activity.closed()), "timer");
     EXPECT_EQ(activity.earOverride(), BandWidths::timerEar("0:43"));
 
     inputs.timerNow = base().addSecs(-3600);

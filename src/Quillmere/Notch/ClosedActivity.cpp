@@ -4,25 +4,6 @@
 
 #include <algorithm>
 
-QString toString(ClosedKind kind)
-{
-    switch (kind) {
-    case ClosedKind::idle:
-        return QStringLiteral("idle");
-    case ClosedKind::music:
-        return QStringLiteral("music");
-    case ClosedKind::timer:
-        return QStringLiteral("timer");
-    case ClosedKind::agent:
-        return QStringLiteral("agent");
-    case ClosedKind::event:
-        return QStringLiteral("event");
-    case ClosedKind::toast:
-        return QStringLiteral("toast");
-    }
-    return {};
-}
-
 void ClosedInputs::readPreferences(const Prefs& prefs)
 {
     liveAgents = prefs.liveAgents();
@@ -64,23 +45,23 @@ ClosedDecision ClosedActivity::decide(const ClosedInputs& inputs, bool hasToast,
     const bool agentActive = inputs.approvalsPending || inputs.agentBusy || latestFinish.has_value();
 
     if (hasToast)
-        decision.kind = ClosedKind::toast;
+        decision.kind = NotchState::Closed::toast;
     else if (inputs.timerRinging)
-        decision.kind = ClosedKind::timer;
+        decision.kind = NotchState::Closed::timer;
     else if (inputs.liveAgents && agentActive)
-        decision.kind = ClosedKind::agent;
+        decision.kind = NotchState::Closed::agent;
     else if (inputs.liveCalendar && inputs.eventUpcoming)
-        decision.kind = ClosedKind::event;
+        decision.kind = NotchState::Closed::event;
     else if (inputs.liveTimer && !inputs.timers.isEmpty())
-        decision.kind = ClosedKind::timer;
+        decision.kind = NotchState::Closed::timer;
     else if (inputs.liveMusic && inputs.musicPlaying)
-        decision.kind = ClosedKind::music;
+        decision.kind = NotchState::Closed::music;
 
     decision.timerRunning = !inputs.timers.isEmpty() || inputs.timerRinging;
     return decision;
 }
 
-std::optional<double> ClosedActivity::earWidth(const ClosedInputs& inputs, ClosedKind kind,
+std::optional<double> ClosedActivity::earWidth(const ClosedInputs& inputs, NotchState::Closed kind,
                                                const std::optional<NotchToast>& toast,
                                                const Platform::TextMeasurer& measurer)
 {
@@ -88,21 +69,21 @@ std::optional<double> ClosedActivity::earWidth(const ClosedInputs& inputs, Close
         return BandWidths::toastEar(*toast, measurer);
     if (inputs.notchCount <= 0)
         return std::nullopt;
-    if (kind == ClosedKind::timer) {
+    if (kind == NotchState::Closed::timer) {
         const auto text = BandWidths::timerText(inputs.timerRinging, inputs.timers, inputs.timerNow);
         if (!text)
             return std::nullopt;
         return BandWidths::timerEar(*text, measurer);
     }
-    if (kind == ClosedKind::agent)
+    if (kind == NotchState::Closed::agent)
         return BandWidths::agentEar(inputs.agentPhaseWord, measurer);
     return std::nullopt;
 }
 
-QString ClosedActivity::bandKey(ClosedKind kind, const std::optional<NotchToast>& toast)
+QString ClosedActivity::bandKey(NotchState::Closed kind, const std::optional<NotchToast>& toast)
 {
-    if (kind != ClosedKind::toast)
-        return toString(kind);
+    if (kind != NotchState::Closed::toast)
+        return NotchState::toString(kind);
     const QString prefix = QStringLiteral("toast-");
     if (!toast || !toast->isValid())
         return prefix;

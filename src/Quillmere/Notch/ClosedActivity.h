@@ -2,6 +2,7 @@
 
 #include "Features/Alerts/NotchToast.h"
 #include "Notch/BandWidths.h"
+#include "Notch/NotchState.h"
 #include "Platform/Clock.h"
 #include "Platform/TextMeasurer.h"
 
@@ -14,12 +15,6 @@
 #include <optional>
 
 class Prefs;
-
-/// What a closed band shows. Stands in for NotchState::Closed until that lands; same
-/// cases, same order.
-enum class ClosedKind { idle, music, timer, agent, event, toast };
-
-QString toString(ClosedKind kind);
 
 /// Everything the band decision reads from the stores and preferences, taken at once.
 struct ClosedInputs {
@@ -53,7 +48,7 @@ struct ClosedInputs {
 
 /// The outcome of one band decision.
 struct ClosedDecision {
-    ClosedKind kind = ClosedKind::idle;
+    NotchState::Closed kind = NotchState::Closed::idle;
     /// A timer runs or rings, whatever the band shows.
     bool timerRunning = false;
     /// Seconds until the newest finished agent session leaves its window, plus a margin;
@@ -99,19 +94,19 @@ public:
     /// Asks every notch to shake once.
     void nudge();
 
-    ClosedKind closed() const { return m_closed; }
+    NotchState::Closed closed() const { return m_closed; }
     const std::optional<NotchToast>& toast() const { return m_toast; }
     bool timerRunning() const { return m_timerRunning; }
     /// Measured side width for a timer, toast or agent band; none otherwise.
     std::optional<double> earOverride() const { return m_earOverride; }
 
     static ClosedDecision decide(const ClosedInputs& inputs, bool hasToast, const QDateTime& now);
-    static std::optional<double> earWidth(const ClosedInputs& inputs, ClosedKind kind,
+    static std::optional<double> earWidth(const ClosedInputs& inputs, NotchState::Closed kind,
                                           const std::optional<NotchToast>& toast,
                                           const Platform::TextMeasurer& measurer = Platform::TextMeasurer::instance());
     /// The band's identity: a new key replaces the band with a transition, so successive
     /// steps of one level kind keep theirs.
-    static QString bandKey(ClosedKind kind, const std::optional<NotchToast>& toast);
+    static QString bandKey(NotchState::Closed kind, const std::optional<NotchToast>& toast);
 
 signals:
     void changed();
@@ -123,7 +118,7 @@ private:
     void computeEars(const ClosedInputs& inputs);
 
     InputSource m_source;
-    ClosedKind m_closed = ClosedKind::idle;
+    NotchState::Closed m_closed = NotchState::Closed::idle;
     std::optional<NotchToast> m_toast;
     bool m_timerRunning = false;
     std::optional<double> m_earOverride;

@@ -1,7 +1,21 @@
 #include "Notch/NotchManager.h"
 
+#include "App/AgentPhase.h"
 #include "App/Log.h"
 #include "App/Prefs.h"
+#include "App/Services.h"
+#include "Features/Search/QuickSearch.h"
+#include "Notch/NotchController.h"
+#include "Notch/NotchPanel.h"
+#include "Platform/DragPasteboard.h"
+#include "Platform/EventMonitor.h"
+#include "Platform/Screens.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
 
 NotchManager& NotchManager::shared()
 {
@@ -10,24 +24,319 @@ NotchManager& NotchManager::shared()
     return *instance;
 }
 
+NotchManager::NotchManager(bool withViews, QObject* parent)
+    : QObject(parent), m_withViews(withViews), m_screenDebounce(this, kScreenDebounce, [this] { rebuild(); }),
+      m_prefsDebounce(this, kPrefsDebounce, [this] { updateActivity(); }),
+      m_dragCounter(&Platform::DragPasteboard::changeCount)
+{
+    m_activity.setInputSource([this] { return readInputs(); });
+    connect(&m_activity, &ClosedActivity::changed, this, &NotchManager::applyActivity);
+    connect(&m_activity, &ClosedActivity::earsChanged, this, &NotchManager::applyEars);
+    connect(&m_activity, &ClosedActivity::nudged, this, &NotchManager::applyNudge);
+}
+
+NotchManager::~NotchManager()
+{
+    qDeleteAll(m_controllers);
+}
+
 void NotchManager::start()
 {
-    connect(&Prefs::shared(), &Prefs::notchHiddenChanged, this, &NotchManager::rebuild);
+    if (m_started)
+        return;
+    m_started = true;
     rebuild();
+
+    connect(&Platform::Screens::instance(), &Platform::Screens::changed, this, [this] { m_screenDebounce.start(); });
+
+    Prefs& prefs = Prefs::shared();
+    connect(&prefs, &Prefs::forcedStyleChanged, this, &NotchManager::scheduleRebuild);
+    connect(&prefs, &Prefs::showOnAllDisplaysChanged, this, &NotchManager::scheduleRebuild);
+    connect(&prefs, &Prefs::notchHiddenChanged, this, &NotchManager::scheduleRebuild);
+
+    Services& services = Services::shared();
+    connect(&services.timers(), &TimerStore::nowChanged, this, &NotchManager::updateEars);
+    connect(&services.music(), &MusicController::isPlayingChanged, this, &NotchManager::updateActivity);
+    connect(&services.timers(), &TimerStore::timersChanged, this, &NotchManager::updateActivity);
+    connect(&services.timers(), &TimerStore::ringingChanged, this, &NotchManager::updateActivity);
+    connect(&services.calendar(), &CalendarStore::itemsChanged, this, &NotchManager::updateActivity);
+    connect(&services.agents(), &AgentStore::pendingChanged, this, &NotchManager::updateActivity);
+    connect(&services.agents(), &AgentStore::sessionsChanged, this, &NotchManager::updateActivity);
+    connect(&services.music(), &MusicController::kindChanged, this, [this] {
+        const QString kind = toString(Services::shared().music().kind());
+        for (NotchController* c : std::as_const(m_controllers))
+            c->animate(SpringAnimator::Hover, [&] { c->state().setMediaKind(kind); });
+    });
+
+    // Any preference: every notify signal of Prefs feeds one debounced recompute.
+    const QMetaMethod relay = QMetaMethod::fromSignal(&NotchManager::preferencesChanged);
+    const QMetaObject* meta = prefs.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.hasNotifySignal())
+            connect(&prefs, property.notifySignal(), this, relay);
+    }
+    connect(this, &NotchManager::preferencesChanged, this, [this] { m_prefsDebounce.start(); });
+
+    m_activity.start();
+    installMonitors();
+}
+
+void NotchManager::installMonitors()
+{
+    Platform::EventMonitor& monitor = Platform::EventMonitor::instance();
+    connect(&monitor, &Platform::EventMonitor::pointerMoved, this,
+            [this](QPoint p, bool dragging) { pointerMoved(QPointF(p), dragging); });
+    connect(&monitor, &Platform::EventMonitor::leftMouseDown, this, &NotchManager::leftMouseDown);
+    connect(&monitor, &Platform::EventMonitor::leftMouseUp, this, &NotchManager::leftMouseUp);
+    if (!monitor.start()) {
+        Log::info(QStringLiteral("Cannot watch the pointer outside the notch because the session has no X11 input: "
+                                 "opening on hover, closing when the pointer leaves and file drags onto a closed "
+                                 "notch need X11; menu, URL commands and the open notch still work"));
+    }
+}
+
+void NotchManager::scheduleRebuild()
+{
+    // A preference announces its change before every listener has seen it: rebuild on the
+    // next turn, once.
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    Platform::Clock::instance().after(0, this, [this] {
+        if (m_rebuildPending)
+            rebuild();
+    });
 }
 
 void NotchManager::rebuild()
 {
-    Log::info(QStringLiteral("NotchManager: the notch surface is not built yet"));
+    m_rebuildPending = false;
+    const QList<NotchController*> old = m_controllers;
+    for (NotchController* c : old)
+        c->animate(SpringAnimator::Collapse, [&] { c->state().setAppeared(false); });
+    QList<QPointer<NotchController>> retiring;
+    for (NotchController* c : old)
+        retiring.append(c);
+    const auto retire = [retiring] {
+        for (const auto& c : retiring) {
+            if (c) {
+                c->panel().close();
+                delete c.data();
+            }
+        }
+    };
+    if (old.isEmpty())
+        retire();
+    else
+        Platform::Clock::instance().after(kRetireDelay, this, retire);
+
+    const Prefs& prefs = Prefs::shared();
+    const QList<Platform::ScreenInfo> screens = Platform::Screens::instance().screens();
+    QList<Platform::ScreenInfo> chosen;
+    if (!prefs.notchHidden()) {
+        if (prefs.showOnAllDisplays())
+            chosen = screens;
+        else if (!screens.isEmpty())
+            chosen.append(screens.first());
+    }
+
+    m_controllers.clear();
+    for (const Platform::ScreenInfo& screen : chosen) {
+        auto* c = new NotchController(screen, prefs.forcedStyle(), screens, m_withViews);
+        c->state().setMediaKind(toString(Services::shared().music().kind()));
+        c->panel().installEventFilter(this);
+        m_controllers.append(c);
+    }
+
+    updateActivity();
+
+    QList<QPointer<NotchController>> fresh;
+    for (NotchController* c : std::as_const(m_controllers))
+        fresh.append(c);
+    Platform::Clock::instance().after(old.isEmpty() ? kFirstAppearDelay : kAppearDelay, this, [fresh] {
+        for (const auto& c : fresh) {
+            if (c)
+                c->animate(SpringAnimator::Open, [&] { c->state().setAppeared(true); });
+        }
+    });
+
+    QStringList styles;
+    for (NotchController* c : std::as_const(m_controllers))
+        styles.append(NotchState::toString(c->state().style()));
+    Log::info(QStringLiteral("Notch on %1 display(s): %2").arg(m_controllers.size()).arg(styles.join(QStringLiteral(", "))));
+
+    if (m_pendingOpen) {
+        const auto [page, sticky] = *m_pendingOpen;
+        m_pendingOpen.reset();
+        if (NotchController* a = active())
+            a->open(page, sticky);
+    }
+}
+
+NotchController* NotchManager::controller(QPointF p) const
+{
+    for (NotchController* c : m_controllers) {
+        if (QRectF(c->screen().frame).contains(p))
+            return c;
+    }
+    return nullptr;
+}
+
+NotchController* NotchManager::active() const
+{
+    if (NotchController* c = controller(QPointF(Platform::Screens::instance().pointer())))
+        return c;
+    return m_controllers.isEmpty() ? nullptr : m_controllers.first();
 }
 
 void NotchManager::openActive(NotchPage page, bool sticky)
 {
-    Log::info(QStringLiteral("NotchManager: opening the %1 page%2 is not built yet")
-                  .arg(NotchPages::toString(page), sticky ? QStringLiteral(" (sticky)") : QString()));
+    if (m_rebuildPending) {
+        // The notches shown now are about to be replaced; open the one that replaces them.
+        m_pendingOpen = {page, sticky};
+        return;
+    }
+    if (NotchController* a = active())
+        a->open(page, sticky);
 }
 
 void NotchManager::toggleSearch()
 {
-    Log::info(QStringLiteral("NotchManager: search in the notch is not built yet"));
+    NotchController* a = active();
+    if (!a)
+        QuickSearch::shared().showFloating();
+    else if (a->state().searching() && a->state().isOpen())
+        a->close();
+    else
+        a->openSearch();
+}
+
+void NotchManager::pointerMoved(QPointF p, bool leftDragging)
+{
+    if (leftDragging && (m_dragCounter() != m_dragChangeCount || m_fileDragActive)) {
+        m_fileDragActive = true;
+        for (NotchController* c : std::as_const(m_controllers)) {
+            if (QRectF(c->screen().frame).contains(p))
+                c->fileDragMoved(p);
+        }
+        return;
+    }
+    for (NotchController* c : std::as_const(m_controllers))
+        c->mouseMoved(p);
+}
+
+void NotchManager::leftMouseDown()
+{
+    m_dragChangeCount = m_dragCounter();
+}
+
+void NotchManager::leftMouseUp()
+{
+    if (!m_fileDragActive)
+        return;
+    m_fileDragActive = false;
+    QPointer<NotchManager> self(this);
+    Platform::Clock::instance().after(kDragEndDelay, this, [this] {
+        const QPointF p(Platform::Screens::instance().pointer());
+        for (NotchController* c : std::as_const(m_controllers)) {
+            if (!c->state().fileDragNearby())
+                continue;
+            c->state().setFileDragNearby(false);
+            if (!c->shapeScreenRect().contains(p))
+                c->close();
+        }
+    });
+}
+
+bool NotchManager::eventFilter(QObject* watched, QEvent* event)
+{
+    // Events of the panels themselves: followed and passed on unchanged.
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        pointerMoved(e->globalPosition(), e->buttons() & Qt::LeftButton);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            leftMouseUp();
+        break;
+    case QEvent::Wheel:
+        for (NotchController* c : std::as_const(m_controllers)) {
+            if (&c->panel() == watched) {
+                c->handleScroll(ScrollInput::from(*static_cast<QWheelEvent*>(event)));
+                break;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+ClosedInputs NotchManager::readInputs() const
+{
+    ClosedInputs in;
+    Services& services = Services::shared();
+    const TimerStore& timers = services.timers();
+    in.timerRinging = timers.ringing().has_value();
+    for (const NotchTimer& t : timers.timers())
+        in.timers.append(BandTimer{t.endDate, t.pausedRemaining});
+    in.timerNow = timers.now();
+    const AgentStore& agents = services.agents();
+    in.approvalsPending = !agents.pending().isEmpty();
+    for (const AgentSession& session : agents.sessions()) {
+        if (session.status == AgentSession::Status::working || session.status == AgentSession::Status::waiting)
+            in.agentBusy = true;
+        else if (session.status == AgentSession::Status::done)
+            in.finishedAt.append(session.updatedAt);
+    }
+    in.agentPhaseWord = AgentPhases::label(agents.glancePhase());
+    // The calendar store does not pick its upcoming event yet; any event stands in for it.
+    in.eventUpcoming = !services.calendar().items().isEmpty();
+    in.musicPlaying = services.music().isPlaying();
+    in.readPreferences(Prefs::shared());
+    in.notchCount = int(m_controllers.size());
+    return in;
+}
+
+void NotchManager::applyActivity()
+{
+    const NotchState::Closed kind = m_activity.closed();
+    const std::optional<NotchToast>& toast = m_activity.toast();
+    const bool running = m_activity.timerRunning();
+    for (NotchController* c : std::as_const(m_controllers)) {
+        NotchState& s = c->state();
+        if (!s.appeared()) {
+            s.setToast(toast);
+            s.setClosed(kind);
+            s.setTimerRunning(running);
+            continue;
+        }
+        if (s.toast() != toast)
+            s.setToast(toast);
+        if (s.closed() != kind)
+            c->animate(SpringAnimator::Hover, [&] { s.setClosed(kind); });
+        if (s.timerRunning() != running)
+            c->animate(SpringAnimator::Page, [&] { s.setTimerRunning(running); });
+    }
+    applyEars();
+}
+
+void NotchManager::applyEars()
+{
+    const std::optional<double> ear = m_activity.earOverride();
+    for (NotchController* c : std::as_const(m_controllers)) {
+        if (c->state().earOverride() != ear)
+            c->animate(SpringAnimator::Hover, [&] { c->state().setEarOverride(ear); });
+    }
+}
+
+void NotchManager::applyNudge()
+{
+    // The root view shakes linearly over ClosedActivity::kNudgeDuration on each step.
+    for (NotchController* c : std::as_const(m_controllers))
+        c->state().setNudge(c->state().nudge() + 1);
 }

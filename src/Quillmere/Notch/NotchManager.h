@@ -1,25 +1,95 @@
 #pragma once
 
 #include "App/NotchPage.h"
+#include "Features/Alerts/NotchToast.h"
+#include "Notch/ClosedActivity.h"
+#include "Platform/Clock.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointF>
 
-/// The owner of every notch surface.
+#include <functional>
+#include <optional>
+
+class NotchController;
+
+/// The owner of every notch: one controller per shown screen, rebuilt when the screens or the
+/// display preferences change. Feeds the controllers pointer, file-drag and scroll input,
+/// and copies the closed band's activity into every notch. GUI thread only.
 class NotchManager final : public QObject {
     Q_OBJECT
 
 public:
-    static NotchManager& shared();
+    static constexpr double kScreenDebounce = 0.3;
+    static constexpr double kPrefsDebounce = 0.05;
+    static constexpr double kRetireDelay = 0.22;
+    static constexpr double kAppearDelay = 0.18;
+    static constexpr double kFirstAppearDelay = 0.05;
+    static constexpr double kDragEndDelay = 0.4;
 
-    /// Builds the notches and follows the screens and display preferences. Called once at launch.
+    static NotchManager& shared();
+    /// A manager of its own (tests); `withViews` false builds panels without views.
+    explicit NotchManager(bool withViews = true, QObject* parent = nullptr);
+    ~NotchManager() override;
+
+    /// Builds the notches and installs every subscription and monitor. Called once at launch.
     void start();
     /// Replaces every notch; shows none while Prefs::notchHidden is on.
     void rebuild();
-    /// Opens the active notch on `page`; nothing when no notch shows.
+
+    const QList<NotchController*>& controllers() const { return m_controllers; }
+    /// The controller whose screen holds the pointer, else the first; none without notches.
+    NotchController* active() const;
+    /// The controller whose screen holds `p` (Qt global coordinates).
+    NotchController* controller(QPointF p) const;
+
+    /// Opens the active notch on `page`. Asked while the notches are about to be rebuilt,
+    /// it opens the new active notch once they are.
     void openActive(NotchPage page, bool sticky);
     /// Shows or closes search in the active notch, or the floating panel when no notch shows.
     void toggleSearch();
 
+    void updateActivity() { m_activity.updateActivity(); }
+    void updateEars() { m_activity.updateEars(); }
+    void flash(const NotchToast& toast) { m_activity.flash(toast); }
+    void clearToast() { m_activity.clearToast(); }
+    void nudge() { m_activity.nudge(); }
+    ClosedActivity& activity() { return m_activity; }
+
+    /// Where the drag-and-drop selection's changes are read (tests replace it).
+    void setDragCounter(std::function<quint64()> counter) { m_dragCounter = std::move(counter); }
+
+    /// Pointer input, whether it comes from the session-wide monitor or from a panel.
+    void pointerMoved(QPointF p, bool leftDragging);
+    void leftMouseDown();
+    void leftMouseUp();
+
+signals:
+    /// A preference changed (any of them).
+    void preferencesChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    NotchManager() = default;
+    void scheduleRebuild();
+    void installMonitors();
+    void applyActivity();
+    void applyEars();
+    void applyNudge();
+    ClosedInputs readInputs() const;
+
+    QList<NotchController*> m_controllers;
+    bool m_withViews = true;
+    bool m_started = false;
+    ClosedActivity m_activity;
+    Platform::Debouncer m_screenDebounce;
+    Platform::Debouncer m_prefsDebounce;
+    /// A rebuild for a changed preference waits for the next turn of the event loop.
+    bool m_rebuildPending = false;
+    std::optional<std::pair<NotchPage, bool>> m_pendingOpen;
+    std::function<quint64()> m_dragCounter;
+    quint64 m_dragChangeCount = 0;
+    bool m_fileDragActive = false;
 };

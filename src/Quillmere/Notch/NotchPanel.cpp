@@ -97,6 +97,8 @@ void NotchPanel::exposeEvent(QExposeEvent* event)
         // Once mapped, the window manager owns _NET_WM_STATE: ask it.
         m_requestedOverlay = true;
         Platform::X11Window::requestOverlay(winId());
+        // The window manager's frame exists now; it takes the input region too.
+        applyInputShape();
     }
     QQuickWindow::exposeEvent(event);
 }

@@ -10,6 +10,32 @@ list(APPEND QM_SOURCES
   Notch/BandWidths.h Notch/BandWidths.cpp
   Notch/ClosedActivity.h Notch/ClosedActivity.cpp
 )
+list(APPEND QM_SOURCES
+  Notch/BandPresenter.h Notch/BandPresenter.cpp
+)
+
+# The closed band's views.
+list(APPEND QM_SOURCES
+  Notch/BandArc.h Notch/BandArc.cpp
+  Notch/RoundedImage.h Notch/RoundedImage.cpp
+)
+list(APPEND QM_QML
+  Notch/ClosedActivityView.qml
+  Notch/CutoutRow.qml
+  Notch/EventGlance.qml
+  Notch/LevelRow.qml
+  Notch/ToastSide.qml
+  Notch/SymbolCell.qml
+  Notch/ToastLabel.qml
+  Notch/BatteryGlyph.qml
+  Notch/LevelRing.qml
+  Notch/UnlockGlyph.qml
+  Notch/EqualizerBars.qml
+  Notch/CountdownRing.qml
+  Notch/LevelBar.qml
+  Notch/CaptureThumb.qml
+  Notch/Shake.qml
+)
 
 # The agent glyph and the agent glance of the closed band.
 list(APPEND QM_SOURCES
@@ -21,3 +47,19 @@ list(APPEND QM_QML
   Notch/AgentGlance.qml
   Notch/AgentStatusLine.qml
 )
+
+# The notch controller and manager, the root view, its header and the page host.
+list(APPEND QM_SOURCES
+  Notch/NotchController.h Notch/NotchController.cpp
+  Notch/PageLabels.h Notch/PageLabels.cpp
+)
+list(APPEND QM_QML
+  Notch/NotchRootView.qml
+  Notch/BandView.qml
+  Notch/PageHost.qml
+)
+list(APPEND QM_SOURCES
+  Notch/NotchProbeKey.h Notch/NotchProbeKey.cpp
+  Notch/CutoutHits.h Notch/CutoutHits.cpp
+)
+list(APPEND QM_QML Notch/CutoutOutline.qml)

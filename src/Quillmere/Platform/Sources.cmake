@@ -18,6 +18,9 @@ list(APPEND QM_SOURCES
   Platform/X11EventMonitor.h Platform/X11EventMonitor.cpp
   Platform/Screens.h Platform/Screens.cpp
 )
+list(APPEND QM_SOURCES
+  Platform/DragPasteboard.h Platform/DragPasteboard.cpp
+)
 list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
 # The alert sounds, served from qrc:/qt/qml/Quillmere/sounds/ (made by scripts/make-sounds).
 foreach(sound Tink Pop)

@@ -129,12 +129,18 @@ void X11Window::setClickThrough(WId window, bool passThrough)
     xcb_connection_t* c = connection();
     if (!c || !window)
         return;
-    const auto win = static_cast<xcb_window_t>(window);
-    if (passThrough)
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, win, 0, 0, 0,
-                             nullptr);
-    else
-        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, win, 0, 0, XCB_NONE);
+    // A reparenting window manager puts the window inside a frame of its own, which would
+    // still catch the clicks: the frame gets the same input region.
+    const xcb_window_t root = rootOf(c);
+    for (auto win = static_cast<xcb_window_t>(window); win && win != root;) {
+        if (passThrough)
+            xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, win, 0, 0, 0,
+                                 nullptr);
+        else
+            xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, win, 0, 0, XCB_NONE);
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, win), nullptr));
+        win = tree ? tree->parent : XCB_NONE;
+    }
     xcb_flush(c);
 }
 

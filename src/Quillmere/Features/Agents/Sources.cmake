@@ -5,6 +5,23 @@ list(APPEND QM_SOURCES
   Features/Agents/HTTPRequest.h Features/Agents/HTTPRequest.cpp
   Features/Agents/HookInstaller.h Features/Agents/HookInstaller.cpp
 )
+list(APPEND QM_SOURCES
+  Features/Agents/AgentsPageModel.h Features/Agents/AgentsPageModel.cpp
+  Features/Agents/AgentIconLook.h Features/Agents/AgentIconLook.cpp
+  Features/Agents/SessionRowsModel.h Features/Agents/SessionRowsModel.cpp
+)
+list(APPEND QM_QML
+  Features/Agents/AgentsPage.qml
+  Features/Agents/AgentCard.qml
+  Features/Agents/AgentIcon.qml
+  Features/Agents/PhaseGlyph.qml
+  Features/Agents/StepRow.qml
+  Features/Agents/ApprovalRequest.qml
+  Features/Agents/ApprovalDecision.qml
+  Features/Agents/SessionStatus.qml
+  Features/Agents/SessionList.qml
+  Features/Agents/TodoList.qml
+)
 
 # Application icons of agents and their hosts.
 list(APPEND QM_SOURCES

@@ -4,3 +4,6 @@ list(APPEND QM_SOURCES
   Features/Calendar/EventText.h Features/Calendar/EventText.cpp
   Features/Calendar/CalendarStore.h Features/Calendar/CalendarStore.cpp
 )
+list(APPEND QM_QML
+  Features/Calendar/EventLabel.qml
+)

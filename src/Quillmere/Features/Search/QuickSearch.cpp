@@ -2,6 +2,7 @@
 
 #include "App/Log.h"
 #include "Notch/NotchManager.h"
+#include "Notch/NotchState.h"
 
 QuickSearch& QuickSearch::shared()
 {
@@ -18,4 +19,21 @@ void QuickSearch::start()
 void QuickSearch::show()
 {
     NotchManager::shared().toggleSearch();
+}
+
+void QuickSearch::attach(NotchState& state)
+{
+    m_host = &state;
+    state.setSearchHeight(112);
+}
+
+void QuickSearch::detach(NotchState& state)
+{
+    if (m_host == &state)
+        m_host.clear();
+}
+
+void QuickSearch::showFloating()
+{
+    Log::info(QStringLiteral("QuickSearch: the floating search panel is not built yet"));
 }

@@ -1,0 +1,17 @@
+import QtQuick
+import Quillmere
+
+// The thumbnail of a new screen capture, 36 × 24, with a faint border. Until the picture is
+// read (or when it cannot be) the chip colour shows.
+RoundedImage {
+    property url url
+    property bool video: false
+
+    implicitWidth: 36
+    implicitHeight: 24
+    radius: 5
+    fill: DS.N.chip
+    borderColor: DS.withOpacity("white", 0.2)
+    borderWidth: 1
+    source: video ? "" : url
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import Quillmere
+
+// Six audio level bars, 17 × 16. Live levels while they come in and music plays; otherwise a
+// moving idle pattern while playing, or the rest pattern when stopped or under Reduce Motion.
+Item {
+    id: root
+
+    property color color: "white"
+    property bool playing: false
+    property var levels: []
+    property bool live: false
+    property bool reduceMotion: ReduceMotion.active
+    readonly property bool liveMode: live && playing
+    property real time: BandPresenter.referenceNow()
+    readonly property var heights: BandPresenter.barHeights(levels, live, playing, reduceMotion, time)
+
+    implicitWidth: 17
+    implicitHeight: 16
+
+    Timer {
+        interval: 33
+        repeat: true
+        running: root.playing && !root.reduceMotion && !root.liveMode && root.visible
+        onTriggered: root.time = BandPresenter.referenceNow()
+    }
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 1
+        Repeater {
+            model: 6
+            Rectangle {
+                objectName: "bar" + index
+                anchors.verticalCenter: parent.verticalCenter
+                width: 2
+                height: root.heights[index]
+                radius: 1
+                color: root.color
+                Behavior on height {
+                    enabled: root.liveMode
+                    NumberAnimation { duration: 50; easing.type: Easing.Linear }
+                }
+            }
+        }
+    }
+}

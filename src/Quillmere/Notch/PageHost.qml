@@ -1,0 +1,48 @@
+import QtQuick
+import Quillmere
+
+// The current page, padded by its insets, sliding in the direction of travel and following
+// a swipe in progress. Pages not built yet show their title as an empty state.
+Item {
+    id: root
+
+    property NotchState state
+    property QtObject services
+    readonly property var insets: state ? state.insets(state.page) : null
+
+    PageTransition {
+        id: transition
+        objectName: "pageTransition"
+        x: (root.insets ? root.insets.leading : 0) + (root.state ? root.state.swipeOffset : 0)
+        y: root.insets ? root.insets.top : 0
+        width: root.width - (root.insets ? root.insets.leading + root.insets.trailing : 0)
+        height: root.height - (root.insets ? root.insets.top + root.insets.bottom : 0)
+        key: root.state ? root.state.page : ""
+        direction: root.state ? root.state.pageDirection : 1
+        sourceComponent: Component {
+            Loader {
+                objectName: "page-" + pageName
+                // Taken once: the page leaving keeps its own content.
+                property string pageName: root.state ? root.state.page : ""
+                Component.onCompleted: pageName = pageName
+                sourceComponent: pageName === "agents" ? agentsPage : emptyPage
+            }
+        }
+    }
+
+    Component {
+        id: agentsPage
+        AgentsPage {
+            agents: root.services ? root.services.agents : null
+        }
+    }
+
+    Component {
+        id: emptyPage
+        EmptyState {
+            readonly property string pageName: parent ? parent.pageName : ""
+            symbol: PageLabels.symbol(pageName)
+            title: PageLabels.title(pageName)
+        }
+    }
+}

@@ -1,0 +1,330 @@
+#include "Features/Agents/AgentsPageModel.h"
+
+#include "App/Design.h"
+
+#include "FakeClock.h"
+#include "FakeSoundPlayer.h"
+#include "../AgentViews/XdgFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
+
+using NotchCore::AgentEvent;
+using NotchCore::JSONValue;
+using NotchCore::PermissionDecision;
+
+namespace {
+
+constexpr QSize kPage{560, 180};
+
+// Items made by a Repeater have no QObject parent, so walk the item tree.
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool shown(QQuickItem* item)
+{
+    return item && item->isVisible() && item->opacity() > 0;
+}
+
+int brightest(const QImage& image, QRect area)
+{
+    int best = 0;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, qGray(image.pixel(x, y)));
+    }
+    return best;
+}
+
+int countNear(const QImage& image, QRect area, QColor colour, int tolerance)
+{
+    int count = 0;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance
+                && std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+class AgentsPageView : public ::testing::Test {
+protected:
+    AgentsPageView()
+    {
+        store.setPageOpener([] {});
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window.setColor(Qt::black);
+        window.resize(kPage);
+    }
+
+    ~AgentsPageView() override { delete page; }
+
+    void load()
+    {
+        QQmlComponent component(&engine);
+        // The notch is black behind its pages.
+        component.setData("import QtQuick\nimport Quillmere\nRectangle {\n  color: \"black\"; width: 560; height: 180\n"
+                          "  property alias agents: page.agents\n  AgentsPage { id: page; anchors.fill: parent }\n}",
+                          QUrl(QStringLiteral("qrc:/test/AgentsPageView.qml")));
+        QObject* made = component.createWithInitialProperties({{QStringLiteral("agents"), QVariant::fromValue(&store)}});
+        ASSERT_NE(made, nullptr) << component.errorString().toStdString();
+        page = qobject_cast<QQuickItem*>(made);
+        page->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QQuickItem* find(const char* name) const { return findItem(page, QString::fromLatin1(name)); }
+
+    QString text(const char* name) const
+    {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    }
+
+    QPoint centre(QQuickItem* item) const
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    QRect area(QQuickItem* item) const { return item->mapRectToScene(item->boundingRect()).toAlignedRect(); }
+
+    QImage grab(const QString& name)
+    {
+        QSharedPointer<QQuickItemGrabResult> result = page->grabToImage();
+        bool ready = false;
+        QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ready; }, 5000));
+        QImage image = result->image().convertToFormat(QImage::Format_ARGB32);
+        QDir().mkpath(QStringLiteral(QM_SHOTS_DIR));
+        image.save(QStringLiteral(QM_SHOTS_DIR "/%1.png").arg(name));
+        return image;
+    }
+
+    QUuid ask(const char* sessionId, const char* command)
+    {
+        AgentEvent event(std::string(sessionId), "PermissionRequest", std::string("/work/") + sessionId, std::string("Bash"));
+        event.tool_input = JSONValue::makeObject({{"command", JSONValue::makeString(command)}});
+        return store.requestApproval(event, [this](PermissionDecision d) { decisions.append(d); });
+    }
+
+    void work(const char* sessionId, const char* tool, const char* input, std::optional<std::string> agent = {},
+              std::optional<std::string> host = {})
+    {
+        AgentEvent event(std::string(sessionId), "PreToolUse", std::string("/work/") + sessionId, std::string(tool));
+        event.tool_input = JSONValue::parse(input).value();
+        event.agent = std::move(agent);
+        event.host = std::move(host);
+        store.record(event);
+    }
+
+    Testing::FakeClock clock;
+    Testing::FakeSoundPlayer sounds;
+    AgentStore store;
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQuickItem* page = nullptr;
+    QList<PermissionDecision> decisions;
+};
+
+} // namespace
+
+TEST_F(AgentsPageView, EmptyStateWhenNothingReports)
+{
+    load();
+    ASSERT_TRUE(shown(find("emptyForm")));
+    EXPECT_FALSE(shown(find("approvalForm")));
+    EXPECT_FALSE(shown(find("sessionsForm")));
+    EXPECT_EQ(text("title"), QStringLiteral("No agents reporting"));
+    const QImage image = grab(QStringLiteral("empty"));
+    EXPECT_GT(brightest(image, area(find("title"))), 200);
+}
+
+TEST_F(AgentsPageView, PendingPromptShowsRequestAndAnswersOnClick)
+{
+    work("s1", "Read", R"({"file_path":"/work/s1/a.txt"})");
+    ask("s1", "rm -rf build");
+    ask("s2", "ls");
+    load();
+
+    ASSERT_TRUE(shown(find("approvalForm")));
+    EXPECT_FALSE(shown(find("sessionsForm")));
+    EXPECT_EQ(text("approvalHeadline"), QStringLiteral("Allow Bash?"));
+    EXPECT_EQ(text("approvalRequest"), QStringLiteral("rm -rf build"));
+    EXPECT_EQ(text("approvalMore"), QStringLiteral("\u00B7 1 more waiting"));
+    QQuickItem* allow = find("allow");
+    QQuickItem* deny = find("deny");
+    ASSERT_TRUE(shown(allow) && shown(deny));
+    EXPECT_EQ(allow->property("accessibleName").toString(), QStringLiteral("Allow"));
+
+    const QImage image = grab(QStringLiteral("approval"));
+    // The Allow circle is green away from its glyph; the headline is drawn in the attention colour.
+    const QColor fill = image.pixelColor(centre(allow) + QPoint(0, 20));
+    EXPECT_GT(fill.green(), 150);
+    EXPECT_LT(fill.red(), 80);
+    EXPECT_GT(countNear(image, area(find("approvalHeadline")), DS::Accent::attention.color(), 40), 30);
+    EXPECT_GT(brightest(image, area(find("approvalRequest"))), 180);
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(deny));
+    EXPECT_EQ(decisions, (QList<PermissionDecision>{PermissionDecision::deny}));
+    EXPECT_EQ(text("approvalRequest"), QStringLiteral("ls"));
+    EXPECT_FALSE(shown(find("approvalMore")));
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(find("allow")));
+    EXPECT_EQ(decisions, (QList<PermissionDecision>{PermissionDecision::deny, PermissionDecision::allow}));
+    EXPECT_TRUE(shown(find("sessionsForm")));
+
+    // Assistive tools find the answers by name and press them.
+    ask("s1", "make");
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(find("allow"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Allow"));
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(decisions.size(), 3);
+    EXPECT_EQ(decisions.last(), PermissionDecision::allow);
+}
+
+TEST_F(AgentsPageView, OneSessionShowsItsStatusAndSteps)
+{
+    work("s1", "Read", R"({"file_path":"/work/s1/notes.txt"})");
+    work("s1", "Bash", R"({"command":"make test"})");
+    load();
+
+    ASSERT_TRUE(shown(find("sessionStatus")));
+    EXPECT_FALSE(shown(find("sessionList")));
+    EXPECT_EQ(text("sessionProject"), QStringLiteral("s1"));
+    EXPECT_EQ(text("sessionPhase"), AgentPhases::label(AgentPhase::running));
+    EXPECT_EQ(text("sessionElapsed"), QStringLiteral("0 sec"));
+    EXPECT_EQ(text("stepsHeading"), QStringLiteral("Current steps"));
+    EXPECT_EQ(find("step_0")->property("text").toString(), QStringLiteral("Bash: make test"));
+    EXPECT_EQ(find("step_0")->property("icon").toString(), QStringLiteral("circle.dotted.circle"));
+    EXPECT_FALSE(find("step_1")->property("dim").toBool() == false);
+
+    const QImage image = grab(QStringLiteral("session"));
+    const QColor glyph = image.pixelColor(centre(find("sessionGlyph")));
+    EXPECT_LT(std::abs(glyph.red() - AgentPhases::color(AgentPhase::running).red()), 12) << glyph.name().toStdString();
+    EXPECT_LT(std::abs(glyph.green() - AgentPhases::color(AgentPhase::running).green()), 12);
+
+    clock.advance(125);
+    EXPECT_EQ(text("sessionElapsed"), QStringLiteral("2 min, 5 sec"));
+}
+
+TEST_F(AgentsPageView, SeveralSessionsListWithTheFocusOpaqueAndHideButtons)
+{
+    work("back", "Read", R"({"file_path":"/work/back/x.txt"})");
+    store.record(AgentEvent(std::string("back"), "Stop", std::string("/work/back")));
+    work("front", "Edit", R"({"file_path":"/work/front/y.txt"})");
+    load();
+
+    ASSERT_TRUE(shown(find("sessionList")));
+    EXPECT_FALSE(shown(find("sessionStatus")));
+    QQuickItem* focused = find("sessionRow_front");
+    QQuickItem* other = find("sessionRow_back");
+    ASSERT_TRUE(focused && other);
+    EXPECT_DOUBLE_EQ(focused->opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(other->opacity(), 0.7);
+
+    const QImage image = grab(QStringLiteral("list"));
+    // Project names are white: full brightness on the focused row, dimmed on the other.
+    EXPECT_GT(brightest(image, area(focused)), 240);
+    EXPECT_LT(brightest(image, area(other)), 200);
+
+    QQuickItem* hide = find("hide_back");
+    ASSERT_TRUE(shown(hide));
+    EXPECT_EQ(hide->property("toolTip").toString(), QStringLiteral("Hide this session"));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(hide));
+    EXPECT_EQ(store.sessions().size(), 1);
+    EXPECT_TRUE(shown(find("sessionStatus")));
+}
+
+TEST_F(AgentsPageView, AgentIconsFallBackFromAgentToHostToPlaceholder)
+{
+    XdgFixture xdg;
+    xdg.installApp("com.anthropic.claudefordesktop", Qt::red);
+    xdg.installApp("com.mitchellh.ghostty", Qt::blue);
+    xdg.install();
+    work("tile", "Read", "{}", "aider");
+    work("hosted", "Read", "{}", "aider", "ghostty");
+    work("both", "Read", "{}", "Claude Code", "ghostty");
+    load();
+
+    const QImage image = grab(QStringLiteral("icons"));
+    const auto parts = [&](const char* row) {
+        QQuickItem* item = find(row);
+        return std::tuple{findItem(item, "agentIconImage"), findItem(item, "agentIconBadge"),
+                          findItem(item, "agentIconPlaceholder")};
+    };
+    const struct {
+        const char* row;
+        QColor main;
+        bool badge;
+    } cases[] = {
+        {"sessionRow_both", Qt::red, true},
+        {"sessionRow_hosted", Qt::blue, false},
+        {"sessionRow_tile", QColor(), false},
+    };
+    for (const auto& c : cases) {
+        const auto [main, badge, tile] = parts(c.row);
+        ASSERT_TRUE(main && badge && tile) << c.row;
+        EXPECT_EQ(shown(main), c.main.isValid()) << c.row;
+        EXPECT_EQ(shown(tile), !c.main.isValid()) << c.row;
+        EXPECT_EQ(shown(badge), c.badge) << c.row;
+        // Rows other than the focus are drawn at 0.7, so compare the dominant channel only.
+        if (c.main.isValid()) {
+            const QColor seen = image.pixelColor(centre(main) - QPoint(6, 6));
+            EXPECT_GT(c.main == Qt::red ? seen.red() : seen.blue(), 150) << c.row;
+            EXPECT_LT(c.main == Qt::red ? seen.blue() : seen.red(), 60) << c.row;
+        }
+        if (c.badge)
+            EXPECT_GT(image.pixelColor(centre(badge) + QPoint(2, 2)).blue(), 150) << c.row;
+    }
+}
+
+TEST_F(AgentsPageView, ToDosListWithTheirProgress)
+{
+    AgentEvent plan(std::string("s1"), "PostToolUse", std::string("/work/s1"), std::string("TodoWrite"));
+    plan.tool_input = JSONValue::parse(R"({"todos":[
+        {"content":"Read the views","status":"completed"},
+        {"content":"Wire preferences","status":"pending"},
+        {"content":"Build the settings screen","status":"in_progress"},
+        {"content":"Skipped step","status":"cancelled"}]})").value();
+    store.record(plan);
+    load();
+
+    EXPECT_EQ(text("todoHeader"), QStringLiteral("Tasks \u00B7 1 of 4 done"));
+    EXPECT_FALSE(shown(find("stepsHeading")));
+    const QStringList expected{"Build the settings screen", "Wire preferences", "Read the views"};
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(find(QStringLiteral("step_%1").arg(i).toLatin1().constData())->property("text").toString(), expected[i]);
+    EXPECT_EQ(find("step_3"), nullptr);
+
+    const QImage image = grab(QStringLiteral("todos"));
+    // The finished step's check is green.
+    QQuickItem* done = find("step_2");
+    EXPECT_GT(countNear(image, area(done), QColor::fromRgbF(0.3f, 0.9f, 0.45f), 30), 10);
+}

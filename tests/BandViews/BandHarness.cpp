@@ -1,0 +1,137 @@
+#include "BandHarness.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QTest>
+
+#include <cstdlib>
+#include <functional>
+
+namespace Testing {
+
+namespace {
+
+void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& visit)
+{
+    if (!item)
+        return;
+    visit(item);
+    for (QQuickItem* child : item->childItems())
+        walk(child, visit);
+}
+
+bool visibleText(QQuickItem* item)
+{
+    return item->isVisible() && item->inherits("QQuickText") && item->opacity() > 0;
+}
+
+} // namespace
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+BandHarness::BandHarness(QSize size) : m_window(std::make_unique<QQuickWindow>())
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_window->setColor(Qt::black);
+    m_window->resize(size);
+    m_window->show();
+    QTest::qWaitForWindowExposed(m_window.get());
+}
+
+BandHarness::~BandHarness()
+{
+    delete m_root;
+}
+
+QQuickItem* BandHarness::load(const QString& type, const QVariantMap& properties, QPointF at)
+{
+    QQmlComponent component(&m_engine);
+    component.setData(QStringLiteral("import QtQuick\nimport Quillmere\n%1 {}\n").arg(type).toUtf8(), QUrl());
+    QObject* object = component.createWithInitialProperties(properties);
+    m_root = qobject_cast<QQuickItem*>(object);
+    if (!m_root) {
+        m_errors = component.errorString();
+        delete object;
+        return nullptr;
+    }
+    m_root->setParentItem(m_window->contentItem());
+    m_root->setPosition(at);
+    return m_root;
+}
+
+QQuickItem* BandHarness::find(const QString& objectName) const
+{
+    QQuickItem* found = nullptr;
+    walk(m_root, [&](QQuickItem* item) {
+        if (!found && item->objectName() == objectName)
+            found = item;
+    });
+    return found;
+}
+
+QStringList BandHarness::texts(QQuickItem* item) const
+{
+    QStringList out;
+    walk(item ? item : m_root, [&](QQuickItem* i) {
+        if (visibleText(i) && !i->property("text").toString().isEmpty() &&
+            i->property("font").value<QFont>().family() != QLatin1String("Material Icons"))
+            out.append(i->property("text").toString());
+    });
+    return out;
+}
+
+QQuickItem* BandHarness::textItem(const QString& text) const
+{
+    QQuickItem* found = nullptr;
+    walk(m_root, [&](QQuickItem* i) {
+        if (!found && visibleText(i) && i->property("text").toString() == text)
+            found = i;
+    });
+    return found;
+}
+
+QImage BandHarness::grab(const QString& name)
+{
+    QImage image = m_window->grabWindow();
+    if (!name.isEmpty()) {
+        const QString dir = QStringLiteral(QM_SHOTS_DIR);
+        QDir().mkpath(dir);
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    return image;
+}
+
+QColor BandHarness::pixel(const QImage& image, QQuickItem* item, QPointF local) const
+{
+    return image.pixelColor(item->mapToScene(local).toPoint());
+}
+
+bool BandHarness::shows(const QImage& image, QQuickItem* item, const QColor& colour, int tolerance) const
+{
+    const QRect rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect() & image.rect();
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (near(image.pixelColor(x, y), colour, tolerance))
+                return true;
+        }
+    }
+    return false;
+}
+
+int BandHarness::litPixels(const QImage& image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) > 12)
+                ++lit;
+        }
+    }
+    return lit;
+}
+
+} // namespace Testing

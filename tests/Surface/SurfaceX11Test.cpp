@@ -1,0 +1,290 @@
+#include "App/Prefs.h"
+#include "Notch/NotchController.h"
+#include "Notch/NotchManager.h"
+#include "Notch/NotchPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QScopeGuard>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
+
+namespace {
+
+constexpr int kWait = 10000;
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(kWait);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+/// Puts the pointer at (x, y) and moves it by one point through XTest, so the session sees
+/// raw motion as from a real device (a warp alone makes none).
+void pointerTo(int x, int y)
+{
+    run("xdotool", {"mousemove", QString::number(x), QString::number(y - 1)});
+    run("xdotool", {"mousemove_relative", "--", "0", "1"});
+}
+
+QString shotPath(const QString& name)
+{
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../../shots/surface");
+    QDir().mkpath(dir);
+    return dir + "/" + name + ".png";
+}
+
+QImage shoot(const QString& name)
+{
+    const QString path = shotPath(name);
+    run("import", {"-window", "root", path});
+    return QImage(path);
+}
+
+bool isBlack(QRgb c)
+{
+    return qRed(c) < 8 && qGreen(c) < 8 && qBlue(c) < 8;
+}
+
+QQuickItem* surfaceOf(NotchController& c)
+{
+    return c.rootView() ? c.rootView()->findChild<QQuickItem*>("surface") : nullptr;
+}
+
+bool settledAt(NotchController& c, QSizeF size)
+{
+    QQuickItem* s = surfaceOf(c);
+    return s && qAbs(s->width() - size.width()) < 0.5 && qAbs(s->height() - size.height()) < 0.5 &&
+           qAbs(s->opacity() - 1) < 0.01;
+}
+
+class SurfaceX11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("DISPLAY").isEmpty() || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X display";
+        Prefs& p = Prefs::shared();
+        p.setHoverDelay(0.25);
+        p.setShowOnAllDisplays(false);
+        p.setNotchHidden(false);
+        p.setForcedStyle(DisplayStyle::auto_);
+        p.setPages(NotchPages::allCases());
+        pointerTo(100, 700);
+        background = shoot("background");
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        for (QProcess* p : children) {
+            p->kill();
+            p->waitForFinished(kWait);
+            delete p;
+        }
+        Prefs::shared().setHoverDelay(0.25);
+        Prefs::shared().setShowOnAllDisplays(false);
+    }
+
+    NotchController& startManager()
+    {
+        manager = std::make_unique<NotchManager>();
+        manager->start();
+        EXPECT_FALSE(manager->controllers().isEmpty());
+        NotchController& c = *manager->controllers().first();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.panel().isExposed() && settledAt(c, c.state().closedSize()); }, kWait));
+        return c;
+    }
+
+    QProcess* spawn(const QString& program, const QStringList& args)
+    {
+        auto* p = new QProcess;
+        p->start(program, args);
+        p->waitForStarted(kWait);
+        children.append(p);
+        return p;
+    }
+
+    /// Every pixel of `rect` black in `shot`.
+    static bool allBlack(const QImage& shot, const QRect& rect)
+    {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (!isBlack(shot.pixel(x, y)))
+                    return false;
+        return true;
+    }
+    /// The open surface fills `body` down to its lower corners.
+    static bool bodyShown(const QImage& shot, const QRect& body)
+    {
+        return allBlack(shot, QRect(body.left() + 10, body.bottom() - 40, 20, 20)) &&
+               allBlack(shot, QRect(body.right() - 30, body.bottom() - 40, 20, 20));
+    }
+    /// `shot` shows the desktop unchanged in `rect`.
+    bool showsBackground(const QImage& shot, const QRect& rect) const
+    {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (shot.pixel(x, y) != background.pixel(x, y))
+                    return false;
+        return true;
+    }
+
+    QImage background;
+    std::unique_ptr<NotchManager> manager;
+    QList<QProcess*> children;
+};
+
+TEST_F(SurfaceX11Test, PillGrowsOnHoverOpensAfterTheDelayAndClosesWhenThePointerLeaves)
+{
+    Prefs::shared().setHoverDelay(1.5); // long enough to photograph the hovered band
+    NotchController& c = startManager();
+    NotchState& s = c.state();
+    const QRect pill = c.outlineScreenRect(s.closedSize()).toRect();
+    ASSERT_EQ(pill, QRect(900, 4, 120, 32));
+
+    // The compositor shows a frame a moment after Qt drew it: photograph until it is there.
+    QImage closed;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        closed = shoot("closed");
+        return allBlack(closed, pill.adjusted(16, 4, -16, -4));
+    }, kWait));
+    EXPECT_TRUE(showsBackground(closed, QRect(pill.right() + 4, 0, 300, 60)));
+    EXPECT_TRUE(showsBackground(closed, QRect(560, 60, 800, 300)));
+
+    pointerTo(pill.center().x(), pill.center().y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.hovering(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.closedSize()); }, kWait));
+    EXPECT_FALSE(s.isOpen());
+    // 8 wider on each side than the resting pill.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QImage hovered = shoot("hovered");
+        return allBlack(hovered, QRect(pill.left() - 4, pill.top() + 12, 2, 8)) &&
+               allBlack(hovered, QRect(pill.right() + 3, pill.top() + 12, 2, 8));
+    }, kWait));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.contentVisible(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.openSize()); }, kWait));
+    const QRect body = c.shapeScreenRect().toRect();
+    QImage open;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        open = shoot("open");
+        return bodyShown(open, body);
+    }, kWait));
+    EXPECT_TRUE(showsBackground(open, QRect(body.right() + 20, 0, 100, 200)));
+
+    pointerTo(100, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.isOpen(); }, kWait));
+    EXPECT_TRUE(c.panel().ignoresMouseEvents());
+}
+
+TEST_F(SurfaceX11Test, AClickBesideTheClosedPillReachesTheWindowBelow)
+{
+    NotchController& c = startManager();
+    const QRect pill = c.outlineScreenRect(c.state().closedSize()).toRect();
+    // A window under the panel, beside the pill; a second one elsewhere takes the focus.
+    spawn("xmessage", {"-name", "qmbelow", "-geometry", "260x120+1100+60", "below the panel"});
+    const QString below = run("xdotool", {"search", "--sync", "--classname", "qmbelow"});
+    spawn("xmessage", {"-name", "qmother", "-geometry", "200x100+100+600", "elsewhere"});
+    const QString other = run("xdotool", {"search", "--sync", "--classname", "qmother"});
+    ASSERT_FALSE(below.isEmpty());
+    run("xdotool", {"windowactivate", "--sync", other});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run("xdotool", {"getactivewindow"}) == other; }, kWait));
+
+    const QPoint beside(1200, 120);
+    ASSERT_TRUE(QRect(c.panelFrame()).contains(beside));
+    ASSERT_FALSE(c.hoverRect().contains(beside));
+    ASSERT_GT(pill.width(), 0);
+    pointerTo(beside.x(), beside.y());
+    run("xdotool", {"click", "1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run("xdotool", {"getactivewindow"}) == below; }, kWait));
+    EXPECT_FALSE(c.state().isOpen());
+}
+
+TEST_F(SurfaceX11Test, EachMonitorGetsItsPanel)
+{
+    Prefs::shared().setShowOnAllDisplays(true);
+    run("xrandr", {"--setmonitor", "QMLEFT", "960/254x1080/286+0+0", "screen"});
+    run("xrandr", {"--setmonitor", "QMRIGHT", "960/254x1080/286+960+0", "none"});
+    const auto undo = qScopeGuard([this] {
+        manager.reset();
+        run("xrandr", {"--delmonitor", "QMLEFT"});
+        run("xrandr", {"--delmonitor", "QMRIGHT"});
+        // Let the screens settle here, so that the next test starts on one screen.
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            return QGuiApplication::screens().size() == 1 &&
+                   QGuiApplication::primaryScreen()->geometry() == QRect(0, 0, 1920, 1080);
+        }, kWait));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, kWait));
+    manager = std::make_unique<NotchManager>();
+    manager->start();
+    ASSERT_EQ(manager->controllers().size(), 2);
+    for (NotchController* c : manager->controllers())
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->panel().isExposed() && settledAt(*c, c->state().closedSize()); }, kWait));
+    EXPECT_EQ(manager->controllers().at(0)->panel().geometry(), QRect(80, 0, 800, 440));
+    EXPECT_EQ(manager->controllers().at(1)->panel().geometry(), QRect(1040, 0, 800, 440));
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        shot = shoot("two-monitors");
+        return allBlack(shot, QRect(470, 15, 20, 10)) && allBlack(shot, QRect(1430, 15, 20, 10));
+    }, kWait));
+    EXPECT_TRUE(showsBackground(shot, QRect(900, 0, 100, 60)));
+}
+
+TEST_F(SurfaceX11Test, ScrollingOnTheOpenPanelChangesThePage)
+{
+    NotchController& c = startManager();
+    NotchState& s = c.state();
+    manager->openActive(NotchPage::music, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.contentVisible() && settledAt(c, s.openSize()); }, kWait));
+    auto* title = c.rootView()->findChild<QQuickItem*>("titleText");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), "Music");
+    QImage before;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        before = shoot("page-music");
+        return bodyShown(before, c.shapeScreenRect().toRect());
+    }, kWait));
+
+    // X11 touchpads scroll with pixel deltas; XTest can only press wheel buttons, which are
+    // notches and never page, so the touchpad's events are given to the panel directly.
+    const QPointF local(400, 100);
+    for (int i = 0; i < 6; ++i) {
+        QWheelEvent e(local, c.panel().mapToGlobal(local), QPoint(-30, 0), QPoint(-240, 0), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&c.panel(), &e);
+    }
+    EXPECT_EQ(s.page(), NotchPage::timers);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.openSize()); }, kWait));
+    auto* transition = c.rootView()->findChild<QQuickItem*>("pageTransition");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !transition->property("transitioning").toBool(); }, kWait));
+    EXPECT_EQ(title->property("text").toString(), "Timer");
+    QImage after;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        after = shoot("page-timers");
+        return bodyShown(after, c.shapeScreenRect().toRect());
+    }, kWait));
+    const QRect header = c.shapeScreenRect().toRect().adjusted(20, 0, -20, 0);
+    EXPECT_FALSE(showsBackground(after, header)); // the surface is there
+    bool changed = false;
+    for (int y = header.top(); y < header.top() + 40 && !changed; ++y)
+        for (int x = header.left(); x < header.left() + 120 && !changed; ++x)
+            changed = before.pixel(x, y) != after.pixel(x, y);
+    EXPECT_TRUE(changed);
+}
+
+} // namespace
