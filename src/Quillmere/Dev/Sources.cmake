@@ -7,5 +7,6 @@ list(APPEND QM_SOURCES
   Dev/MarketingShots.h Dev/MarketingShots.cpp
   Dev/FeatureDemos.h Dev/FeatureDemos.cpp
   Dev/Snapshotter.h Dev/Snapshotter.cpp
+  Dev/FrameLog.h Dev/FrameLog.cpp
 )
 list(APPEND QM_QML Dev/ControlCenterView.qml)

@@ -1,5 +1,6 @@
 #include "Notch/NotchPanel.h"
 
+#include "Dev/FrameLog.h"
 #include "Platform/X11Window.h"
 
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ NotchPanel::NotchPanel(QScreen* screen)
         resize(kWidth, kHeight);
     }
     connect(this, &QWindow::activeChanged, this, &NotchPanel::onActiveChanged);
+    FrameLog::attach(this);
 }
 
 QRect NotchPanel::frameFor(const QRect& screenGeometry)

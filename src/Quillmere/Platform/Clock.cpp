@@ -85,6 +85,11 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
+QDateTime SystemClock::nowUtc() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
 double SystemClock::uptime() const
 {
     static QElapsedTimer timer = [] {

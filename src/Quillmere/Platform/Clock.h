@@ -35,6 +35,9 @@ public:
 
     /// Wall-clock time.
     virtual QDateTime now() const = 0;
+    /// now() in UTC, for stamps that are compared or measured but never shown: it skips
+    /// the local time zone lookup.
+    virtual QDateTime nowUtc() const { return now().toUTC(); }
     /// Seconds on a monotonic clock; only differences are meaningful.
     virtual double uptime() const = 0;
 
@@ -53,6 +56,7 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
+    QDateTime nowUtc() const override;
     double uptime() const override;
     TimerHandle after(double seconds, QObject* context, std::function<void()> fn) override;
     TimerHandle every(double seconds, QObject* context, std::function<void()> fn) override;

@@ -11,8 +11,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QStringDecoder>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QUuid>
 
 #include <cerrno>
@@ -20,7 +20,11 @@
 #include <exception>
 #include <fcntl.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 
 using NotchCore::AgentEvent;
@@ -28,7 +32,7 @@ using NotchCore::PermissionDecision;
 
 namespace {
 
-constexpr qint64 kReadLimit = 1'048'576;
+constexpr qsizetype kReadChunk = 65'536;
 constexpr qsizetype kBufferLimit = 4'194'304;
 
 // The one answer of a held permission request. The decision and the time-out answer from
@@ -38,8 +42,8 @@ struct ReplyGuard {
     bool replied = false;
     // Runs on the GUI thread; set once the store holds the approval.
     std::function<void()> expiry;
-    // Dereferenced on the server thread only.
-    QPointer<QTcpSocket> socket;
+    // The held connection; looked up on the server thread only.
+    quint64 connection = 0;
     // Read on the GUI thread only.
     QPointer<AgentServer> server;
 };
@@ -89,118 +93,244 @@ bool writeToken(const QString& folder, const QString& path, const QByteArray& by
 
 } // namespace
 
-/// The listener and its connections; lives on the server thread.
+/// The listener and its connections; lives on the server thread. One epoll set holds the
+/// listening socket and every connection, so the event loop watches a single descriptor.
 class AgentServerWorker final : public QObject {
 public:
     AgentServerWorker(AgentServer* server, QString token) : m_server(server), m_token(std::move(token)) {}
     ~AgentServerWorker() override;
 
     bool listen(int port);
+    void respond(quint64 id, int status, const QByteArray& body);
 
 private:
+    enum class Stage { reading, held, writing };
+    struct Connection {
+        int fd = -1;
+        Stage stage = Stage::reading;
+        quint32 watched = 0;
+        QByteArray buffer;
+        QByteArray out;
+        qsizetype sent = 0;
+        bool peerClosed = false;
+        std::shared_ptr<ReplyGuard> guard;
+    };
+
+    void dispatch();
     void accept();
-    void receive(QTcpSocket* socket);
-    void route(const HTTPRequest& request, QTcpSocket* socket);
-    void hold(AgentEvent event, QTcpSocket* socket);
-    void respond(QTcpSocket* socket, int status, const QByteArray& body);
-    void cancel(QTcpSocket* socket);
+    void receive(quint64 id);
+    void discard(quint64 id);
+    void flush(quint64 id);
+    void route(const HTTPRequest& request, quint64 id);
+    void hold(AgentEvent event, quint64 id);
+    void fail(quint64 id);
+    void watch(Connection& connection, quint64 id, quint32 events);
+    void cancel(quint64 id);
+    void pauseAccepting();
 
     // Outlives this worker: the server stops the thread before it goes.
     AgentServer* m_server;
     const QString m_token;
-    QTcpServer* m_listener = nullptr;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
+    int m_listenFd = -1;
+    int m_epollFd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    bool m_acceptPaused = false;
+    quint64 m_nextId = 1;
+    std::unordered_map<quint64, Connection> m_connections;
 };
 
 AgentServerWorker::~AgentServerWorker()
 {
-    // The connections close with the listener; none of their handlers may run on a half
-    // destroyed worker.
-    if (m_listener) {
-        for (QTcpSocket* socket : m_listener->findChildren<QTcpSocket*>())
-            socket->disconnect(this);
-        delete m_listener;
-    }
+    // Closed without running any handler: the held requests' answers find nothing to send.
+    delete m_notifier;
+    for (auto& [id, connection] : m_connections)
+        ::close(connection.fd);
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
+    if (m_epollFd >= 0)
+        ::close(m_epollFd);
 }
 
 bool AgentServerWorker::listen(int port)
 {
-    m_listener = new QTcpServer(this);
-    if (!m_listener->listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
-        Log::info(QStringLiteral("Agent server could not start: ") + m_listener->errorString());
+    const auto failed = [](const char* what) {
+        Log::info(QStringLiteral("Agent server could not start: ") + QString::fromLatin1(what) + QStringLiteral(": ")
+                  + QString::fromLocal8Bit(std::strerror(errno)));
         return false;
-    }
-    QObject::connect(m_listener, &QTcpServer::newConnection, this, [this] { accept(); });
-    QObject::connect(m_listener, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        Log::info(QStringLiteral("Agent server failed: ") + m_listener->errorString());
-    });
-    m_server->m_port = m_listener->serverPort();
-    Log::info(QStringLiteral("Agent server listening on 127.0.0.1:") + QString::number(m_listener->serverPort()));
+    };
+    m_epollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (m_epollFd < 0)
+        return failed("epoll");
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_listenFd < 0)
+        return failed("socket");
+    const int on = 1;
+    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return failed("bind");
+    if (::listen(m_listenFd, SOMAXCONN) != 0)
+        return failed("listen");
+    socklen_t length = sizeof address;
+    if (::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return failed("getsockname");
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = 0;
+    if (::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &event) != 0)
+        return failed("epoll");
+    m_notifier = new QSocketNotifier(m_epollFd, QSocketNotifier::Read, this);
+    QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { dispatch(); });
+    m_server->m_port = ntohs(address.sin_port);
+    Log::info(QStringLiteral("Agent server listening on 127.0.0.1:") + QString::number(m_server->m_port.load()));
     return true;
+}
+
+void AgentServerWorker::dispatch()
+{
+    epoll_event events[64];
+    const int count = ::epoll_wait(m_epollFd, events, 64, 0);
+    for (int i = 0; i < count; ++i) {
+        const quint64 id = events[i].data.u64;
+        if (id == 0) {
+            accept();
+            continue;
+        }
+        const auto found = m_connections.find(id);
+        if (found == m_connections.end())
+            continue;
+        switch (found->second.stage) {
+        case Stage::reading: receive(id); break;
+        case Stage::held: discard(id); break;
+        case Stage::writing: flush(id); break;
+        }
+    }
 }
 
 void AgentServerWorker::accept()
 {
-    while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
-        socket->setReadBufferSize(kReadLimit);
-        m_buffers.insert(socket, QByteArray());
-        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
-        // The peer went away before a whole request came: cancelled without a reply.
-        QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            if (m_buffers.remove(socket))
-                cancel(socket);
-        });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
-        if (socket->bytesAvailable() > 0)
-            receive(socket);
+    // One a wake-up: the listener stays ready while more are waiting.
+    const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+            return;
+        Log::info(QStringLiteral("Agent server failed: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            pauseAccepting();
+        return;
     }
+    const quint64 id = m_nextId++;
+    m_connections[id].fd = fd;
+    // The request usually arrived with the connection.
+    receive(id);
 }
 
-void AgentServerWorker::receive(QTcpSocket* socket)
+void AgentServerWorker::pauseAccepting()
 {
-    const auto found = m_buffers.find(socket);
-    if (found == m_buffers.end())
+    // Out of descriptors: the ready listener would spin the loop; try again shortly.
+    if (m_acceptPaused)
         return;
-    while (socket->bytesAvailable() > 0) {
-        found->append(socket->read(kReadLimit));
-        if (auto request = HTTPRequest::parse(*found)) {
-            m_buffers.erase(found);
-            QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    m_acceptPaused = true;
+    ::epoll_ctl(m_epollFd, EPOLL_CTL_DEL, m_listenFd, nullptr);
+    QTimer::singleShot(100, this, [this] {
+        m_acceptPaused = false;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = 0;
+        ::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &event);
+    });
+}
+
+void AgentServerWorker::watch(Connection& connection, quint64 id, quint32 events)
+{
+    if (connection.watched == events)
+        return;
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = id;
+    ::epoll_ctl(m_epollFd, connection.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, connection.fd, &event);
+    connection.watched = events;
+}
+
+void AgentServerWorker::receive(quint64 id)
+{
+    Connection& connection = m_connections.at(id);
+    QByteArray& buffer = connection.buffer;
+    for (;;) {
+        const qsizetype before = buffer.size();
+        buffer.resize(before + kReadChunk);
+        const ssize_t n = ::recv(connection.fd, buffer.data() + before, kReadChunk, 0);
+        buffer.resize(before + std::max<ssize_t>(n, 0));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            watch(connection, id, EPOLLIN | EPOLLRDHUP);
+            return;
+        }
+        if (n < 0) {
+            cancel(id);
+            return;
+        }
+        connection.peerClosed = n == 0;
+        // A full chunk means more is waiting: parse once it is read.
+        if (n == kReadChunk && buffer.size() <= kBufferLimit)
+            continue;
+        if (auto request = HTTPRequest::parse(buffer)) {
+            buffer = QByteArray();
             try {
-                route(*request, socket);
+                route(*request, id);
             } catch (const std::exception& error) {
                 Log::info(QStringLiteral("Agent server failed: ") + QString::fromUtf8(error.what()));
-                cancel(socket);
+                cancel(id);
             }
             return;
         }
-        if (found->size() > kBufferLimit) {
-            m_buffers.erase(found);
-            cancel(socket);
+        // Gone or too large before a whole request: cancelled without a reply.
+        if (connection.peerClosed || buffer.size() > kBufferLimit) {
+            cancel(id);
             return;
         }
     }
 }
 
-void AgentServerWorker::route(const HTTPRequest& request, QTcpSocket* socket)
+void AgentServerWorker::discard(quint64 id)
+{
+    // A held connection only waits for its answer; anything more it sends is ignored, and
+    // its end fails the request.
+    Connection& connection = m_connections.at(id);
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::recv(connection.fd, chunk, sizeof chunk, 0);
+        if (n > 0 || (n < 0 && errno == EINTR))
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        fail(id);
+        return;
+    }
+}
+
+void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
 {
     if (request.method == QLatin1String("GET") && request.path == QLatin1String("/health")) {
-        respond(socket, 200, QByteArrayLiteral("{\"ok\":true}"));
+        respond(id, 200, QByteArrayLiteral("{\"ok\":true}"));
         return;
     }
     const auto token = request.headers.constFind(QStringLiteral("x-quillmere-token"));
     if (token == request.headers.constEnd() || *token != m_token) {
-        respond(socket, 401, {});
+        respond(id, 401, {});
         return;
     }
     if (request.method != QLatin1String("POST")) {
-        respond(socket, 400, {});
+        respond(id, 400, {});
         return;
     }
     auto decoded = AgentEvent::decode(std::string_view(request.body.constData(), request.body.size()));
     if (!decoded.ok()) {
-        respond(socket, 400, {});
+        respond(id, 400, {});
         return;
     }
     AgentEvent event = std::move(decoded).value();
@@ -212,117 +342,141 @@ void AgentServerWorker::route(const HTTPRequest& request, QTcpSocket* socket)
         event.host = host.toStdString();
 
     if (request.path == QLatin1String("/event")) {
-        QMetaObject::invokeMethod(
-            m_server,
-            [server = m_server, event = std::move(event)] {
-                if (server->m_store)
-                    server->m_store->record(event);
-            },
-            Qt::QueuedConnection);
-        respond(socket, 200, QByteArrayLiteral("{}"));
+        m_server->post([server = m_server, event = std::move(event)] {
+            if (server->m_store)
+                server->m_store->record(event);
+        });
+        respond(id, 200, QByteArrayLiteral("{}"));
     } else if (request.path == QLatin1String("/permission")) {
-        hold(std::move(event), socket);
+        hold(std::move(event), id);
     } else {
-        respond(socket, 404, {});
+        respond(id, 404, {});
     }
 }
 
-void AgentServerWorker::hold(AgentEvent event, QTcpSocket* socket)
+void AgentServerWorker::hold(AgentEvent event, quint64 id)
 {
     auto guard = std::make_shared<ReplyGuard>();
-    guard->socket = socket;
+    guard->connection = id;
+    Connection& connection = m_connections.at(id);
+    connection.stage = Stage::held;
+    connection.guard = guard;
+    if (connection.peerClosed)
+        fail(id);
+    else
+        watch(connection, id, EPOLLIN | EPOLLRDHUP);
 
-    // A held connection that fails expires its approval (once the store holds it) and is
-    // cancelled; later answers find the request answered and send nothing.
-    const auto failed = [this, guard, socket] {
-        std::function<void()> expiry;
-        {
+    m_server->post([server = m_server, guard, event = std::move(event)] {
+        guard->server = server;
+        // GUI thread: sends `status` and `body` unless the request is already answered.
+        const auto answer = [guard](int status, const QByteArray& body) {
             QMutexLocker lock(&guard->mutex);
             if (guard->replied)
                 return;
             guard->replied = true;
+            AgentServer* owner = guard->server.data();
+            if (!owner || !owner->m_worker)
+                return;
+            AgentServerWorker* worker = owner->m_worker;
+            QMetaObject::invokeMethod(
+                worker, [worker, id = guard->connection, status, body] { worker->respond(id, status, body); },
+                Qt::QueuedConnection);
+        };
+
+        const QPointer<AgentStore> store = server->m_store;
+        if (!store) {
+            answer(204, {});
+            return;
+        }
+        const std::string eventName = event.hook_event_name;
+        const QUuid id = store->requestApproval(event, [answer, eventName](PermissionDecision decision) {
+            answer(200, QByteArray::fromStdString(NotchCore::claudeHookOutput(decision, eventName)));
+        });
+
+        bool answered = false;
+        {
+            QMutexLocker lock(&guard->mutex);
+            answered = guard->replied;
+            if (!answered) {
+                guard->expiry = [store, id] {
+                    if (store)
+                        store->expire(id);
+                };
+            }
+        }
+        // The connection failed while the store was recording the approval.
+        if (answered)
+            store->expire(id);
+
+        Platform::Clock::instance().after(server->m_holdSeconds, server, [answer, store, id] {
+            answer(204, {});
+            if (store)
+                store->expire(id);
+        });
+    });
+}
+
+void AgentServerWorker::fail(quint64 id)
+{
+    // A held connection that fails expires its approval (once the store holds it) and is
+    // cancelled; later answers find the request answered and send nothing.
+    const std::shared_ptr<ReplyGuard> guard = m_connections.at(id).guard;
+    std::function<void()> expiry;
+    {
+        QMutexLocker lock(&guard->mutex);
+        if (!guard->replied) {
+            guard->replied = true;
             expiry = std::exchange(guard->expiry, {});
         }
-        if (expiry)
-            QMetaObject::invokeMethod(m_server, std::move(expiry), Qt::QueuedConnection);
-        cancel(socket);
-    };
-    QObject::connect(socket, &QTcpSocket::errorOccurred, this, failed);
-    QObject::connect(socket, &QTcpSocket::disconnected, this, failed);
-    if (socket->state() != QAbstractSocket::ConnectedState)
-        failed();
-
-    QMetaObject::invokeMethod(
-        m_server,
-        [server = m_server, guard, event = std::move(event)] {
-            guard->server = server;
-            // GUI thread: sends `status` and `body` unless the request is already answered.
-            const auto answer = [guard](int status, const QByteArray& body) {
-                QMutexLocker lock(&guard->mutex);
-                if (guard->replied)
-                    return;
-                guard->replied = true;
-                AgentServer* owner = guard->server.data();
-                if (!owner || !owner->m_worker)
-                    return;
-                AgentServerWorker* worker = owner->m_worker;
-                QMetaObject::invokeMethod(
-                    worker, [worker, socket = guard->socket, status, body] { worker->respond(socket, status, body); },
-                    Qt::QueuedConnection);
-            };
-
-            const QPointer<AgentStore> store = server->m_store;
-            if (!store) {
-                answer(204, {});
-                return;
-            }
-            const std::string eventName = event.hook_event_name;
-            const QUuid id = store->requestApproval(event, [answer, eventName](PermissionDecision decision) {
-                answer(200, QByteArray::fromStdString(NotchCore::claudeHookOutput(decision, eventName)));
-            });
-
-            bool answered = false;
-            {
-                QMutexLocker lock(&guard->mutex);
-                answered = guard->replied;
-                if (!answered) {
-                    guard->expiry = [store, id] {
-                        if (store)
-                            store->expire(id);
-                    };
-                }
-            }
-            // The connection failed while the store was recording the approval.
-            if (answered)
-                store->expire(id);
-
-            Platform::Clock::instance().after(server->m_holdSeconds, server, [answer, store, id] {
-                answer(204, {});
-                if (store)
-                    store->expire(id);
-            });
-        },
-        Qt::QueuedConnection);
+    }
+    if (expiry)
+        m_server->post(std::move(expiry));
+    cancel(id);
 }
 
-void AgentServerWorker::respond(QTcpSocket* socket, int status, const QByteArray& body)
+void AgentServerWorker::respond(quint64 id, int status, const QByteArray& body)
 {
-    if (!socket)
+    const auto found = m_connections.find(id);
+    if (found == m_connections.end())
         return;
     if (status < 1) {
-        cancel(socket);
+        cancel(id);
         return;
     }
-    socket->write(AgentServer::reply(status, body));
-    socket->disconnectFromHost();
+    Connection& connection = found->second;
+    connection.stage = Stage::writing;
+    connection.out = AgentServer::reply(status, body);
+    connection.sent = 0;
+    flush(id);
 }
 
-void AgentServerWorker::cancel(QTcpSocket* socket)
+void AgentServerWorker::flush(quint64 id)
 {
-    if (!socket)
+    Connection& connection = m_connections.at(id);
+    while (connection.sent < connection.out.size()) {
+        const ssize_t n = ::send(connection.fd, connection.out.constData() + connection.sent,
+                                 static_cast<size_t>(connection.out.size() - connection.sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            watch(connection, id, EPOLLOUT);
+            return;
+        }
+        if (n < 0)
+            break;
+        connection.sent += n;
+    }
+    cancel(id);
+}
+
+void AgentServerWorker::cancel(quint64 id)
+{
+    const auto found = m_connections.find(id);
+    if (found == m_connections.end())
         return;
-    socket->abort();
-    socket->deleteLater();
+    // Closing also takes the descriptor out of the epoll set.
+    ::close(found->second.fd);
+    m_connections.erase(found);
 }
 
 AgentServer& AgentServer::shared()
@@ -374,6 +528,27 @@ void AgentServer::start(int port)
         m_thread.quit();
         m_thread.wait();
     }
+}
+
+void AgentServer::post(std::function<void()> work)
+{
+    QMutexLocker lock(&m_postedMutex);
+    m_posted.push_back(std::move(work));
+    if (std::exchange(m_postedScheduled, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] { runPosted(); }, Qt::QueuedConnection);
+}
+
+void AgentServer::runPosted()
+{
+    std::vector<std::function<void()>> work;
+    {
+        QMutexLocker lock(&m_postedMutex);
+        work.swap(m_posted);
+        m_postedScheduled = false;
+    }
+    for (auto& item : work)
+        item();
 }
 
 QByteArray AgentServer::reply(int status, const QByteArray& body)

@@ -6,7 +6,11 @@
 #include <QString>
 #include <QThread>
 
+#include <QMutex>
+
 #include <atomic>
+#include <functional>
+#include <vector>
 
 class AgentStore;
 class AgentServerWorker;
@@ -49,10 +53,18 @@ public:
 private:
     friend class AgentServerWorker;
 
+    // Runs `work` on this (GUI) thread after all work queued before it. Consecutive calls
+    // share one wake-up of the GUI thread. Any thread.
+    void post(std::function<void()> work);
+    void runPosted();
+
     QPointer<AgentStore> m_store;
     QThread m_thread;
     AgentServerWorker* m_worker = nullptr;
     QString m_token;
     std::atomic<int> m_port{0};
     double m_holdSeconds = kHoldSeconds;
+    QMutex m_postedMutex;
+    std::vector<std::function<void()>> m_posted;
+    bool m_postedScheduled = false;
 };

@@ -47,9 +47,10 @@ QString workingOn(const std::vector<AgentTodo>& todos, const QString& otherwise)
     return active == todos.end() ? otherwise : QStringLiteral("Working on: ") + text(active->content);
 }
 
+// Only compared and measured, never shown as a time of day.
 QDateTime now()
 {
-    return Platform::Clock::instance().now();
+    return Platform::Clock::instance().nowUtc();
 }
 
 } // namespace
