@@ -1,5 +1,7 @@
 #include "Notch/BandWidths.h"
 
+#include "Features/Timers/TimerStore.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -82,9 +84,6 @@ double BandWidths::timerEar(const QString& text, const Platform::TextMeasurer& m
 
 QString BandWidths::countdown(double seconds)
 {
-    const auto s = static_cast<qint64>(std::ceil(seconds));
-    const QLatin1Char zero('0');
-    if (s < 3600)
-        return QStringLiteral("%1:%2").arg((s % 3600) / 60).arg(s % 60, 2, 10, zero);
-    return QStringLiteral("%1:%2:%3").arg(s / 3600).arg((s % 3600) / 60, 2, 10, zero).arg(s % 60, 2, 10, zero);
+    // The band shows the countdown exactly as the timer store writes it.
+    return TimerStore::format(seconds);
 }
