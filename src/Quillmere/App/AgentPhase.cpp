@@ -41,6 +41,10 @@ std::optional<AgentPhase> fromString(const QString& raw)
 
 QString toString(AgentPhase phase) { return QString::fromLatin1(row(phase).raw); }
 QColor color(AgentPhase phase) { return row(phase).color.color(); }
+QColor statusColor(AgentPhase phase)
+{
+    return phase == AgentPhase::thinking ? DS::N::thinking.color() : color(phase);
+}
 bool animated(AgentPhase phase) { return row(phase).animated; }
 QString label(AgentPhase phase) { return QString::fromUtf8(row(phase).label); }
 

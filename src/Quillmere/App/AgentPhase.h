@@ -17,6 +17,9 @@ std::optional<AgentPhase> fromString(const QString& raw);
 QString toString(AgentPhase phase);
 /// sRGB at full opacity; waiting is DS.Accent.attention.
 QColor color(AgentPhase phase);
+/// The colour of a session's status on the agents page and in the closed band: thinking
+/// shows in the violet of `DS.N.thinking`, every other phase in its own colour.
+QColor statusColor(AgentPhase phase);
 /// False exactly for done and idle.
 bool animated(AgentPhase phase);
 /// The phase word ("Needs input" for waiting).

@@ -8,8 +8,7 @@ AgentGlanceModel::Look AgentGlanceModel::look(const std::optional<QString>& pend
 {
     Look look;
     look.phase = phase;
-    // The band draws thinking in its own violet, not the phase's green.
-    look.glyphColor = phase == AgentPhase::thinking ? DS::N::thinking.color() : AgentPhases::color(phase);
+    look.glyphColor = AgentPhases::statusColor(phase);
     look.glyphAnimated = AgentPhases::animated(phase);
     look.glyphMode = GlowPixels::modeFor(phase);
     look.phaseWord = AgentPhases::label(phase);

@@ -221,7 +221,7 @@ qsizetype AgentsPageModel::focusIndex(const QList<AgentSession>& sessions)
 
 QColor AgentsPageModel::phaseColor(AgentPhase phase)
 {
-    return phase == AgentPhase::thinking ? DS::N::thinking.color() : AgentPhases::color(phase);
+    return AgentPhases::statusColor(phase);
 }
 
 QString AgentsPageModel::headline(const QString& tool)
