@@ -71,7 +71,7 @@ TEST(DesktopEntries, IconsComeFromPathsAndIconFolders)
 
     XdgDesktopEntries entries;
     const auto colourOf = [&](const QString& icon) {
-        const QIcon found = entries.icon({QString(), icon});
+        const QIcon found = entries.icon({QString(), icon, QString()});
         return found.isNull() ? QColor() : found.pixmap(16).toImage().pixelColor(8, 8);
     };
     EXPECT_EQ(colourOf(absolute), QColor(Qt::green));
@@ -80,4 +80,76 @@ TEST(DesktopEntries, IconsComeFromPathsAndIconFolders)
     EXPECT_FALSE(colourOf(xdg.root() + "/missing.png").isValid());
     EXPECT_FALSE(colourOf("quillmere-test-nowhere").isValid());
     EXPECT_FALSE(colourOf("").isValid());
+}
+
+TEST(DesktopEntries, CommandLineUndoesQuotingAndDropsFieldCodes)
+{
+    struct Case {
+        const char* exec;
+        QStringList command;
+    };
+    const Case cases[] = {
+        {"gnome-calendar", {"gnome-calendar"}},
+        {"gnome-calendar %U", {"gnome-calendar"}},
+        {"evolution  --component=calendar\t%u", {"evolution", "--component=calendar"}},
+        {R"("/opt/My Calendar/bin/cal" --new %F)", {"/opt/My Calendar/bin/cal", "--new"}},
+        {R"(cal "say \"hi\" \\ \$HOME \`x\`")", {"cal", R"(say "hi" \ $HOME `x`)"}},
+        {"cal --name=%c -x%%y %i %k", {"cal", "--name=", "-x%y"}},
+        {R"(cal "" %f)", {"cal", ""}},
+        {R"(cal "unterminated)", {}},
+        {"cal %", {}},
+        {"%U", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::DesktopEntries::commandLine(QString::fromUtf8(c.exec)), c.command) << c.exec;
+}
+
+TEST(DesktopEntries, DefaultHandlerFollowsTheMimeAppsFilesInOrder)
+{
+    XdgFixture xdg;
+    xdg.writeEntry(xdg.systemDir(), "org.example.Agenda", "Exec=agenda %U");
+    xdg.writeEntry(xdg.systemDir(), "org.example.Planner", "Exec=planner");
+    xdg.writeEntry(xdg.systemDir(), "org.example.Desk", "Exec=desk");
+    xdg.writeEntry(xdg.systemDir(), "org.example.Gone", "Exec=gone\nTryExec=/nonexistent/gone");
+    const auto defaults = [&](const QString& path, const QByteArray& lines) {
+        xdg.writeFile(path, "[Added Associations]\ntext/calendar=org.example.Desk.desktop;\n"
+                            "[Default Applications]\n" + lines);
+    };
+    const QString systemList = xdg.systemDir() + "/mimeapps.list";
+    defaults(systemList, "text/calendar=org.example.Agenda.desktop;\n");
+    {
+        XdgDesktopEntries entries;
+        EXPECT_EQ(entries.defaultFor("text/calendar")->exec, "agenda %U");
+        EXPECT_EQ(entries.defaultFor("TEXT/Calendar")->exec, "agenda %U");
+        EXPECT_FALSE(entries.defaultFor("text/plain"));
+    }
+    // The user's choice comes first; one that is missing or cannot run passes the choice on.
+    defaults(xdg.configHome() + "/mimeapps.list",
+             "text/plain=org.example.Desk.desktop\ntext/calendar=org.example.Missing.desktop;org.example.Gone.desktop;"
+             "org.example.Planner.desktop;\n");
+    EXPECT_EQ(XdgDesktopEntries().defaultFor("text/calendar")->exec, "planner");
+    defaults(xdg.configHome() + "/mimeapps.list", "text/calendar=org.example.Missing.desktop\n");
+    EXPECT_EQ(XdgDesktopEntries().defaultFor("text/calendar")->exec, "agenda %U");
+    // The desktop's own file comes before the common one.
+    defaults(xdg.configSystem() + "/example-mimeapps.list", "text/calendar=org.example.Desk.desktop\n");
+    EXPECT_EQ(XdgDesktopEntries().defaultFor("text/calendar")->exec, "agenda %U");
+    EnvGuard desktop("XDG_CURRENT_DESKTOP", "Example:Other");
+    EXPECT_EQ(XdgDesktopEntries().defaultFor("text/calendar")->exec, "desk");
+}
+
+TEST(DesktopEntries, FirstInCategoryTakesTheMostImportantFolderAndSkipsHiddenEntries)
+{
+    XdgFixture xdg;
+    xdg.writeEntry(xdg.systemDir(), "a.office", "Exec=office\nCategories=Office;");
+    xdg.writeEntry(xdg.systemDir(), "b.broken", "Exec=broken\nCategories=Office;Calendar;\nTryExec=/nonexistent/x");
+    xdg.writeEntry(xdg.systemDir(), "c.agenda", "Exec=agenda\nCategories=GNOME;Calendar;");
+    xdg.writeEntry(xdg.systemDir(), "d.planner", "Exec=planner\nCategories=Calendar");
+    EXPECT_EQ(XdgDesktopEntries().firstInCategory("Calendar")->exec, "agenda");
+    EXPECT_FALSE(XdgDesktopEntries().firstInCategory("Game"));
+
+    xdg.writeEntry(xdg.homeDir(), "c.agenda", "Exec=agenda\nCategories=Calendar;\nHidden=true");
+    EXPECT_EQ(XdgDesktopEntries().firstInCategory("Calendar")->exec, "planner");
+    xdg.writeEntry(xdg.homeDir(), "z.mine", "Exec=mine\nCategories=Calendar;");
+    EXPECT_EQ(XdgDesktopEntries().firstInCategory("Calendar")->exec, "mine");
 }

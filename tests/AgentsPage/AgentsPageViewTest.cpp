@@ -4,7 +4,7 @@
 
 #include "FakeClock.h"
 #include "FakeSoundPlayer.h"
-#include "../AgentViews/XdgFixture.h"
+#include "XdgFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -20,9 +20,29 @@ void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& visit)
         walk(child, visit);
 }
 
+// A NumericText draws each character on its own; it reads as one text.
+bool numericText(QQuickItem* item)
+{
+    return QByteArray(item->metaObject()->className()).startsWith("NumericText");
+}
+
 bool visibleText(QQuickItem* item)
 {
-    return item->isVisible() && item->inherits("QQuickText") && item->opacity() > 0;
+    return item->isVisible() && (item->inherits("QQuickText") || numericText(item)) && item->opacity() > 0;
+}
+
+// Every visible text item below `item`, in tree order, a NumericText taken whole.
+void collectTexts(QQuickItem* item, QList<QQuickItem*>& out)
+{
+    if (!item)
+        return;
+    if (visibleText(item)) {
+        out.append(item);
+        if (numericText(item))
+            return;
+    }
+    for (QQuickItem* child : item->childItems())
+        collectTexts(child, out);
 }
 
 } // namespace
@@ -75,23 +95,26 @@ QQuickItem* BandHarness::find(const QString& objectName) const
 
 QStringList BandHarness::texts(QQuickItem* item) const
 {
+    QList<QQuickItem*> items;
+    collectTexts(item ? item : m_root, items);
     QStringList out;
-    walk(item ? item : m_root, [&](QQuickItem* i) {
-        if (visibleText(i) && !i->property("text").toString().isEmpty() &&
+    for (QQuickItem* i : std::as_const(items)) {
+        if (!i->property("text").toString().isEmpty() &&
             i->property("font").value<QFont>().family() != QLatin1String("Material Icons"))
             out.append(i->property("text").toString());
-    });
+    }
     return out;
 }
 
 QQuickItem* BandHarness::textItem(const QString& text) const
 {
-    QQuickItem* found = nullptr;
-    walk(m_root, [&](QQuickItem* i) {
-        if (!found && visibleText(i) && i->property("text").toString() == text)
-            found = i;
-    });
-    return found;
+    QList<QQuickItem*> items;
+    collectTexts(m_root, items);
+    for (QQuickItem* i : std::as_const(items)) {
+        if (i->property("text").toString() == text)
+            return i;
+    }
+    return nullptr;
 }
 
 QImage BandHarness::grab(const QString& name)

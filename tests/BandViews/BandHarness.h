@@ -27,7 +27,8 @@ public:
 
     /// The first item below the root with this object name.
     QQuickItem* find(const QString& objectName) const;
-    /// The texts of every visible text item below `item` (the root by default), in tree order.
+    /// The texts of every visible text item below `item` (the root by default), in tree order;
+    /// a NumericText counts as one text.
     QStringList texts(QQuickItem* item = nullptr) const;
     /// The visible text item showing `text`, if any.
     QQuickItem* textItem(const QString& text) const;

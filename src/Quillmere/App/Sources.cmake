@@ -39,3 +39,7 @@ list(APPEND QM_QML
   App/SmallChipStyle.qml
   App/EmptyState.qml
 )
+
+# Text whose changed characters roll (countdowns).
+list(APPEND QM_SOURCES App/NumericRoll.h App/NumericRoll.cpp)
+list(APPEND QM_QML App/NumericText.qml)

@@ -4,8 +4,9 @@ import Quillmere
 // The thumbnail of a new screen capture, 36 × 24, with a faint border. Until the picture is
 // read (or when it cannot be) the chip colour shows.
 RoundedImage {
-    property url url
-    property bool video: false
+    property alias url: loader.url
+    property alias video: loader.video
+    readonly property alias loader: loader
 
     implicitWidth: 36
     implicitHeight: 24
@@ -13,5 +14,7 @@ RoundedImage {
     fill: DS.N.chip
     borderColor: DS.withOpacity("white", 0.2)
     borderWidth: 1
-    source: video ? "" : url
+    image: loader.image
+
+    CaptureThumbLoader { id: loader }
 }

@@ -197,7 +197,7 @@ Item {
             sourceComponent: {
                 switch (root.kind) {
                 case "music": return equalizer
-                case "timer": return root.timer.ringing || root.timer.hasTimer ? timerText : null
+                case "timer": return root.timer.ringing ? doneText : (root.timer.hasTimer ? timerText : null)
                 case "agent": return agentStatus
                 case "event": return root.hasEvent ? startsIn : null
                 case "toast": return toastTrailing
@@ -281,6 +281,25 @@ Item {
         Item {
             implicitWidth: label.implicitWidth + 4
             implicitHeight: label.implicitHeight
+            NumericText {
+                id: label
+                objectName: "timerText"
+                text: root.timer.text
+                key: root.timer.seconds
+                countsDown: true
+                font.family: "Inter"
+                font.pixelSize: 17
+                font.letterSpacing: -0.4
+                color: root.timer.paused ? DS.withOpacity(DS.N.timer, 0.55) : DS.N.timer
+            }
+        }
+    }
+
+    Component {
+        id: doneText
+        Item {
+            implicitWidth: label.implicitWidth + 4
+            implicitHeight: label.implicitHeight
             Text {
                 id: label
                 objectName: "timerText"
@@ -289,7 +308,7 @@ Item {
                 font.family: "Inter"
                 font.pixelSize: 17
                 font.letterSpacing: -0.4
-                color: root.timer.paused ? DS.withOpacity(DS.N.timer, 0.55) : DS.N.timer
+                color: DS.N.timer
                 maximumLineCount: 1
             }
         }

@@ -1,15 +1,7 @@
 #include "Notch/RoundedImage.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QThreadPool>
-
-namespace {
-// Thumbnails never need more than this.
-constexpr QSize kBound(160, 160);
-} // namespace
 
 RoundedImage::RoundedImage(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
@@ -23,40 +15,6 @@ void RoundedImage::setImage(const QImage& value)
     m_image = value;
     emit imageChanged();
     update();
-}
-
-void RoundedImage::setSource(const QUrl& value)
-{
-    if (m_source == value)
-        return;
-    m_source = value;
-    emit sourceChanged();
-    const quint64 generation = ++m_generation;
-    const QString path = value.isLocalFile() ? value.toLocalFile() : QString();
-    QPointer<RoundedImage> self(this);
-    QThreadPool::globalInstance()->start([self, generation, path] {
-        const QImage image = path.isEmpty() ? QImage() : load(path, kBound);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, image] {
-                // A newer source, or a view that went away, drops this result.
-                if (!self || self->m_generation != generation)
-                    return;
-                self->setImage(image);
-                emit self->loaded();
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-QImage RoundedImage::load(const QString& path, QSize bound)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > bound.width() || size.height() > bound.height()))
-        reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio));
-    return reader.read();
 }
 
 void RoundedImage::setRadius(double value)

@@ -3,19 +3,16 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
-#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 /// An image filling the item with its aspect ratio kept (the excess cropped), clipped to a
 /// rounded rectangle, over a plain fill that shows while there is no image, with an optional
-/// border inside the same outline. The image is given directly or loaded from a local file
-/// off the GUI thread; a file that cannot be read leaves the fill.
+/// border inside the same outline.
 class RoundedImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant image READ imageValue WRITE setImageValue NOTIFY imageChanged)
-    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY lookChanged)
     Q_PROPERTY(QColor fill READ fill WRITE setFill NOTIFY lookChanged)
@@ -30,9 +27,6 @@ public:
     /// QML side: a QImage, or null / undefined for none.
     QVariant imageValue() const { return m_image.isNull() ? QVariant() : QVariant(m_image); }
     void setImageValue(const QVariant& value) { setImage(value.value<QImage>()); }
-    QUrl source() const { return m_source; }
-    /// Starts loading the file; the image shown so far stays until the load completes.
-    void setSource(const QUrl& value);
     bool hasImage() const { return !m_image.isNull(); }
     double radius() const { return m_radius; }
     void setRadius(double value);
@@ -45,20 +39,12 @@ public:
 
     void paint(QPainter* painter) override;
 
-    /// Reads a local image file scaled down to fit `bound`; null when it cannot be read.
-    static QImage load(const QString& path, QSize bound);
-
 signals:
     void imageChanged();
-    void sourceChanged();
     void lookChanged();
-    /// A load started by `source` finished, with or without an image.
-    void loaded();
 
 private:
     QImage m_image;
-    QUrl m_source;
-    quint64 m_generation = 0;
     double m_radius = 0;
     QColor m_fill = Qt::transparent;
     QColor m_borderColor = Qt::transparent;

@@ -18,6 +18,7 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES
   Notch/BandArc.h Notch/BandArc.cpp
   Notch/RoundedImage.h Notch/RoundedImage.cpp
+  Notch/CaptureThumbLoader.h Notch/CaptureThumbLoader.cpp
 )
 list(APPEND QM_QML
   Notch/ClosedActivityView.qml

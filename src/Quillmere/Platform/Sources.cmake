@@ -11,6 +11,7 @@ list(APPEND QM_SOURCES
   Platform/ReduceMotion.h Platform/ReduceMotion.cpp
 )
 list(APPEND QM_SOURCES Platform/DesktopEntries.h Platform/DesktopEntries.cpp)
+list(APPEND QM_SOURCES Platform/Launcher.h Platform/Launcher.cpp)
 list(APPEND QM_SOURCES
   Platform/HapticsBackend.h Platform/HapticsBackend.cpp
   Platform/X11Window.h Platform/X11Window.cpp
@@ -22,6 +23,7 @@ list(APPEND QM_SOURCES
   Platform/DragPasteboard.h Platform/DragPasteboard.cpp
 )
 list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
+list(APPEND QM_SOURCES Platform/VideoFrame.h Platform/VideoFrame.cpp)
 # The alert sounds, served from qrc:/qt/qml/Quillmere/sounds/ (made by scripts/make-sounds).
 foreach(sound Tink Pop)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav

@@ -30,18 +30,21 @@ QFont QtTextMeasurer::font(const TextStyle& style)
     return font;
 }
 
+QString TextMeasurer::evenDigits(const QString& text)
+{
+    // Every digit measured as a zero gives texts of the same shape the same width, so a
+    // countdown does not jitter.
+    QString measured = text;
+    for (QChar& c : measured) {
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    }
+    return measured;
+}
+
 double QtTextMeasurer::width(const QString& text, const TextStyle& style) const
 {
-    QString measured = text;
-    if (style.monospacedDigits) {
-        // Qt 6.4 cannot switch on tabular figures; measuring every digit as a zero gives
-        // texts of the same shape the same width, so a countdown does not jitter.
-        for (QChar& c : measured) {
-            if (c.isDigit())
-                c = QLatin1Char('0');
-        }
-    }
-    return QFontMetricsF(font(style)).horizontalAdvance(measured);
+    return QFontMetricsF(font(style)).horizontalAdvance(style.monospacedDigits ? evenDigits(text) : text);
 }
 
 } // namespace Platform

@@ -24,6 +24,10 @@ public:
 
     virtual double width(const QString& text, const TextStyle& style) const = 0;
 
+    /// `text` with every digit replaced by "0": what a text with digits of equal width is
+    /// measured as, since Qt 6.4 cannot switch a font to tabular figures.
+    static QString evenDigits(const QString& text);
+
     /// The measurer in use: the Qt font measurer unless a test installed another.
     static TextMeasurer& instance();
     /// Installs `measurer` (nullptr restores the Qt one). The caller keeps ownership.

@@ -2,6 +2,8 @@
 
 #include "App/Log.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopEntries.h"
+#include "Platform/Launcher.h"
 
 #include <QDesktopServices>
 
@@ -23,11 +25,35 @@ void CalendarStore::dismiss(const QString& id)
 
 void CalendarStore::join(const CalendarItem& item)
 {
-    // Only web links: a calendar entry is outside input and must not launch arbitrary handlers.
-    const QString scheme = item.meetingURL.scheme().toLower();
-    if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
-        QDesktopServices::openUrl(item.meetingURL);
-    else
-        Log::info(QStringLiteral("CalendarStore: opening the calendar application is not built yet"));
+    if (!item.hasMeeting()) {
+        openCalendarApp();
+    } else {
+        // Only web links: a calendar entry is outside input and must not launch arbitrary handlers.
+        const QString scheme = item.meetingURL.scheme().toLower();
+        if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+            QDesktopServices::openUrl(item.meetingURL);
+        else
+            Log::info(QStringLiteral("Cannot open the meeting link because only web links are opened"));
+    }
     dismiss(item.id);
+}
+
+void CalendarStore::openCalendarApp()
+{
+    const Platform::DesktopEntries& entries = Platform::DesktopEntries::instance();
+    std::optional<Platform::DesktopEntries::Entry> app = entries.defaultFor(QStringLiteral("text/calendar"));
+    if (!app)
+        app = entries.firstInCategory(QStringLiteral("Calendar"));
+    if (!app) {
+        Log::info(QStringLiteral("Cannot open the calendar application because none is installed"));
+        return;
+    }
+    const QStringList command = Platform::DesktopEntries::commandLine(app->exec);
+    if (command.isEmpty()) {
+        Log::info(QStringLiteral("Cannot open the calendar application because %1 has no usable Exec line")
+                      .arg(app->path));
+        return;
+    }
+    if (!Platform::Launcher::instance().startDetached(command.first(), command.mid(1)))
+        Log::info(QStringLiteral("Cannot open the calendar application because %1 did not start").arg(command.first()));
 }

@@ -21,8 +21,13 @@ public:
     Q_INVOKABLE QVariant upcomingValue() const;
     /// Keeps the item with `id` out of the closed band from now on.
     Q_INVOKABLE void dismiss(const QString& id);
-    /// Opens the item's web call link and dismisses the item.
+    /// Opens the item's web call link, or the calendar application when it has none, then
+    /// keeps the item out of the closed band.
     Q_INVOKABLE void join(const CalendarItem& item);
+    /// Starts the desktop's calendar application: the default for text/calendar files, else
+    /// the first installed application in the Calendar category. Nothing opens (one log line)
+    /// when there is none.
+    void openCalendarApp();
 
 signals:
     void itemsChanged();

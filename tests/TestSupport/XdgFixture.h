@@ -33,14 +33,18 @@ struct EnvGuard {
 };
 
 /// A temporary user data folder and one system data folder, named by XDG_DATA_HOME and
-/// XDG_DATA_DIRS while the fixture lives. install() makes a fresh XDG lookup the current
-/// desktop-entry source, so icon caches start empty.
+/// XDG_DATA_DIRS, and the same pair of config folders (XDG_CONFIG_HOME, XDG_CONFIG_DIRS)
+/// while the fixture lives; no current desktop is named. install() makes a fresh XDG lookup
+/// the current desktop-entry source, so icon caches start empty.
 class XdgFixture {
 public:
     XdgFixture()
         : m_home("HOME", (m_dir.path() + "/home").toUtf8()),
           m_dataHome("XDG_DATA_HOME", (m_dir.path() + "/data-home").toUtf8()),
-          m_dataDirs("XDG_DATA_DIRS", (m_dir.path() + "/data-sys").toUtf8())
+          m_dataDirs("XDG_DATA_DIRS", (m_dir.path() + "/data-sys").toUtf8()),
+          m_configHome("XDG_CONFIG_HOME", (m_dir.path() + "/config-home").toUtf8()),
+          m_configDirs("XDG_CONFIG_DIRS", (m_dir.path() + "/config-sys").toUtf8()),
+          m_desktop("XDG_CURRENT_DESKTOP", QByteArray())
     {
     }
     ~XdgFixture() { Platform::DesktopEntries::setInstance(nullptr); }
@@ -48,6 +52,8 @@ public:
     QString root() const { return m_dir.path(); }
     QString homeDir() const { return m_dir.path() + "/data-home/applications"; }
     QString systemDir() const { return m_dir.path() + "/data-sys/applications"; }
+    QString configHome() const { return m_dir.path() + "/config-home"; }
+    QString configSystem() const { return m_dir.path() + "/config-sys"; }
 
     void writeFile(const QString& path, const QByteArray& text)
     {
@@ -84,6 +90,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    EnvGuard m_home, m_dataHome, m_dataDirs;
+    EnvGuard m_home, m_dataHome, m_dataDirs, m_configHome, m_configDirs, m_desktop;
     std::unique_ptr<Platform::XdgDesktopEntries> m_entries;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace Platform {
+
+/// Starts other programs, detached from this one and without a shell. GUI thread only.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+
+    /// Starts `program` (a path, or a name looked up in $PATH) with `arguments`; whether it
+    /// started.
+    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+
+    /// The launcher in use: the process launcher unless a test installed another.
+    static Launcher& instance();
+    /// Installs `launcher` (nullptr restores the process launcher). The caller keeps ownership.
+    static void setInstance(Launcher* launcher);
+};
+
+/// Starts programs with QProcess::startDetached.
+class ProcessLauncher final : public Launcher {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override;
+};
+
+} // namespace Platform
