@@ -5,6 +5,8 @@
 #include "Notch/BandWidths.h"
 #include "Features/Calendar/CalendarItem.h"
 #include "FakeClock.h"
+#include "Platform/TextMeasurer.h"
+#include "VideoFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -217,6 +220,8 @@ TEST(ClosedBandView, Timers)
             ASSERT_TRUE(root) << view.errors().toStdString();
             const QImage image = view.grab(QStringLiteral("timer-%1-%2").arg(c.name, styleName(notch)));
             EXPECT_EQ(view.texts(), c.texts);
+            if (!c.texts.isEmpty())
+                EXPECT_TRUE(view.shows(image, view.textItem(c.texts.first()), kTimer, 30));
             EXPECT_EQ(view.find("bell") != nullptr, c.ringing);
             QQuickItem* ring = view.find("countdownRing");
             EXPECT_EQ(ring != nullptr, !c.ringing && !c.timers.isEmpty());
@@ -225,12 +230,62 @@ TEST(ClosedBandView, Timers)
                 EXPECT_EQ(ring->width(), 18);
                 // The arc starts at twelve o'clock in the timer colour.
                 EXPECT_TRUE(view.shows(image, ring, kTimer, 30));
+
+                // Digits measured as "0", as the manager measures the side; the next second
+                // rolls the changed digits in, counting down.
+                QQuickItem* text = view.find("timerText");
+                ASSERT_TRUE(text);
+                EXPECT_DOUBLE_EQ(text->implicitWidth(),
+                                 Platform::QtTextMeasurer().width("0:10", BandWidths::timerStyle()));
+                EXPECT_TRUE(text->property("countsDown").toBool());
+                QObject* roll = text->property("roll").value<QObject*>();
+                ASSERT_TRUE(roll);
+                root->setProperty("timerNow", now.addSecs(1));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return roll->property("generation").toInt() == 1; }, 3000));
+                EXPECT_EQ(text->property("text").toString(), "0:09");
             }
-            if (!c.texts.isEmpty())
-                EXPECT_TRUE(view.shows(image, view.textItem(c.texts.first()), kTimer, 30));
             if (c.timers.isEmpty() && !c.ringing)
                 EXPECT_EQ(BandHarness::litPixels(image), 0);
         }
+    }
+}
+
+TEST(ClosedBandView, CaptureToastShowsThePicture)
+{
+    QTemporaryDir dir;
+    const QColor green(20, 200, 60);
+    const QColor red(230, 20, 20);
+    const QString shot = dir.filePath("shot.png");
+    QImage picture(200, 120, QImage::Format_RGB32);
+    picture.fill(green);
+    ASSERT_TRUE(picture.save(shot));
+    const QString clip = dir.filePath("clip.mov");
+    QString error;
+    ASSERT_TRUE(Testing::writeVideo(clip, {64, 32}, red, red, 0, &error)) << error.toStdString();
+
+    const struct {
+        const char* name;
+        QString path;
+        bool video;
+        QColor colour;
+    } cases[] = {{"image", shot, false, green}, {"video", clip, true, red}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NotchToast toast = NotchToast::capture(QUrl::fromLocalFile(c.path), c.video);
+        BandHarness view;
+        QQuickItem* root = view.load(
+            "ClosedActivityView",
+            band("toast", true, {{"toast", QVariant::fromValue(toast)}, {"earWidth", BandWidths::toastEar(toast)}}));
+        ASSERT_TRUE(root) << view.errors().toStdString();
+        QQuickItem* thumb = view.find("captureThumb");
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(thumb->width(), 36);
+        EXPECT_EQ(thumb->height(), 24);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.shows(view.grab(), thumb, c.colour, 30); }, 10000));
+        QTest::qWait(400);
+        const QImage image = view.grab(QStringLiteral("toast-capture-%1").arg(c.name));
+        // The picture fills the middle; the chip colour is gone.
+        EXPECT_TRUE(Testing::near(view.pixel(image, thumb, {18, 12}), c.colour, 30));
     }
 }
 

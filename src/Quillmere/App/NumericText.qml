@@ -13,6 +13,7 @@ Item {
     property bool countsDown: false
     property font font: Qt.font({ family: "Inter", pixelSize: 17 })
     property color color: "white"
+    property bool reduceMotion: ReduceMotion.active
     readonly property alias roll: roll
 
     implicitWidth: roll.width
@@ -34,6 +35,7 @@ Item {
     SpringAnimator {
         id: motion
         preset: SpringAnimator.Hover
+        reduceMotion: root.reduceMotion
         target: 1
     }
     FontMetrics {

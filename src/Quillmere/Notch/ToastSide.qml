@@ -82,6 +82,7 @@ Row {
             Component {
                 id: capturePiece
                 CaptureThumb {
+                    objectName: "captureThumb"
                     url: modelData.url
                     video: modelData.video
                 }
