@@ -6,7 +6,7 @@
 
 namespace Testing {
 
-/// Writes a short video (a few frames, MPEG-4 Part 2 in an MP4 file) whose every frame has
+/// Writes a short video (a few frames of MPEG-4 video in an MP4 file) whose every frame has
 /// its left half in `left` and its right half in `right`. With a non-zero `rotation` the
 /// stream carries a display matrix (av_display_rotation_set()) asking players to turn the
 /// picture by that many degrees clockwise. Returns false (with
