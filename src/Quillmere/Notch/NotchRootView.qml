@@ -95,15 +95,16 @@ Item {
             strokeWidth: 1
         }
 
-        // Clipped to the outline by masking with the body, which has the same bounds. The
-        // layer exists only while there is content to show; the software scene graph has no
-        // masks and clips to the rectangle.
+        // Clipped to the outline by masking with the body, which has the same bounds (read
+        // through a source item: a painted item's texture cannot be taken from the GUI
+        // thread). The layer exists only while there is content to show; the software scene
+        // graph has no masks and clips to the rectangle.
         Item {
             id: clipped
             readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
             anchors.fill: body
             layer.enabled: masked && (openContent.visible || closedBand.visible)
-            layer.effect: OpacityMask { maskSource: body }
+            layer.effect: OpacityMask { maskSource: ShaderEffectSource { sourceItem: body } }
 
             Item {
                 id: content
