@@ -24,6 +24,12 @@ public:
     /// Opens the item's web call link and dismisses the item.
     Q_INVOKABLE void join(const CalendarItem& item);
 
+    /// Puts the one demo meeting, starting in four minutes, at the head of the list; a second
+    /// call replaces the first.
+    Q_INVOKABLE void injectDemoMeeting(bool link);
+    /// Removes every demo meeting, keeping the other items in order.
+    Q_INVOKABLE void removeDemoMeetings();
+
 signals:
     void itemsChanged();
     void dismissedChanged();
