@@ -33,9 +33,11 @@ TEST_F(PageHostTest, PagesShowTheirOwnViewOrTheirTitleAsAnEmptyState)
     EXPECT_TRUE(agents->property("page").isValid()); // the agents page's own view
     EXPECT_FALSE(agents->property("title").isValid());
 
-    auto* title = c.rootView()->findChild<QQuickItem*>("titleText");
+    auto* title = c.rootView()->findChild<QQuickItem*>("bandTitle");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text").toString(), "Agents");
+    auto* current = title->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->findChild<QQuickItem*>("titleText")->property("text").toString(), "Agents");
 }
 
 } // namespace
