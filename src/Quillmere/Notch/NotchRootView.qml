@@ -140,10 +140,31 @@ Item {
                         }
 
                         PageHost {
+                            visible: !root.state.snapActive
                             width: parent.width
                             height: openContent.height - root.state.bandHeight
                             state: root.state
                             services: root.services
+                        }
+
+                        Loader {
+                            active: root.state.snapActive
+                            visible: active
+                            width: parent.width
+                            height: openContent.height - root.state.bandHeight
+                            sourceComponent: SnapPickerView { objectName: "snapPicker"; state: root.state }
+                        }
+                    }
+
+                    Loader {
+                        id: search
+                        anchors.fill: parent
+                        active: root.state.searching || opacity > 0.01
+                        opacity: root.state.searching ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 200 } }
+                        sourceComponent: NotchSearchView {
+                            objectName: "searchView"
+                            state: root.state
                         }
                     }
                 }
@@ -212,8 +233,11 @@ Item {
             strokeWidth: 2
         }
 
+        // Drops and the context menu answer only inside the outline.
         DropArea {
+            objectName: "dropArea"
             anchors.fill: parent
+            containmentMask: body
             keys: ["text/uri-list"]
             onEntered: root.dropTargeted = true
             onExited: root.dropTargeted = false
@@ -225,7 +249,9 @@ Item {
         }
 
         MouseArea {
+            objectName: "contextArea"
             anchors.fill: parent
+            containmentMask: body
             acceptedButtons: Qt.RightButton
             Accessible.role: Accessible.Pane
             Accessible.name: "Notch"

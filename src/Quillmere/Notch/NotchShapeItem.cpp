@@ -157,6 +157,11 @@ QRectF NotchShapeItem::outlineRect() const
     return QRectF(m_margin, m_margin, width() - 2 * m_margin, height() - 2 * m_margin);
 }
 
+bool NotchShapeItem::contains(const QPointF& point) const
+{
+    return NotchShape{m_topRadius, m_bottomRadius}.path(outlineRect()).contains(point);
+}
+
 void NotchShapeItem::paint(QPainter* painter)
 {
     if (m_blur > 0) {

@@ -39,6 +39,8 @@ public:
     void setBlur(double value);
 
     void paint(QPainter* painter) override;
+    /// Inside the outline (not merely the bounds): used as the surface's hit area.
+    bool contains(const QPointF& point) const override;
 
 signals:
     void topRadiusChanged();
