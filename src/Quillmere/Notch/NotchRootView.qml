@@ -64,6 +64,35 @@ Item {
             Shake { travel: root.shakeTravel }
         ]
 
+        // Draws the blur and mask effects once, hidden under the black body, during the first
+        // frames: the first open then does not stall while the GL driver builds their shaders.
+        Loader {
+            id: warmUp
+            property int frames: 0
+            active: GraphicsInfo.api !== GraphicsInfo.Software && frames < 3
+            anchors.centerIn: parent
+            width: 8
+            height: 8
+            sourceComponent: Item {
+                Materialize {
+                    anchors.fill: parent
+                    progress: 0.5
+                    Rectangle { anchors.fill: parent; color: "black" }
+                }
+                Item {
+                    anchors.fill: parent
+                    layer.enabled: true
+                    layer.effect: OpacityMask { maskSource: ShaderEffectSource { sourceItem: body } }
+                    Rectangle { anchors.fill: parent; color: "black" }
+                }
+            }
+            Connections {
+                target: root.Window.window
+                enabled: warmUp.active
+                function onFrameSwapped() { warmUp.frames += 1 }
+            }
+        }
+
         // Cast only while open; a spring overshoot below zero draws nothing.
         NotchShapeItem {
             id: shadow
