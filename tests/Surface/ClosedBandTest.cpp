@@ -1,3 +1,4 @@
+#include "App/Services.h"
 #include "Features/Alerts/NotchToast.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
@@ -9,6 +10,7 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -57,6 +59,39 @@ protected:
         // Springs step on the animation timer; the fake clock drives the state's own timing.
         ASSERT_TRUE(QTest::qWaitFor([&] { clock.advance(0.02); return shown(find(notch->rootView(), "surface")); }, 5000));
     }
+
+    void TearDown() override
+    {
+        // The stores live for the process: leave them as the next test expects them.
+        Services& services = Services::shared();
+        for (const NotchTimer& timer : services.timers().timers())
+            services.timers().cancel(timer);
+        services.music().setMockEnabled(false);
+        services.calendar().removeDemoMeetings();
+        services.agents().clearSimulation();
+        manager.reset();
+        SurfaceFixture::TearDown();
+    }
+
+    // Steps virtual time along with the animation timer until `done`, so springs and the
+    // state's own timing both move.
+    bool settle(const std::function<bool()>& done)
+    {
+        return QTest::qWaitFor([&] { clock.advance(0.02); return done(); }, 5000);
+    }
+
+    // Shown at full opacity inside a surface that has grown to the band's size (the surface
+    // clips, so ears still growing hide their content).
+    bool bandShows(const char* name)
+    {
+        QQuickItem* band = find(notch->rootView(), "closedBand");
+        QQuickItem* surface = find(notch->rootView(), "surface");
+        QQuickItem* item = find(notch->rootView(), name);
+        return band && band->isVisible() && band->opacity() > 0.99 && item && item->isVisible() && item->width() > 0
+            && std::abs(surface->width() - notch->state().closedSize().width()) < 0.5;
+    }
+
+    QString closed() const { return notch->state().property("closed").toString(); }
 
     std::unique_ptr<NotchManager> manager;
     NotchController* notch = nullptr;
@@ -123,6 +158,88 @@ TEST_F(ClosedBandTest, AToastShowsBesideTheCutoutAndANudgeShakesTheBand)
     }, 5000));
     // The shake ends where it started.
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(offset()) < 0.01; }, 5000));
+}
+
+TEST_F(ClosedBandTest, EachStoreDrivesItsBandInTheRootView)
+{
+    Services& services = Services::shared();
+
+    services.music().setMockEnabled(true);
+    ASSERT_TRUE(settle([&] { return closed() == "music" && bandShows("artwork") && bandShows("equalizer"); }));
+    {
+        QQuickItem* art = find(notch->rootView(), "artwork");
+        const QImage shot = notch->panel().grabWindow();
+        shot.save(shotPath("closed-music-demo"));
+        const QPointF mid = art->mapToScene({art->width() / 2, art->height() / 2}) * shot.devicePixelRatio();
+        // The demo cover is a bright gradient, not the dark placeholder tile.
+        EXPECT_GT(qRed(shot.pixel(mid.toPoint())) + qGreen(shot.pixel(mid.toPoint())) + qBlue(shot.pixel(mid.toPoint())), 250);
+    }
+
+    // A meeting within ten minutes outranks music; its dismiss button hands the band back.
+    services.calendar().injectDemoMeeting(true);
+    ASSERT_TRUE(settle([&] { return closed() == "event" && bandShows("eventGlance") && bandShows("joinButton"); }));
+    notch->panel().grabWindow().save(shotPath("closed-event-demo"));
+    QQuickItem* dismiss = find(notch->rootView(), "dismissButton");
+    ASSERT_NE(dismiss, nullptr);
+    QMetaObject::invokeMethod(dismiss, "clicked");
+    ASSERT_TRUE(settle([&] { return closed() == "music"; }));
+
+    // A running timer outranks music but not a meeting.
+    services.timers().start(90);
+    ASSERT_TRUE(settle([&] { return closed() == "timer" && bandShows("countdownRing") && bandShows("timerText"); }));
+    notch->panel().grabWindow().save(shotPath("closed-timer-demo"));
+
+    // Agent activity outranks the timer.
+    services.agents().simulate("start");
+    ASSERT_TRUE(settle([&] { return closed() == "agent" && bandShows("agentGlance") && bandShows("agentStatus"); }));
+    notch->panel().grabWindow().save(shotPath("closed-agent-demo"));
+
+    services.agents().clearSimulation();
+    ASSERT_TRUE(settle([&] { return closed() == "timer"; }));
+    for (const NotchTimer& timer : services.timers().timers())
+        services.timers().cancel(timer);
+    services.music().setMockEnabled(false);
+    EXPECT_TRUE(settle([&] { return closed() == "idle" && !bandShows("equalizer") && !bandShows("countdownRing"); }));
+}
+
+TEST_F(ClosedBandTest, AToastFlashedWhileOpenWaitsBehindThePanelAndStillEndsOnTime)
+{
+    notch->open(NotchPage::agents);
+    ASSERT_TRUE(settle([&] { return notch->state().contentVisible(); }));
+
+    manager->flash(NotchToast::capsLock(true));
+    EXPECT_EQ(closed(), "toast");
+    // The open panel keeps the surface; the toast's ears are not drawn over it.
+    clock.advance(0.2);
+    QTest::qWait(50);
+    EXPECT_FALSE(bandShows("toastLeading"));
+
+    notch->close();
+    ASSERT_TRUE(settle([&] { return !notch->state().isOpen() && bandShows("toastLeading"); }));
+
+    // Caps Lock shows for 1.4 s from the flash, however long the panel was open.
+    clock.advance(1.4);
+    EXPECT_TRUE(settle([&] { return closed() == "idle" && !bandShows("toastLeading"); }));
+}
+
+TEST_F(ClosedBandTest, AToastFlashedWhileHiddenLeavesNothingBehind)
+{
+    Prefs::shared().setNotchHidden(true);
+    clock.advance(0.4);
+    ASSERT_TRUE(manager->controllers().isEmpty());
+
+    manager->flash(NotchToast::battery(9));
+    clock.advance(1.0);
+    Prefs::shared().setNotchHidden(false);
+    clock.advance(0.4);
+    ASSERT_EQ(manager->controllers().size(), 1);
+    notch = manager->controllers().first();
+    // Back within the toast's time: the new notch shows it like every other.
+    EXPECT_EQ(closed(), "toast");
+
+    clock.advance(4.1);
+    EXPECT_EQ(closed(), "idle");
+    EXPECT_FALSE(notch->state().toast().has_value());
 }
 
 } // namespace

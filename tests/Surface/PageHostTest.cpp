@@ -33,9 +33,64 @@ TEST_F(PageHostTest, PagesShowTheirOwnViewOrTheirTitleAsAnEmptyState)
     EXPECT_TRUE(agents->property("page").isValid()); // the agents page's own view
     EXPECT_FALSE(agents->property("title").isValid());
 
-    auto* title = c.rootView()->findChild<QQuickItem*>("titleText");
+    auto* title = c.rootView()->findChild<QQuickItem*>("bandTitle");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text").toString(), "Agents");
+    auto* current = title->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->findChild<QQuickItem*>("titleText")->property("text").toString(), "Agents");
+}
+
+TEST_F(PageHostTest, SearchReplacesTheColumnAndSnappingReplacesThePage)
+{
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()});
+    ASSERT_NE(c.rootView(), nullptr);
+    c.open(NotchPage::music);
+    clock.advance(0.2);
+    const auto find = [&](const char* name) { return c.rootView()->findChild<QQuickItem*>(name); };
+    const auto titleText = [&] {
+        auto* current = find("bandTitle")->property("currentItem").value<QQuickItem*>();
+        return current ? current->findChild<QQuickItem*>("titleText")->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageItem(c, "music") != nullptr; }, 5000));
+    EXPECT_EQ(find("searchView"), nullptr);
+
+    // A window dragged onto the notch: the picker takes the page's place under a Windows title.
+    c.state().setSnapActive(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("snapPicker") && titleText() == "Windows"; }, 5000));
+    EXPECT_FALSE(pageItem(c, "music")->isVisible());
+    c.state().setSnapActive(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("snapPicker") && titleText() == "Music"; }, 5000));
+
+    c.state().setSearching(true);
+    QQuickItem* search = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (search = find("searchView")) && search->isVisible(); }, 5000));
+    EXPECT_FALSE(find("bandTitle")->isVisible());
+    c.state().setSearching(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("searchView") && find("bandTitle")->isVisible(); }, 5000));
+}
+
+TEST_F(PageHostTest, DropsAndTheContextMenuAnswerOnlyInsideTheOutline)
+{
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()});
+    ASSERT_NE(c.rootView(), nullptr);
+    c.open(NotchPage::music);
+    clock.advance(0.2);
+    auto* surface = c.rootView()->findChild<QQuickItem*>("surface");
+    ASSERT_NE(surface, nullptr);
+    // Let the springs reach the open size with its 32-point bottom corners.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(surface->width() - c.state().openSize().width()) < 0.5
+                                         && std::abs(surface->height() - c.state().openSize().height()) < 0.5; }, 5000));
+    const double w = surface->width();
+    const double h = surface->height();
+    for (const char* name : {"dropArea", "contextArea"}) {
+        SCOPED_TRACE(name);
+        auto* area = c.rootView()->findChild<QQuickItem*>(name);
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->contains({w / 2, h / 2}));
+        EXPECT_TRUE(area->contains({w / 2, h - 2}));
+        EXPECT_FALSE(area->contains({2, h - 2}));      // the rounded bottom-left corner
+        EXPECT_FALSE(area->contains({w - 2, h - 2}));  // and the bottom-right one
+    }
 }
 
 } // namespace

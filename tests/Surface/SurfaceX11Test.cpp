@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItemGrabResult>
 #include <QQuickItem>
 #include <QScreen>
 #include <QTest>
@@ -184,7 +187,8 @@ TEST_F(SurfaceX11Test, PillGrowsOnHoverOpensAfterTheDelayAndClosesWhenThePointer
         open = shoot("open");
         return bodyShown(open, body);
     }, kWait));
-    EXPECT_TRUE(showsBackground(open, QRect(body.right() + 20, 0, 100, 200)));
+    // Beyond the reach of the open shadow.
+    EXPECT_TRUE(showsBackground(open, QRect(body.right() + 48, 0, 100, 200)));
 
     pointerTo(100, 700);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.isOpen(); }, kWait));
@@ -251,9 +255,15 @@ TEST_F(SurfaceX11Test, ScrollingOnTheOpenPanelChangesThePage)
     NotchState& s = c.state();
     manager->openActive(NotchPage::music, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.contentVisible() && settledAt(c, s.openSize()); }, kWait));
-    auto* title = c.rootView()->findChild<QQuickItem*>("titleText");
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text").toString(), "Music");
+    // The header's title item is replaced at each page change; read the current one.
+    auto* bandTitle = c.rootView()->findChild<QQuickItem*>("bandTitle");
+    ASSERT_NE(bandTitle, nullptr);
+    const auto title = [&] {
+        auto* current = bandTitle->property("currentItem").value<QQuickItem*>();
+        auto* text = current ? current->findChild<QQuickItem*>("titleText") : nullptr;
+        return text ? text->property("text").toString() : QString();
+    };
+    EXPECT_EQ(title(), "Music");
     QImage before;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         before = shoot("page-music");
@@ -272,7 +282,7 @@ TEST_F(SurfaceX11Test, ScrollingOnTheOpenPanelChangesThePage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.openSize()); }, kWait));
     auto* transition = c.rootView()->findChild<QQuickItem*>("pageTransition");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !transition->property("transitioning").toBool(); }, kWait));
-    EXPECT_EQ(title->property("text").toString(), "Timer");
+    EXPECT_EQ(title(), "Timer");
     QImage after;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         after = shoot("page-timers");
@@ -285,6 +295,38 @@ TEST_F(SurfaceX11Test, ScrollingOnTheOpenPanelChangesThePage)
         for (int x = header.left(); x < header.left() + 120 && !changed; ++x)
             changed = before.pixel(x, y) != after.pixel(x, y);
     EXPECT_TRUE(changed);
+}
+
+TEST_F(SurfaceX11Test, ContentIsClippedToTheRoundedOutline)
+{
+    NotchController& c = startManager();
+    NotchState& s = c.state();
+    manager->openActive(NotchPage::music, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.contentVisible() && settledAt(c, s.openSize()); }, kWait));
+
+    // A white child that fills the whole content rectangle.
+    QQuickItem* content = c.rootView()->findChild<QQuickItem*>("content");
+    ASSERT_NE(content, nullptr);
+    QQmlComponent component(qmlEngine(c.rootView()));
+    component.setData("import QtQuick\nRectangle { color: \"white\"; anchors.fill: parent; z: 100 }", QUrl());
+    std::unique_ptr<QObject> fill(component.createWithInitialProperties({{"parent", QVariant::fromValue(content)}}));
+    ASSERT_TRUE(fill) << component.errorString().toStdString();
+
+    QImage shot;
+    const QSharedPointer<QQuickItemGrabResult> grab = c.rootView()->grabToImage();
+    ASSERT_TRUE(grab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(shot = grab->image()).isNull(); }, kWait));
+    shot = shot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    shot.save(shotPath("content-clipped"));
+
+    QQuickItem* surface = surfaceOf(c);
+    const QRectF r = surface->mapRectToScene(QRectF(0, 0, surface->width(), surface->height()));
+    const auto white = [&](double x, double y) { return qRed(shot.pixel(int(x), int(y))) > 200; };
+    EXPECT_TRUE(white(r.center().x(), r.bottom() - 10));
+    EXPECT_TRUE(white(r.left() + 10, r.center().y()));
+    // The corner of the rectangle lies outside the outline's rounded corner (radius 32).
+    EXPECT_FALSE(white(r.left() + 2, r.bottom() - 2));
+    EXPECT_FALSE(white(r.right() - 2, r.bottom() - 2));
 }
 
 } // namespace

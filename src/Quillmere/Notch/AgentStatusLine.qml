@@ -21,15 +21,24 @@ Item {
         id: swap
         anchors.fill: parent
         value: ({ key: root.glance.phase, text: root.glance.statusText, color: root.glance.statusColor })
-        delegate: Text {
-            text: parent ? parent.held.text : ""
-            color: parent ? parent.held.color : "transparent"
-            textFormat: Text.PlainText
-            font: Qt.font({ family: "Inter", pixelSize: 14, letterSpacing: -0.42 })
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            horizontalAlignment: Text.AlignRight
-            verticalAlignment: Text.AlignVCenter
+        // Measured apart: asking an eliding text for its own implicit width lays it out again
+        // and re-enters the bindings that read it.
+        delegate: Item {
+            implicitWidth: Math.ceil(metrics.advanceWidth)
+            implicitHeight: line.implicitHeight
+            TextMetrics { id: metrics; font: line.font; text: line.text }
+            Text {
+                id: line
+                anchors.fill: parent
+                text: parent.parent ? parent.parent.held.text : ""
+                color: parent.parent ? parent.parent.held.color : "transparent"
+                textFormat: Text.PlainText
+                font: Qt.font({ family: "Inter", pixelSize: 14, letterSpacing: -0.42 })
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 }

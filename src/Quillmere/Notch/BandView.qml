@@ -15,35 +15,42 @@ Item {
 
     height: state ? state.bandHeight : 40
 
-    Row {
+    // Identified by the page: a new page blurs the old title away as the new one materialises.
+    BlurReplace {
         id: title
         objectName: "bandTitle"
         x: 20
         anchors.verticalCenter: parent.verticalCenter
         width: root.state ? root.state.bandSideWidth : 0
-        spacing: 4
+        height: implicitHeight
         clip: true
+        preset: SpringAnimator.Page
+        value: ({ key: root.page, page: root.page })
+        delegate: Row {
+            readonly property string page: parent ? parent.held.page : ""
+            spacing: 4
 
-        Glyph {
-            anchors.verticalCenter: parent.verticalCenter
-            width: 14
-            height: 14
-            symbol: PageLabels.symbol(root.page)
-            font.pixelSize: 11
-            font.weight: Font.DemiBold
-            color: DS.N.label
-        }
-        Text {
-            objectName: "titleText"
-            anchors.verticalCenter: parent.verticalCenter
-            text: PageLabels.title(root.page)
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            font.weight: Font.Medium
-            font.letterSpacing: -0.36
-            color: DS.N.label
-            maximumLineCount: 1
-            elide: Text.ElideRight
+            Glyph {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                symbol: PageLabels.symbol(parent.page)
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: DS.N.label
+            }
+            Text {
+                objectName: "titleText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: PageLabels.title(parent.page)
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                font.letterSpacing: -0.36
+                color: DS.N.label
+                maximumLineCount: 1
+                elide: Text.ElideRight
+            }
         }
     }
 

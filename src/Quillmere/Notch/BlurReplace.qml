@@ -4,14 +4,16 @@ import Quillmere
 // Shows one item made from `delegate`, which reads what to show from `parent.held` (its
 // loader's copy of `value`). `value.key` identifies the content: when it changes, a fresh
 // item materialises with the new value while the old one keeps its last value and blurs and
-// fades out, on the hover spring (a 0.2 s ease under Reduce Motion). A new value under the
-// same key is shown in place. The key travels inside the value so that both change together.
+// fades out, on the spring of `preset` (the hover spring unless set; a 0.2 s ease under
+// Reduce Motion). A new value under the same key is shown in place. The key travels inside
+// the value so that both change together.
 Item {
     id: root
 
     property var value
     readonly property var key: keyOf(value)
     property Component delegate
+    property int preset: SpringAnimator.Hover
     readonly property Item currentItem: front === 0 ? loaderA.item : loaderB.item
     readonly property bool transitioning: swap.running
     readonly property real fraction: swap.running ? swap.value : 1
@@ -24,7 +26,7 @@ Item {
 
     SpringAnimator {
         id: swap
-        preset: SpringAnimator.Hover
+        preset: root.preset
         onRunningChanged: if (!running) (root.front === 0 ? loaderB : loaderA).active = false
     }
 

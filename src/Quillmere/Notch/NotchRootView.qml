@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Quillmere
 
 // The whole content of one notch panel: the outline filled black at the size and radii the
@@ -14,6 +15,12 @@ Item {
     property bool dropTargeted: false
 
     readonly property size surfaceSize: state.isOpen ? state.openSize : state.closedSize
+    readonly property bool pill: state.style !== "notch"
+    readonly property bool ringShown: dropTargeted && state.contentVisible && !state.snapActive
+    // Room around the outline for the outer half of the rim and the drop ring.
+    readonly property real strokeRoom: 1
+    // Room around the outline for the open shadow's blur and offset.
+    readonly property real shadowRoom: 40
 
     width: 800
     height: 440
@@ -30,6 +37,10 @@ Item {
     SpringAnimator { id: appearMotion; preset: root.controller.motion; target: root.state.appeared ? 1 : 0 }
     SpringAnimator { id: contentMotion; preset: SpringAnimator.Content; target: root.state.contentVisible ? 1 : 0 }
     SpringAnimator { id: bandMotion; preset: SpringAnimator.Content; target: root.state.isOpen ? 0 : 1 }
+    SpringAnimator { id: shadowMotion; preset: root.controller.motion; target: root.state.isOpen ? 1 : 0 }
+    SpringAnimator { id: ringMotion; preset: SpringAnimator.Hover; target: root.ringShown ? 1 : 0 }
+
+    SystemPalette { id: desktop; colorGroup: SystemPalette.Active }
 
     // Each nudge steps the state by one; the shake runs linearly over that step.
     property real shakeTravel: root.state.nudge
@@ -53,113 +64,209 @@ Item {
             Shake { travel: root.shakeTravel }
         ]
 
+        // Draws the blur and mask effects once, hidden under the black body, during the first
+        // frames: the first open then does not stall while the GL driver builds their shaders.
+        Loader {
+            id: warmUp
+            property int frames: 0
+            active: GraphicsInfo.api !== GraphicsInfo.Software && frames < 3
+            anchors.centerIn: parent
+            width: 8
+            height: 8
+            sourceComponent: Item {
+                Materialize {
+                    anchors.fill: parent
+                    progress: 0.5
+                    Rectangle { anchors.fill: parent; color: "black" }
+                }
+                Item {
+                    anchors.fill: parent
+                    layer.enabled: true
+                    layer.effect: OpacityMask { maskSource: ShaderEffectSource { sourceItem: body } }
+                    Rectangle { anchors.fill: parent; color: "black" }
+                }
+            }
+            Connections {
+                target: root.Window.window
+                enabled: warmUp.active
+                function onFrameSwapped() { warmUp.frames += 1 }
+            }
+        }
+
+        // Cast only while open; a spring overshoot below zero draws nothing.
+        NotchShapeItem {
+            id: shadow
+            objectName: "shadow"
+            readonly property real amount: Math.max(0, shadowMotion.value)
+            visible: amount > 0.001
+            x: -root.shadowRoom
+            y: -root.shadowRoom + 10 * amount
+            width: parent.width + 2 * root.shadowRoom
+            height: parent.height + 2 * root.shadowRoom
+            margin: root.shadowRoom
+            topRadius: topRadiusMotion.value
+            bottomRadius: bottomRadiusMotion.value
+            color: "black"
+            blur: 24 * amount
+            opacity: 0.5 * amount
+        }
+
         NotchShapeItem {
             id: body
             objectName: "body"
             anchors.fill: parent
+            anchors.margins: -root.strokeRoom
+            margin: root.strokeRoom
             topRadius: topRadiusMotion.value
             bottomRadius: bottomRadiusMotion.value
             color: "black"
+            strokeColor: Qt.rgba(1, 1, 1, root.pill ? 0.1 : 0)
+            strokeWidth: 1
         }
 
+        // Clipped to the outline by masking with the body, which has the same bounds (read
+        // through a source item: a painted item's texture cannot be taken from the GUI
+        // thread). The layer exists only while there is content to show; the software scene
+        // graph has no masks and clips to the rectangle.
         Item {
-            id: content
-            anchors.fill: parent
-            clip: true
+            id: clipped
+            readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
+            anchors.fill: body
+            layer.enabled: masked && (openContent.visible || closedBand.visible)
+            layer.effect: OpacityMask { maskSource: ShaderEffectSource { sourceItem: body } }
 
-            Materialize {
-                id: openContent
-                objectName: "openContent"
-                anchors.top: parent.top
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: parent.width - (root.state.style === "notch" ? 28 : 0)
-                height: parent.height
-                progress: contentMotion.value
-                fadeOnly: ReduceMotion.active
-                visible: contentMotion.value > 0.01
+            Item {
+                id: content
+                objectName: "content"
+                anchors.fill: parent
+                anchors.margins: root.strokeRoom
+                clip: !clipped.masked
 
-                Column {
-                    visible: !root.state.searching
-                    width: parent.width
-                    spacing: 0
+                Materialize {
+                    id: openContent
+                    objectName: "openContent"
+                    anchors.top: parent.top
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width - (root.state.style === "notch" ? 28 : 0)
+                    height: parent.height
+                    progress: contentMotion.value
+                    fadeOnly: ReduceMotion.active
+                    visible: contentMotion.value > 0.01
 
-                    BandView {
+                    Column {
+                        visible: !root.state.searching
                         width: parent.width
-                        state: root.state
-                        controller: root.controller
-                        page: root.state.snapActive ? "windows" : root.state.page
-                        agents: root.services ? root.services.agents : null
-                        probeKey: probeKey
-                        probeSpace: root
+                        spacing: 0
+
+                        BandView {
+                            width: parent.width
+                            state: root.state
+                            controller: root.controller
+                            page: root.state.snapActive ? "windows" : root.state.page
+                            agents: root.services ? root.services.agents : null
+                            probeKey: probeKey
+                            probeSpace: root
+                        }
+
+                        PageHost {
+                            visible: !root.state.snapActive
+                            width: parent.width
+                            height: openContent.height - root.state.bandHeight
+                            state: root.state
+                            services: root.services
+                        }
+
+                        Loader {
+                            active: root.state.snapActive
+                            visible: active
+                            width: parent.width
+                            height: openContent.height - root.state.bandHeight
+                            sourceComponent: SnapPickerView { objectName: "snapPicker"; state: root.state }
+                        }
                     }
 
-                    PageHost {
-                        width: parent.width
-                        height: openContent.height - root.state.bandHeight
-                        state: root.state
-                        services: root.services
+                    Loader {
+                        id: search
+                        anchors.fill: parent
+                        active: root.state.searching || opacity > 0.01
+                        opacity: root.state.searching ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 200 } }
+                        sourceComponent: NotchSearchView {
+                            objectName: "searchView"
+                            state: root.state
+                        }
                     }
                 }
-            }
 
-            ClosedActivityView {
-                id: closedBand
-                objectName: "closedBand"
-                anchors.top: parent.top
-                anchors.left: parent.left
-                anchors.right: parent.right
-                opacity: bandMotion.value
-                visible: opacity > 0.01
+                ClosedActivityView {
+                    id: closedBand
+                    objectName: "closedBand"
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    opacity: bandMotion.value
+                    visible: opacity > 0.01
 
-                readonly property QtObject music: root.services ? root.services.music : null
-                readonly property QtObject timerStore: root.services ? root.services.timers : null
-                readonly property QtObject calendar: root.services ? root.services.calendar : null
-                // Read again whenever the band changes kind (a dismissal or a new meeting does).
-                readonly property var upcoming: root.state.closed, calendar ? calendar.upcomingValue() : null
+                    readonly property QtObject music: root.services ? root.services.music : null
+                    readonly property QtObject timerStore: root.services ? root.services.timers : null
+                    readonly property QtObject calendar: root.services ? root.services.calendar : null
+                    // Read again whenever the band changes kind (a dismissal or a new meeting does).
+                    readonly property var upcoming: root.state.closed, calendar ? calendar.upcomingValue() : null
 
-                closed: root.state.closed
-                toast: root.state.toast
-                notchStyle: root.state.style === "notch"
-                baseWidth: root.state.baseSize.width
-                baseHeight: root.state.baseSize.height
-                earWidth: root.state.earWidth
-                hovering: root.state.hovering
-                hudPanel: root.state.hudPanel
+                    closed: root.state.closed
+                    toast: root.state.toast
+                    notchStyle: root.state.style === "notch"
+                    baseWidth: root.state.baseSize.width
+                    baseHeight: root.state.baseSize.height
+                    earWidth: root.state.earWidth
+                    hovering: root.state.hovering
+                    hudPanel: root.state.hudPanel
 
-                mediaKind: root.state.mediaKind
-                artwork: music ? music.artwork : undefined
-                musicTint: music ? music.tint : "white"
-                tintEnabled: Prefs.musicTint
-                playing: music ? music.isPlaying : false
-                audioLevels: root.services ? root.services.audioLevels.levels : []
-                audioLive: root.services ? root.services.audioLevels.live : false
+                    mediaKind: root.state.mediaKind
+                    artwork: music ? music.artwork : undefined
+                    musicTint: music ? music.tint : "white"
+                    tintEnabled: Prefs.musicTint
+                    playing: music ? music.isPlaying : false
+                    audioLevels: root.services ? root.services.audioLevels.levels : []
+                    audioLive: root.services ? root.services.audioLevels.live : false
 
-                timers: timerStore ? timerStore.timers : []
-                timerRinging: timerStore ? timerStore.ringing : false
-                timerNow: timerStore ? timerStore.now : new Date()
+                    timers: timerStore ? timerStore.timers : []
+                    timerRinging: timerStore ? timerStore.ringing : false
+                    timerNow: timerStore ? timerStore.now : new Date()
 
-                agents: root.services ? root.services.agents : null
+                    agents: root.services ? root.services.agents : null
 
-                hasEvent: upcoming !== null && upcoming !== undefined
-                Binding on event { value: closedBand.upcoming; when: closedBand.hasEvent }
-                now: timerNow
+                    hasEvent: upcoming !== null && upcoming !== undefined
+                    Binding on event { value: closedBand.upcoming; when: closedBand.hasEvent }
+                    now: timerNow
 
-                onJoin: (event) => calendar.join(event)
-                onDismiss: (event) => calendar.dismiss(event.id)
-                onCameraCheck: root.controller.checkCamera()
+                    onJoin: (event) => calendar.join(event)
+                    onDismiss: (event) => calendar.dismiss(event.id)
+                    onCameraCheck: root.controller.checkCamera()
+                }
             }
         }
 
         NotchShapeItem {
-            anchors.fill: parent
-            visible: root.dropTargeted && root.state.contentVisible && !root.state.snapActive
+            id: dropRing
+            objectName: "dropRing"
+            anchors.fill: body
+            margin: root.strokeRoom
+            enabled: false
+            opacity: 0.9 * Math.max(0, Math.min(1, ringMotion.value))
+            visible: opacity > 0.001
             topRadius: topRadiusMotion.value
             bottomRadius: bottomRadiusMotion.value
             color: "transparent"
+            strokeColor: desktop.highlight
+            strokeWidth: 2
         }
 
+        // Drops and the context menu answer only inside the outline.
         DropArea {
+            objectName: "dropArea"
             anchors.fill: parent
+            containmentMask: body
             keys: ["text/uri-list"]
             onEntered: root.dropTargeted = true
             onExited: root.dropTargeted = false
@@ -171,7 +278,9 @@ Item {
         }
 
         MouseArea {
+            objectName: "contextArea"
             anchors.fill: parent
+            containmentMask: body
             acceptedButtons: Qt.RightButton
             Accessible.role: Accessible.Pane
             Accessible.name: "Notch"

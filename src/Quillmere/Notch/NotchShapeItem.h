@@ -4,13 +4,21 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-/// Fills its bounds with the notch outline; the root view animates the two radii.
+/// Draws the notch outline: filled with `color`, stroked along the outline (centred on it)
+/// with `strokeColor` and `strokeWidth`. The outline lies `margin` inside the item's bounds,
+/// which leaves room for a stroke's outer half or a blur. With `blur` above 0 the fill is
+/// blurred like a shadow: a Gaussian whose deviation is half of `blur` (in points), so it
+/// fades out about one and a half `blur` beyond the outline.
 class NotchShapeItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double topRadius READ topRadius WRITE setTopRadius NOTIFY topRadiusChanged)
     Q_PROPERTY(double bottomRadius READ bottomRadius WRITE setBottomRadius NOTIFY bottomRadiusChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY strokeColorChanged)
+    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+    Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY marginChanged)
+    Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY blurChanged)
 
 public:
     explicit NotchShapeItem(QQuickItem* parent = nullptr);
@@ -21,16 +29,41 @@ public:
     void setBottomRadius(double value);
     QColor color() const { return m_color; }
     void setColor(const QColor& value);
+    QColor strokeColor() const { return m_strokeColor; }
+    void setStrokeColor(const QColor& value);
+    double strokeWidth() const { return m_strokeWidth; }
+    void setStrokeWidth(double value);
+    double margin() const { return m_margin; }
+    void setMargin(double value);
+    double blur() const { return m_blur; }
+    void setBlur(double value);
 
     void paint(QPainter* painter) override;
+    /// Inside the outline (not merely the bounds): used as the surface's hit area.
+    bool contains(const QPointF& point) const override;
 
 signals:
     void topRadiusChanged();
     void bottomRadiusChanged();
     void colorChanged();
+    void strokeColorChanged();
+    void strokeWidthChanged();
+    void marginChanged();
+    void blurChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
+    QRectF outlineRect() const;
+    void paintBlurred(QPainter* painter);
+    void updateTextureSize();
+
     double m_topRadius = 0;
     double m_bottomRadius = 0;
     QColor m_color = Qt::black;
+    QColor m_strokeColor = Qt::transparent;
+    double m_strokeWidth = 0;
+    double m_margin = 0;
+    double m_blur = 0;
 };

@@ -57,3 +57,37 @@ void CalendarStore::openCalendarApp()
     if (!Platform::Launcher::instance().startDetached(command.first(), command.mid(1)))
         Log::info(QStringLiteral("Cannot open the calendar application because %1 did not start").arg(command.first()));
 }
+
+namespace {
+
+bool isDemoMeeting(const CalendarItem& item)
+{
+    return item.id.startsWith(QLatin1String("demo-"));
+}
+
+} // namespace
+
+void CalendarStore::injectDemoMeeting(bool link)
+{
+    const QDateTime start = Platform::Clock::instance().now().addSecs(240);
+    m_items.removeIf(isDemoMeeting);
+    CalendarItem item;
+    item.id = link ? QStringLiteral("demo-true") : QStringLiteral("demo-false");
+    item.title = QStringLiteral("Quillmere: Town Hall");
+    item.start = start;
+    item.end = start.addSecs(3600);
+    item.color = QColor(48, 176, 199);
+    item.calendarTitle = QStringLiteral("Work");
+    if (link)
+        item.meetingURL = QUrl(QStringLiteral("https://meet.google.com/abc-defg-hij"));
+    else
+        item.location = QStringLiteral("Studio 2");
+    m_items.prepend(item);
+    emit itemsChanged();
+}
+
+void CalendarStore::removeDemoMeetings()
+{
+    if (m_items.removeIf(isDemoMeeting) > 0)
+        emit itemsChanged();
+}

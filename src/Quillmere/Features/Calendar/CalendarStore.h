@@ -29,6 +29,12 @@ public:
     /// when there is none.
     void openCalendarApp();
 
+    /// Puts the one demo meeting, starting in four minutes, at the head of the list; a second
+    /// call replaces the first.
+    Q_INVOKABLE void injectDemoMeeting(bool link);
+    /// Removes every demo meeting, keeping the other items in order.
+    Q_INVOKABLE void removeDemoMeetings();
+
 signals:
     void itemsChanged();
     void dismissedChanged();

@@ -3,15 +3,23 @@
 #include "Features/Music/MediaKind.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
+#include <QString>
 
-/// The now-playing store. Starts empty: nothing plays until the player sources report.
+/// The now-playing store. Starts empty: nothing plays until the player sources report or the
+/// demo track is switched on.
 class MusicController final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(QImage artwork READ artwork NOTIFY artworkChanged)
     Q_PROPERTY(QColor tint READ tint NOTIFY tintChanged)
+    Q_PROPERTY(QString title READ title NOTIFY trackChanged)
+    Q_PROPERTY(QString artist READ artist NOTIFY trackChanged)
+    Q_PROPERTY(QString album READ album NOTIFY trackChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY trackChanged)
+    Q_PROPERTY(bool mockEnabled READ mockEnabled WRITE setMockEnabled NOTIFY mockEnabledChanged)
 
 public:
     explicit MusicController(QObject* parent = nullptr);
@@ -21,16 +29,47 @@ public:
     /// Null when the current item has no artwork.
     QImage artwork() const { return m_artwork; }
     QColor tint() const { return m_tint; }
+    QString title() const { return m_title; }
+    QString artist() const { return m_artist; }
+    QString album() const { return m_album; }
+    double duration() const { return m_duration; }
+    double basePosition() const { return m_basePosition; }
+    QDateTime baseDate() const { return m_baseDate; }
+
+    /// The demo track: on fills a playing item of `mockKind`, off clears the now-playing state.
+    bool mockEnabled() const { return m_mockEnabled; }
+    void setMockEnabled(bool on);
+    MediaKind mockKind() const { return m_mockKind; }
+    /// Refills the demo item when the demo is on.
+    void setMockKind(MediaKind kind);
 
 signals:
     void isPlayingChanged();
     void kindChanged();
     void artworkChanged();
     void tintChanged();
+    void trackChanged();
+    void mockEnabledChanged();
+    void mockKindChanged();
 
 private:
+    void applyMock();
+    void clear();
+    void setPlaying(bool playing);
+    void setKind(MediaKind kind);
+    void setArtwork(const QImage& image);
+    void setTrack(const QString& title, const QString& artist, const QString& album, double duration);
+
     bool m_isPlaying = false;
     MediaKind m_kind = MediaKind::music;
     QImage m_artwork;
     QColor m_tint;
+    QString m_title;
+    QString m_artist;
+    QString m_album;
+    double m_duration = 0;
+    double m_basePosition = 0;
+    QDateTime m_baseDate;
+    bool m_mockEnabled = false;
+    MediaKind m_mockKind = MediaKind::music;
 };

@@ -3,3 +3,6 @@ list(APPEND QM_SOURCES
   Features/Search/QuickSearch.h Features/Search/QuickSearch.cpp
   Features/Search/VoiceAsk.h Features/Search/VoiceAsk.cpp
 )
+list(APPEND QM_QML
+  Features/Search/NotchSearchView.qml
+)

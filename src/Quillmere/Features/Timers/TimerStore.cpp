@@ -15,6 +15,8 @@ void TimerStore::start(double seconds, const std::optional<QString>& label)
     const QDateTime now = Platform::Clock::instance().now();
     m_timers.append(NotchTimer{QUuid::createUuid(), name, seconds,
         now.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0))), std::nullopt});
+    tick();
+    updateTicker();
     emit timersChanged();
     Log::info(QStringLiteral("Timer started: ") + name);
 }
@@ -34,8 +36,26 @@ QVariantList TimerStore::timerValues() const
 
 void TimerStore::cancel(const NotchTimer& timer)
 {
-    if (m_timers.removeIf([&](const NotchTimer& t) { return t.id == timer.id; }) > 0)
-        emit timersChanged();
+    if (m_timers.removeIf([&](const NotchTimer& t) { return t.id == timer.id; }) == 0)
+        return;
+    updateTicker();
+    emit timersChanged();
+}
+
+void TimerStore::tick()
+{
+    m_now = Platform::Clock::instance().now();
+    emit nowChanged();
+}
+
+void TimerStore::updateTicker()
+{
+    // Ticks only while something counts, so an idle application never wakes for it.
+    const bool wanted = !m_timers.isEmpty() || m_ringing.has_value();
+    if (wanted && !m_ticker.isActive())
+        m_ticker = Platform::Clock::instance().every(kTickInterval, this, [this] { tick(); });
+    else if (!wanted)
+        m_ticker.cancel();
 }
 
 bool TimerStore::handle(const QUrl& url)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Timers/NotchTimer.h"
+#include "Platform/Clock.h"
 
 #include <QDateTime>
 #include <QList>
@@ -45,7 +46,13 @@ signals:
     void ringingChanged();
 
 private:
+    static constexpr double kTickInterval = 0.5;
+
+    void tick();
+    void updateTicker();
+
     QList<NotchTimer> m_timers;
     QDateTime m_now;
     std::optional<NotchTimer> m_ringing;
+    Platform::TimerHandle m_ticker;
 };

@@ -3,3 +3,6 @@ list(APPEND QM_SOURCES
   Features/Windows/WindowService.h Features/Windows/WindowService.cpp
   Features/Windows/SnapTracker.h Features/Windows/SnapTracker.cpp
 )
+list(APPEND QM_QML
+  Features/Windows/SnapPickerView.qml
+)
