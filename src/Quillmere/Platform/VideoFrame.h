@@ -6,8 +6,9 @@
 
 namespace Platform {
 
-/// Still pictures of video files, decoded with FFmpeg's libraries. Blocking: call it from a
-/// worker thread, never from the GUI thread.
+/// Still pictures of video files, decoded with FFmpeg's libraries in the quillmere-video module,
+/// which is loaded on first use. Blocking: call it from a worker thread, never from the GUI
+/// thread. Without the module every picture is null.
 namespace VideoFrame {
 
 /// The frame at time zero of the video at `path`, turned the way the stream asks to be shown
