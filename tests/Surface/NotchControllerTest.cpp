@@ -231,6 +231,14 @@ TEST_F(NotchControllerTest, AHoverOpenIsNotRepeatedUntilThePointerLeaves)
     EXPECT_TRUE(c->state().isOpen());
 }
 
+TEST_F(NotchControllerTest, ADropShowsTheFilesPageWithoutOpening)
+{
+    auto c = make();
+    c->dropFiles({QUrl::fromLocalFile("/tmp/a.txt"), QUrl("https://example.org/b")});
+    EXPECT_EQ(c->state().page(), NotchPage::files);
+    EXPECT_FALSE(c->state().isOpen());
+}
+
 TEST_F(NotchControllerTest, FileDragZoneOpensOnTheFilesPage)
 {
     auto c = make();

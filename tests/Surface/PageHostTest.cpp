@@ -93,4 +93,25 @@ TEST_F(PageHostTest, DropsAndTheContextMenuAnswerOnlyInsideTheOutline)
     }
 }
 
+TEST_F(PageHostTest, BeforeItAppearsTheSurfaceIsHiddenAndShrunkAboutItsTopCentre)
+{
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()});
+    ASSERT_NE(c.rootView(), nullptr);
+    auto* surface = c.rootView()->findChild<QQuickItem*>("surface");
+    ASSERT_NE(surface, nullptr);
+    ASSERT_FALSE(c.state().appeared());
+    const auto shown = [&] { return surface->mapRectToScene(QRectF(0, 0, surface->width(), surface->height())); };
+    QTest::qWait(50);
+    EXPECT_EQ(surface->opacity(), 0);
+    const QRectF small = shown();
+    EXPECT_NEAR(small.width(), 0.2 * surface->width(), 0.5);
+    EXPECT_NEAR(small.height(), 0.4 * surface->height(), 0.5);
+    EXPECT_NEAR(small.center().x(), 400, 0.5);
+    EXPECT_NEAR(small.top(), surface->y(), 0.5);
+
+    c.state().setAppeared(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return surface->opacity() > 0.999 && std::abs(shown().width() - surface->width()) < 0.5; }, 5000));
+    EXPECT_NEAR(shown().height(), surface->height(), 0.5);
+}
+
 } // namespace
