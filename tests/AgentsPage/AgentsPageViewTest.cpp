@@ -4,6 +4,7 @@
 
 #include "FakeClock.h"
 #include "FakeSoundPlayer.h"
+#include "ItemTree.h"
 #include "XdgFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,7 @@ namespace {
 
 constexpr QSize kPage{560, 180};
 
-// Items made by a Repeater have no QObject parent, so walk the item tree.
-QQuickItem* findItem(QQuickItem* item, const QString& name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using Testing::findItem;
 
 bool shown(QQuickItem* item)
 {

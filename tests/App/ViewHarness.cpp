@@ -1,5 +1,7 @@
 #include "ViewHarness.h"
 
+#include "ItemTree.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -89,23 +91,9 @@ QQuickItem* ViewHarness::load(const QByteArray& body, const QVariantMap& propert
     return m_root;
 }
 
-namespace {
-// Delegates of a Repeater have no QObject parent, so walk the item tree.
-QQuickItem* findItem(QQuickItem* item, const QString& objectName)
-{
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
-
 QQuickItem* ViewHarness::find(const QString& objectName) const
 {
-    return m_root ? findItem(m_root, objectName) : nullptr;
+    return findItem(m_root, objectName);
 }
 
 QImage ViewHarness::grab(const QString& name)

@@ -1,24 +1,16 @@
 #include "BandHarness.h"
 
+#include "ItemTree.h"
+
 #include <QDir>
 #include <QQmlComponent>
 #include <QTest>
 
 #include <cstdlib>
-#include <functional>
 
 namespace Testing {
 
 namespace {
-
-void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& visit)
-{
-    if (!item)
-        return;
-    visit(item);
-    for (QQuickItem* child : item->childItems())
-        walk(child, visit);
-}
 
 // A NumericText draws each character on its own; it reads as one text.
 bool numericText(QQuickItem* item)
@@ -85,12 +77,7 @@ QQuickItem* BandHarness::load(const QString& type, const QVariantMap& properties
 
 QQuickItem* BandHarness::find(const QString& objectName) const
 {
-    QQuickItem* found = nullptr;
-    walk(m_root, [&](QQuickItem* item) {
-        if (!found && item->objectName() == objectName)
-            found = item;
-    });
-    return found;
+    return findItem(m_root, objectName);
 }
 
 QStringList BandHarness::texts(QQuickItem* item) const

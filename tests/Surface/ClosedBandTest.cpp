@@ -3,6 +3,7 @@
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
+#include "ItemTree.h"
 #include "SurfaceFixture.h"
 
 #include <QCoreApplication>
@@ -17,23 +18,12 @@ namespace {
 
 QString shotPath(const QString& name)
 {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../../shots/surface");
-    QDir().mkpath(dir);
-    return dir + "/" + name + ".png";
+    return Testing::shotPath(QStringLiteral("surface"), name);
 }
 
-// Walks the item tree: views made by repeaters and loaders are not always QObject children.
 QQuickItem* find(QQuickItem* root, const char* name)
 {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == QLatin1String(name))
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = find(child, name))
-            return found;
-    }
-    return nullptr;
+    return Testing::findItem(root, QLatin1String(name));
 }
 
 bool shown(QQuickItem* item)

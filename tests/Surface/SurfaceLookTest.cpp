@@ -1,5 +1,6 @@
 #include "Notch/NotchController.h"
 #include "Notch/NotchPanel.h"
+#include "ItemTree.h"
 #include "SurfaceFixture.h"
 
 #include <QCoreApplication>
@@ -17,27 +18,14 @@ namespace {
 
 QString shotPath(const QString& name)
 {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../../shots/surface");
-    QDir().mkpath(dir);
-    return dir + "/" + name + ".png";
+    return Testing::shotPath(QStringLiteral("surface"), name);
 }
 
-// Walks the item tree: items made by loaders are not always QObject children.
-void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& out)
-{
-    if (!root)
-        return;
-    if (root->objectName() == name)
-        out.append(root);
-    for (QQuickItem* child : root->childItems())
-        collect(child, name, out);
-}
+using Testing::collectItems;
 
 QQuickItem* find(QQuickItem* root, const QString& name)
 {
-    QList<QQuickItem*> found;
-    collect(root, name, found);
-    return found.value(0);
+    return Testing::findItem(root, name);
 }
 
 bool near(double a, double b, double within = 0.01)
@@ -194,7 +182,7 @@ TEST_F(SurfaceLookTest, APageChangeReplacesTheHeaderTitle)
     ASSERT_NE(title, nullptr);
     const auto titles = [&] {
         QList<QQuickItem*> found;
-        collect(title, "titleText", found);
+        collectItems(title, "titleText", found);
         QStringList texts;
         for (QQuickItem* t : found)
             texts.append(t->property("text").toString());

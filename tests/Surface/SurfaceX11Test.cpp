@@ -2,6 +2,7 @@
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
+#include "ItemTree.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,7 @@ void pointerTo(int x, int y)
 
 QString shotPath(const QString& name)
 {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../../shots/surface");
-    QDir().mkpath(dir);
-    return dir + "/" + name + ".png";
+    return Testing::shotPath(QStringLiteral("surface"), name);
 }
 
 QImage shoot(const QString& name)
