@@ -1,11 +1,16 @@
 #include "agent_load_server.h"
 
+#include "Base/MotionTuning.h"
+#include "Base/Prefs.h"
 #include "Features/Agents/AgentServer.h"
 #include "Features/Agents/AgentStore.h"
+#include "Platform/Clock.h"
 #include "Platform/SoundPlayer.h"
+#include "Platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <string>
@@ -31,11 +36,15 @@ int serveAgentServer(int argc, char** argv, int reportFd)
 {
     QCoreApplication app(argc, argv);
     SilentPlayer silent;
-    Platform::SoundPlayer::setInstance(&silent);
+    Platform::SystemClock clock;
+    // Preferences of its own, so a run never touches the user's.
+    QTemporaryDir config;
+    Platform::UserDefaults defaults(config.filePath(QStringLiteral("defaults.json")), clock);
+    MotionTuning motion;
+    Prefs prefs(defaults, motion);
 
-    AgentStore store;
-    store.setPageOpener([] {});
-    AgentServer server(&store);
+    AgentStore store(clock, silent, prefs);
+    AgentServer server(&store, clock);
     server.start(0);
     if (server.port() == 0) {
         std::fprintf(stderr, "The agent server did not start\n");

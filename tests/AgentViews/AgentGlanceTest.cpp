@@ -1,11 +1,12 @@
-#include "Notch/AgentGlanceModel.h"
+#include "Features/Agents/AgentGlanceModel.h"
 
-#include "App/Design.h"
+#include "Design/Design.h"
 #include "Features/Agents/AgentStore.h"
 #include "NotchCore/JSONValue.h"
 #include "FakeSoundPlayer.h"
 #include "FakeClock.h"
-#include "ViewShot.h"
+#include "TempPrefs.h"
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,6 @@ TEST(AgentGlance, GlyphWordAndStatusLineFollowTheGlance)
 
 class StoreGlance : public ::testing::Test {
 protected:
-    StoreGlance() { store.setPageOpener([] {}); }
 
     void event(const char* name, std::optional<std::string> tool = std::nullopt)
     {
@@ -87,7 +87,8 @@ protected:
 
     Testing::FakeClock clock;
     Testing::FakeSoundPlayer sounds;
-    AgentStore store;
+    Testing::TempPrefs prefs;
+    AgentStore store{clock, sounds, prefs.prefs};
 };
 
 TEST_F(StoreGlance, ModelFollowsTheStore)
@@ -132,26 +133,18 @@ QList<QQuickItem*> texts(QQuickItem* item)
     return found;
 }
 
-// Pixels of a colour close to `colour` (each channel within 40) inside `area`.
+// Pixels of a colour close to `colour` (each channel within 39) inside `area`.
 int pixelsLike(const QImage& image, const QRect& area, const QColor& colour)
 {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (std::abs(p.red() - colour.red()) < 40 && std::abs(p.green() - colour.green()) < 40
-                && std::abs(p.blue() - colour.blue()) < 40)
-                ++count;
-        }
-    }
-    return count;
+    return Testing::ViewHarness::count(image, area, colour, 39);
 }
 
 TEST_F(StoreGlance, BandSidesShowTheQuestionAndThePhase)
 {
-    ViewShot shot(R"(
-        import QtQuick
-        import Quillmere
+    Testing::AnimationStepper stepper;
+    Testing::ViewHarness view({300, 32});
+    view.provide<Platform::Clock>(clock);
+    QQuickItem* root = view.load(R"(
         Item {
             id: band
             property AgentStore agents
@@ -162,10 +155,10 @@ TEST_F(StoreGlance, BandSidesShowTheQuestionAndThePhase)
                 x: 170; width: 124; anchors.verticalCenter: parent.verticalCenter
             }
         })",
-                  {300, 32}, {{"agents", QVariant::fromValue(&store)}});
-    ASSERT_TRUE(shot.root()) << shot.error().toStdString();
-    auto* line = shot.root()->findChild<QQuickItem*>("line");
-    auto* glance = shot.root()->findChild<QQuickItem*>("glance");
+                                 {{"agents", QVariant::fromValue(&store)}});
+    ASSERT_TRUE(root) << view.errors().toStdString();
+    auto* line = root->findChild<QQuickItem*>("line");
+    auto* glance = root->findChild<QQuickItem*>("glance");
     ASSERT_TRUE(line && glance);
 
     // A still glyph, so its pixels show the colour itself.
@@ -175,8 +168,8 @@ TEST_F(StoreGlance, BandSidesShowTheQuestionAndThePhase)
     const auto settled = [&] {
         return !line->property("transitioning").toBool() && !glance->property("transitioning").toBool();
     };
-    ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
-    const QImage waiting = shot.grab("glance-waiting");
+    ASSERT_TRUE(stepper.stepUntil(settled));
+    const QImage waiting = view.grab("glance-waiting");
     EXPECT_EQ(line->property("text").toString(), "Allow Bash?");
     const QColor attention = DS::Accent::attention.color();
     EXPECT_GT(pixelsLike(waiting, QRect(170, 0, 124, 32), attention), 20);
@@ -187,8 +180,8 @@ TEST_F(StoreGlance, BandSidesShowTheQuestionAndThePhase)
     // Finished: the project in the muted colour, and no trace of the question.
     store.expire(store.pending().first().id);
     event("Stop");
-    ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
-    const QImage done = shot.grab("glance-done");
+    ASSERT_TRUE(stepper.stepUntil(settled));
+    const QImage done = view.grab("glance-done");
     EXPECT_EQ(line->property("text").toString(), "quill");
     EXPECT_EQ(pixelsLike(done, QRect(170, 0, 124, 32), attention), 0);
     const QList<QQuickItem*> shown = texts(line);
@@ -202,24 +195,22 @@ TEST_F(StoreGlance, BandSidesShowTheQuestionAndThePhase)
     AgentEvent command(std::string("s1"), "PreToolUse", std::string("/work/quill"), std::string("Bash"));
     command.tool_input = NotchCore::JSONValue::parse(R"({"command": "npm run build --workspaces"})").value();
     store.record(command);
-    ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+    ASSERT_TRUE(stepper.stepUntil(settled));
     line->setWidth(40);
     EXPECT_TRUE(texts(line).first()->property("truncated").toBool());
 }
 
 TEST(BlurReplace, ANewKeyFadesTheOldValueOutAndTheNewOneIn)
 {
-    ViewShot shot(R"(
-        import QtQuick
-        import Quillmere
+    Testing::AnimationStepper stepper;
+    Testing::ViewHarness view({100, 20});
+    QQuickItem* swap = view.load(R"(
         BlurReplace {
             width: 100; height: 20
             value: ({ key: 1, word: "Reading" })
             delegate: Text { text: parent ? parent.held.word : ""; color: "white" }
-        })",
-                  {100, 20});
-    ASSERT_TRUE(shot.root()) << shot.error().toStdString();
-    QQuickItem* swap = shot.root();
+        })");
+    ASSERT_TRUE(swap) << view.errors().toStdString();
     const auto words = [&] {
         QStringList shown;
         for (QQuickItem* text : texts(swap))
@@ -240,7 +231,7 @@ TEST(BlurReplace, ANewKeyFadesTheOldValueOutAndTheNewOneIn)
     show(2, "Writing");
     EXPECT_TRUE(swap->property("transitioning").toBool());
     EXPECT_EQ(words(), QStringList({"Reading files", "Writing"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !swap->property("transitioning").toBool(); }, 5000));
+    ASSERT_TRUE(stepper.stepUntil([&] { return !swap->property("transitioning").toBool(); }));
     EXPECT_EQ(words(), QStringList({"Writing"}));
 }
 

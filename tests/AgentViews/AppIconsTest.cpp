@@ -1,6 +1,6 @@
 #include "Features/Agents/AppIcons.h"
 
-#include "ViewShot.h"
+#include "ViewHarness.h"
 #include "XdgFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ TEST(AppIcons, AgentNamesPickTheFirstMatchingRowAndItsFirstInstalledApp)
     xdg.installApp("com.openai.codex", Qt::blue);
     xdg.installApp("com.mistral.lechat", Qt::yellow);
     xdg.installApp("com.microsoft.VSCode", Qt::cyan);
-    xdg.install();
+    AppIcons icons(xdg.install());
 
     struct Case {
         const char* name;
@@ -39,10 +39,10 @@ TEST(AppIcons, AgentNamesPickTheFirstMatchingRowAndItsFirstInstalledApp)
         {"", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AppIcons::agentBundleID(c.name), c.bundleID) << c.name;
-    EXPECT_EQ(colourOf(AppIcons::agent("Claude Code")), QColor(Qt::red));
-    EXPECT_EQ(colourOf(AppIcons::agent("codex")), QColor(Qt::blue));
-    EXPECT_FALSE(AppIcons::agent("aider"));
+        EXPECT_EQ(icons.agentBundleID(c.name), c.bundleID) << c.name;
+    EXPECT_EQ(colourOf(icons.agent("Claude Code")), QColor(Qt::red));
+    EXPECT_EQ(colourOf(icons.agent("codex")), QColor(Qt::blue));
+    EXPECT_FALSE(icons.agent("aider"));
 }
 
 TEST(AppIcons, HostsAreTableKeysOrIdentifiers)
@@ -52,7 +52,7 @@ TEST(AppIcons, HostsAreTableKeysOrIdentifiers)
     xdg.installApp("com.visualstudio.code", Qt::green);
     xdg.installApp("com.mitchellh.ghostty", Qt::blue);
     xdg.installApp("org.kde.konsole", Qt::yellow);
-    xdg.install();
+    AppIcons icons(xdg.install());
 
     struct Case {
         std::optional<QString> host;
@@ -73,8 +73,8 @@ TEST(AppIcons, HostsAreTableKeysOrIdentifiers)
     };
     for (const Case& c : cases) {
         const QString label = c.host.value_or("(none)");
-        EXPECT_EQ(AppIcons::hostBundleID(c.host), c.bundleID) << label.toStdString();
-        EXPECT_EQ(colourOf(AppIcons::host(c.host)), c.colour) << label.toStdString();
+        EXPECT_EQ(icons.hostBundleID(c.host), c.bundleID) << label.toStdString();
+        EXPECT_EQ(colourOf(icons.host(c.host)), c.colour) << label.toStdString();
     }
 }
 
@@ -83,21 +83,22 @@ TEST(AppIcons, EveryAnswerIsKeptUntilTheSourceChanges)
     XdgFixture xdg;
     xdg.installApp("dev.zed.Zed", Qt::red);
     xdg.writeEntry(xdg.systemDir(), "org.example.NoIcon", "Name=Bare");
-    xdg.install();
+    AppIcons icons(xdg.install());
 
-    EXPECT_FALSE(AppIcons::icon("com.cline.bot"));
-    EXPECT_FALSE(AppIcons::icon("org.example.NoIcon"));
-    EXPECT_EQ(colourOf(AppIcons::icon("dev.zed.Zed")), QColor(Qt::red));
+    EXPECT_FALSE(icons.icon("com.cline.bot"));
+    EXPECT_FALSE(icons.icon("org.example.NoIcon"));
+    EXPECT_EQ(colourOf(icons.icon("dev.zed.Zed")), QColor(Qt::red));
 
     // Installed or removed after the first question: the first answer stands.
     xdg.installApp("com.cline.bot", Qt::green);
     QFile::remove(xdg.systemDir() + "/dev.zed.Zed.desktop");
-    EXPECT_FALSE(AppIcons::icon("com.cline.bot"));
-    EXPECT_EQ(colourOf(AppIcons::icon("dev.zed.Zed")), QColor(Qt::red));
+    EXPECT_FALSE(icons.icon("com.cline.bot"));
+    EXPECT_EQ(colourOf(icons.icon("dev.zed.Zed")), QColor(Qt::red));
 
-    xdg.install();
-    EXPECT_EQ(colourOf(AppIcons::icon("com.cline.bot")), QColor(Qt::green));
-    EXPECT_FALSE(AppIcons::icon("dev.zed.Zed"));
+    // A new source (a new lookup of the folders) answers afresh.
+    AppIcons fresh(xdg.install());
+    EXPECT_EQ(colourOf(fresh.icon("com.cline.bot")), QColor(Qt::green));
+    EXPECT_FALSE(fresh.icon("dev.zed.Zed"));
 }
 
 TEST(AppIcons, ViewsGetImageUrlsThatDrawTheIcon)
@@ -105,11 +106,11 @@ TEST(AppIcons, ViewsGetImageUrlsThatDrawTheIcon)
     XdgFixture xdg;
     xdg.installApp("com.anthropic.claudefordesktop", Qt::red);
     xdg.installApp("com.mitchellh.ghostty", Qt::blue);
-    xdg.install();
+    AppIcons icons(xdg.install());
 
-    ViewShot shot(R"(
-        import QtQuick
-        import Quillmere
+    Testing::ViewHarness view({80, 40});
+    view.provide(icons);
+    QQuickItem* root = view.load(R"(
         Item {
             width: 80; height: 40
             readonly property string agentIcon: AppIconSources.agent("Claude Code")
@@ -118,14 +119,13 @@ TEST(AppIcons, ViewsGetImageUrlsThatDrawTheIcon)
             readonly property string noHost: AppIconSources.host("")
             Image { x: 0; width: 32; height: 32; source: parent.agentIcon; sourceSize: Qt.size(32, 32) }
             Image { x: 40; width: 32; height: 32; source: parent.hostIcon; sourceSize: Qt.size(32, 32) }
-        })",
-                  {80, 40});
-    ASSERT_TRUE(shot.root()) << shot.error().toStdString();
-    EXPECT_EQ(shot.root()->property("agentIcon").toString(), "image://appicons/com.anthropic.claudefordesktop");
-    EXPECT_EQ(shot.root()->property("unknownAgent").toString(), "");
-    EXPECT_EQ(shot.root()->property("noHost").toString(), "");
-    shot.grab("app-icons");
-    EXPECT_EQ(shot.at(16, 16), QColor(Qt::red));
-    EXPECT_EQ(shot.at(56, 16), QColor(Qt::blue));
-    EXPECT_EQ(shot.at(16, 36), QColor(Qt::black));
+        })");
+    ASSERT_TRUE(root) << view.errors().toStdString();
+    EXPECT_EQ(root->property("agentIcon").toString(), "image://appicons/com.anthropic.claudefordesktop");
+    EXPECT_EQ(root->property("unknownAgent").toString(), "");
+    EXPECT_EQ(root->property("noHost").toString(), "");
+    const QImage image = view.grab("app-icons");
+    EXPECT_EQ(image.pixelColor(16, 16), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(56, 16), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(16, 36), QColor(Qt::black));
 }

@@ -1,13 +1,12 @@
-#include "Notch/GlowPixels.h"
+#include "Features/Agents/GlowPixels.h"
 
 #include "FakeClock.h"
-#include "ViewShot.h"
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 namespace {
 
@@ -131,6 +130,7 @@ TEST(GlowPixels, TimelineRunsOnlyWhileSomethingMoves)
     };
     for (const Case& c : cases) {
         GlowPixels glyph;
+        glyph.setSources(&clock, nullptr);
         glyph.setReduceMotion(c.reduce);
         glyph.setAnimated(c.animated);
         glyph.setMode(c.mode);
@@ -143,9 +143,10 @@ TEST(GlowPixels, TimelineRunsOnlyWhileSomethingMoves)
 TEST(GlowPixels, EnteringDoneReplaysTheFillButStayingDoesNot)
 {
     Testing::FakeClock clock;
-    ViewShot shot("import Quillmere\nGlowPixels { mode: \"done\"; reduceMotion: false }", {40, 40});
-    auto* glyph = qobject_cast<GlowPixels*>(shot.root());
-    ASSERT_TRUE(glyph) << shot.error().toStdString();
+    Testing::ViewHarness view({40, 40});
+    view.provide<Platform::Clock>(clock);
+    auto* glyph = qobject_cast<GlowPixels*>(view.load("GlowPixels { mode: \"done\"; reduceMotion: false }"));
+    ASSERT_TRUE(glyph) << view.errors().toStdString();
 
     // Made in done: the fill runs from creation.
     EXPECT_DOUBLE_EQ(glyph->pixelAt(0, 0), 0.15);
@@ -177,38 +178,39 @@ QPoint pixelCentre(int r, int c)
 TEST(GlowPixels, RendersTheFillAndTheHalo)
 {
     Testing::FakeClock clock;
-    ViewShot shot(R"(
-        import QtQuick
-        import Quillmere
+    Testing::ViewHarness view({60, 60});
+    view.provide<Platform::Clock>(clock);
+    QQuickItem* root = view.load(R"(
         Item {
             width: 60; height: 60
             GlowPixels { anchors.centerIn: parent; color: "#00ff00"; mode: "walk"; reduceMotion: false }
-        })",
-                  {60, 60});
-    ASSERT_TRUE(shot.root()) << shot.error().toStdString();
-    auto* glyph = shot.root()->findChild<GlowPixels*>();
+        })");
+    ASSERT_TRUE(root) << view.errors().toStdString();
+    auto* glyph = root->findChild<GlowPixels*>();
     ASSERT_TRUE(glyph);
+    QImage image;
+    const auto at = [&image](int x, int y) { return image.pixelColor(x, y); };
 
     // Still walk: the bright diagonal runs from the bottom left to the top right.
-    shot.grab("glow-walk");
+    image = view.grab("glow-walk");
     const QPoint centre = pixelCentre(1, 1);
-    EXPECT_GT(shot.at(centre.x(), centre.y()).green(), 240);
-    EXPECT_EQ(shot.at(centre.x(), centre.y()).red(), 0);
-    EXPECT_GT(shot.at(pixelCentre(2, 0).x(), pixelCentre(2, 0).y()).green(), 240);
-    EXPECT_LT(shot.at(pixelCentre(0, 0).x(), pixelCentre(0, 0).y()).green(), 160);
-    EXPECT_LT(shot.at(pixelCentre(0, 0).x(), pixelCentre(0, 0).y()).green(),
-              shot.at(pixelCentre(0, 1).x(), pixelCentre(0, 1).y()).green());
+    EXPECT_GT(at(centre.x(), centre.y()).green(), 240);
+    EXPECT_EQ(at(centre.x(), centre.y()).red(), 0);
+    EXPECT_GT(at(pixelCentre(2, 0).x(), pixelCentre(2, 0).y()).green(), 240);
+    EXPECT_LT(at(pixelCentre(0, 0).x(), pixelCentre(0, 0).y()).green(), 160);
+    EXPECT_LT(at(pixelCentre(0, 0).x(), pixelCentre(0, 0).y()).green(),
+              at(pixelCentre(0, 1).x(), pixelCentre(0, 1).y()).green());
     // The halo glows beyond the glyph, fading with distance.
-    const int near = shot.at(centre.x(), 60 / 2 - 10 - 4).green();
-    const int far = shot.at(centre.x(), 1).green();
+    const int near = at(centre.x(), 60 / 2 - 10 - 4).green();
+    const int far = at(centre.x(), 1).green();
     EXPECT_GT(near, 20);
     EXPECT_LT(far, near);
 
     glyph->setMode(GlowPixels::Mode::done);
     clock.advance(0.12);
-    shot.grab("glow-done-0.12");
-    EXPECT_GT(shot.at(pixelCentre(0, 0).x(), pixelCentre(0, 0).y()).green(), 240);
-    EXPECT_LT(shot.at(pixelCentre(2, 2).x(), pixelCentre(2, 2).y()).green(), 140);
+    image = view.grab("glow-done-0.12");
+    EXPECT_GT(at(pixelCentre(0, 0).x(), pixelCentre(0, 0).y()).green(), 240);
+    EXPECT_LT(at(pixelCentre(2, 2).x(), pixelCentre(2, 2).y()).green(), 140);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Features/Agents/AgentStore.h"
 #include "FakeClock.h"
+#include "TempPrefs.h"
 #include "FakeSoundPlayer.h"
 #include "TempHome.h"
 
@@ -111,7 +112,6 @@ class AgentServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store.setPageOpener([] {});
         server.start(0);
         ASSERT_GT(server.port(), 0);
         ASSERT_EQ(server.token().size(), 72);
@@ -140,9 +140,11 @@ protected:
     }
 
     Testing::TempHome home;
+    Testing::FakeClock clock;
     Testing::FakeSoundPlayer sounds;
-    AgentStore store;
-    AgentServer server{&store};
+    Testing::TempPrefs prefs;
+    AgentStore store{clock, sounds, prefs.prefs};
+    AgentServer server{&store, clock};
     std::vector<std::unique_ptr<Client>> m_clients;
 };
 
@@ -256,6 +258,7 @@ TEST_F(AgentServerTest, UnansweredRequestGets204AfterTheHold)
     server.setHoldSeconds(0.2);
     Client* client = ask();
     const PendingApproval item = store.pending().first();
+    clock.advance(0.2);
     ASSERT_TRUE(client->waitClosed());
     EXPECT_EQ(client->received(), k204);
     EXPECT_TRUE(store.pending().isEmpty());
@@ -265,7 +268,6 @@ TEST_F(AgentServerTest, UnansweredRequestGets204AfterTheHold)
 
 TEST_F(AgentServerTest, HoldLastsNineMinutes)
 {
-    Testing::FakeClock clock;
     Client* client = ask();
     clock.advance(539.9);
     EXPECT_EQ(store.pending().size(), 1);
@@ -309,7 +311,7 @@ TEST_F(AgentServerTest, ConnectionLostBeforeTheStoreHeardOfIt)
 TEST_F(AgentServerTest, StoreCallsRunOnTheGuiThread)
 {
     QThread* seen = nullptr;
-    store.setPageOpener([&] { seen = QThread::currentThread(); });
+    QObject::connect(&store, &AgentStore::openPageRequested, [&] { seen = QThread::currentThread(); });
     ask();
     EXPECT_EQ(seen, QThread::currentThread());
 }

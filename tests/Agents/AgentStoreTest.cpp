@@ -1,7 +1,8 @@
 #include "Features/Agents/AgentStore.h"
 
-#include "App/Prefs.h"
+#include "Base/Prefs.h"
 #include "FakeClock.h"
+#include "TempPrefs.h"
 #include "FakeSoundPlayer.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,10 @@ class AgentStoreTest : public ::testing::Test {
 protected:
     AgentStoreTest()
     {
-        store.setPageOpener([this] { ++opened; });
+        QObject::connect(&store, &AgentStore::openPageRequested, [this](NotchPage page) {
+            EXPECT_EQ(page, NotchPage::agents);
+            ++opened;
+        });
     }
 
     const AgentSession& session(const QString& id = QStringLiteral("s1")) const
@@ -61,7 +65,8 @@ protected:
 
     Testing::FakeClock clock;
     Testing::FakeSoundPlayer sounds;
-    AgentStore store;
+    Testing::TempPrefs prefs;
+    AgentStore store{clock, sounds, prefs.prefs};
     int opened = 0;
 };
 
@@ -296,9 +301,9 @@ TEST_F(AgentStoreTest, ApprovalsAreAnsweredAtMostOnce)
 TEST_F(AgentStoreTest, AutoOpenFollowsThePreference)
 {
     QList<PermissionDecision> answers;
-    Prefs::shared().setAgentAutoOpen(false);
+    prefs.prefs.setAgentAutoOpen(false);
     ask(Ev{"PermissionRequest", std::nullopt, std::string("Bash")}, &answers);
-    Prefs::shared().setAgentAutoOpen(true);
+    prefs.prefs.setAgentAutoOpen(true);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(sounds.played, QStringList{"Tink"});
     EXPECT_EQ(store.pending().first().sessionID, "default");
@@ -380,8 +385,7 @@ TEST_F(AgentStoreTest, GlanceChoosesOneSessionAndPhase)
         {"nothing at all", {}, false, nullptr, AgentPhase::thinking},
     };
     for (const auto& c : cases) {
-        AgentStore glance;
-        glance.setPageOpener([] {});
+        AgentStore glance(clock, sounds, prefs.prefs);
         for (const Step& step : c.steps) {
             clock.advance(step.advance);
             Ev event{step.name, std::string(step.session)};
@@ -405,9 +409,10 @@ namespace {
 
 TEST(AgentStoreQml, ViewsReadTheListsAndTheGlance)
 {
+    Testing::FakeClock clock;
     Testing::FakeSoundPlayer sounds;
-    AgentStore store;
-    store.setPageOpener([] {});
+    Testing::TempPrefs prefs;
+    AgentStore store(clock, sounds, prefs.prefs);
     store.simulate(QStringLiteral("start"));
     store.simulate(QStringLiteral("progress"));
     store.simulate(QStringLiteral("permission"));

@@ -1,6 +1,6 @@
 #include "Features/Agents/HookInstaller.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "FakeClock.h"
 #include "TempHome.h"
 
@@ -28,7 +28,6 @@ const QByteArray kFakeHook = "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/ran\"\n";
 class HookInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override { useHome(QStringLiteral("home")); }
-    void TearDown() override { HookInstaller::setScriptSource(QString()); }
 
     void useHome(const QString& name)
     {
@@ -36,8 +35,9 @@ protected:
         m_home = std::make_unique<Testing::TempHome>(name);
         const QString source = m_home->file(QStringLiteral("built-hook"));
         ASSERT_TRUE(writeAll(source, kFakeHook));
-        HookInstaller::setScriptSource(source);
+        m_installer = std::make_unique<HookInstaller>(m_clock, source);
     }
+    HookInstaller& installer() { return *m_installer; }
 
     QString settings() const { return m_home->file(QStringLiteral(".claude/settings.json")); }
     QString script() const { return m_home->file(QStringLiteral(".quillmere/bin/quillmere-hook")); }
@@ -66,12 +66,13 @@ protected:
 
     Testing::FakeClock m_clock{QDateTime::fromSecsSinceEpoch(1'800'000'000)};
     std::unique_ptr<Testing::TempHome> m_home;
+    std::unique_ptr<HookInstaller> m_installer;
 };
 
 TEST_F(HookInstallerTest, FreshHomeGetsEveryEventAndTheHook)
 {
     EXPECT_FALSE(HookInstaller::isInstalled());
-    HookInstaller::install();
+    installer().install();
 
     EXPECT_TRUE(HookInstaller::isInstalled());
     EXPECT_EQ(readAll(script()), kFakeHook);
@@ -112,9 +113,9 @@ TEST_F(HookInstallerTest, MergesWithOtherToolsKeepsOrderAndUninstallsCleanly)
     ASSERT_TRUE(writeAll(settings(), original));
     ASSERT_EQ(::chmod(QFile::encodeName(settings()).constData(), 0600), 0);
 
-    HookInstaller::install();
+    installer().install();
     m_clock.advance(1);
-    HookInstaller::install();
+    installer().install();
 
     const Json root = settingsJson();
     std::vector<std::string> top;
@@ -156,7 +157,7 @@ TEST_F(HookInstallerTest, MergesWithOtherToolsKeepsOrderAndUninstallsCleanly)
 
 TEST_F(HookInstallerTest, UninstallDropsHooksWhenOnlyOursWereThere)
 {
-    HookInstaller::install();
+    installer().install();
     HookInstaller::uninstall();
     EXPECT_EQ(settingsJson(), Json::object());
 
@@ -182,7 +183,7 @@ TEST_F(HookInstallerTest, AwkwardHomeFoldersStillRunTheHook)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.home.toStdString());
         useHome(c.home);
-        HookInstaller::install();
+        installer().install();
         const std::string command = settingsJson().at("hooks").at("PreToolUse")[0].at("hooks")[0].at("command");
         const QString parent = QFileInfo(m_home->path()).path();
         EXPECT_EQ(QString::fromStdString(command),
@@ -213,7 +214,7 @@ TEST_F(HookInstallerTest, RefusesFilesItCannotEdit)
         SCOPED_TRACE(c.content.toStdString());
         ASSERT_TRUE(writeAll(settings(), c.content));
         try {
-            HookInstaller::install();
+            installer().install();
             ADD_FAILURE() << "install accepted the file";
         } catch (const HookInstaller::Error& error) {
             EXPECT_EQ(error.domain(), c.domain);
@@ -235,9 +236,9 @@ TEST_F(HookInstallerTest, RefusesFilesItCannotEdit)
 
 TEST_F(HookInstallerTest, MissingHookFailsBeforeTouchingSettings)
 {
-    HookInstaller::setScriptSource(m_home->file(QStringLiteral("nowhere")));
+    const HookInstaller missing(m_clock, m_home->file(QStringLiteral("nowhere")));
     try {
-        HookInstaller::install();
+        missing.install();
         ADD_FAILURE() << "install went on without a hook";
     } catch (const HookInstaller::Error& error) {
         EXPECT_EQ(error.domain(), QStringLiteral("Quillmere"));
@@ -248,9 +249,10 @@ TEST_F(HookInstallerTest, MissingHookFailsBeforeTouchingSettings)
     EXPECT_FALSE(QFileInfo::exists(settings()));
 
     // At launch the failure is logged rather than dropped.
-    EXPECT_FALSE(HookInstaller::refreshScript());
-    EXPECT_TRUE(QTest::qWaitFor([] {
-        return Log::shared().lines().join('\n').contains("Hook script could not be updated: Hook script missing from app bundle");
+    Log log{nullptr};
+    EXPECT_FALSE(missing.refreshScript());
+    EXPECT_TRUE(QTest::qWaitFor([&log] {
+        return log.lines().join('\n').contains("Hook script could not be updated: Hook script missing from app bundle");
     }, 5000));
 }
 
@@ -262,7 +264,7 @@ TEST_F(HookInstallerTest, ReinstallingReplacesTheHookInOneStep)
     const QString keep = m_home->file(QStringLiteral("still-running"));
     ASSERT_EQ(::link(QFile::encodeName(script()).constData(), QFile::encodeName(keep).constData()), 0);
 
-    HookInstaller::installScript();
+    installer().installScript();
     EXPECT_EQ(readAll(script()), kFakeHook);
     EXPECT_EQ(mode(script()), 0755);
     // A process still running the old hook keeps its file: it was replaced, not rewritten.

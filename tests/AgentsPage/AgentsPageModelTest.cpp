@@ -1,10 +1,12 @@
+#include "Base/MotionTuning.h"
 #include "Features/Agents/AgentsPageModel.h"
 
 #include "Features/Agents/AgentIconLook.h"
 
-#include "App/Design.h"
+#include "Design/Design.h"
 #include "FakeClock.h"
 #include "FakeSoundPlayer.h"
+#include "TempPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +184,8 @@ TEST(AgentsPageModelLogic, HoverTiming)
         {false, 1.0, 0.38}, {false, 2.0, 0.19}, {false, 0.1, 0.38 / 0.3}, {true, 1.0, 0.2}, {true, 2.0, 0.2},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(AgentsPageModel::hoverSeconds(c.reduceMotion, c.speed), c.seconds, 1e-9) << c.speed;
+        EXPECT_NEAR(AgentsPageModel::hoverSeconds(c.reduceMotion, c.speed, MotionTuning::kNeutralBounce), c.seconds, 1e-9)
+            << c.speed;
 }
 
 TEST(AgentsPageModelLogic, ElapsedText)
@@ -204,7 +207,7 @@ class AgentsPageModelStore : public ::testing::Test {
 protected:
     AgentsPageModelStore()
     {
-        store.setPageOpener([] {});
+        model.setClock(&clock);
         model.setStore(&store);
     }
 
@@ -215,7 +218,8 @@ protected:
 
     Testing::FakeClock clock;
     Testing::FakeSoundPlayer sounds;
-    AgentStore store;
+    Testing::TempPrefs prefs;
+    AgentStore store{clock, sounds, prefs.prefs};
     AgentsPageModel model;
     QList<PermissionDecision> decisions;
 };

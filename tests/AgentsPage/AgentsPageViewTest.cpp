@@ -1,9 +1,12 @@
 #include "Features/Agents/AgentsPageModel.h"
+#include "Features/Agents/AppIcons.h"
 
-#include "App/Design.h"
+#include "Design/Design.h"
 
 #include "FakeClock.h"
 #include "FakeSoundPlayer.h"
+#include "TempPrefs.h"
+#include "ViewHarness.h"
 #include "ItemTree.h"
 #include "XdgFixture.h"
 
@@ -19,7 +22,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 using NotchCore::AgentEvent;
 using NotchCore::JSONValue;
@@ -36,57 +38,22 @@ bool shown(QQuickItem* item)
     return item && item->isVisible() && item->opacity() > 0;
 }
 
-int brightest(const QImage& image, QRect area)
-{
-    int best = 0;
-    area &= image.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, qGray(image.pixel(x, y)));
-    }
-    return best;
-}
-
-int countNear(const QImage& image, QRect area, QColor colour, int tolerance)
-{
-    int count = 0;
-    area &= image.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance
-                && std::abs(c.blue() - colour.blue()) <= tolerance)
-                ++count;
-        }
-    }
-    return count;
-}
-
 class AgentsPageView : public ::testing::Test {
 protected:
     AgentsPageView()
     {
-        store.setPageOpener([] {});
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        window.setColor(Qt::black);
-        window.resize(kPage);
+        view.provide<Platform::Clock>(clock);
+        view.provide(icons);
     }
-
-    ~AgentsPageView() override { delete page; }
 
     void load()
     {
-        QQmlComponent component(&engine);
         // The notch is black behind its pages.
-        component.setData("import QtQuick\nimport Quillmere\nRectangle {\n  color: \"black\"; width: 560; height: 180\n"
-                          "  property alias agents: page.agents\n  AgentsPage { id: page; anchors.fill: parent }\n}",
-                          QUrl(QStringLiteral("qrc:/test/AgentsPageView.qml")));
-        QObject* made = component.createWithInitialProperties({{QStringLiteral("agents"), QVariant::fromValue(&store)}});
-        ASSERT_NE(made, nullptr) << component.errorString().toStdString();
-        page = qobject_cast<QQuickItem*>(made);
-        page->setParentItem(window.contentItem());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        page = view.load("Rectangle {\n  color: \"black\"; width: 560; height: 180\n"
+                         "  property alias agents: page.agents\n  AgentsPage { id: page; anchors.fill: parent }\n}",
+                         {{QStringLiteral("agents"), QVariant::fromValue(&store)}});
+        ASSERT_NE(page, nullptr) << view.errors().toStdString();
+        window = view.window();
     }
 
     QQuickItem* find(const char* name) const { return findItem(page, QString::fromLatin1(name)); }
@@ -102,19 +69,8 @@ protected:
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 
-    QRect area(QQuickItem* item) const { return item->mapRectToScene(item->boundingRect()).toAlignedRect(); }
-
-    QImage grab(const QString& name)
-    {
-        QSharedPointer<QQuickItemGrabResult> result = page->grabToImage();
-        bool ready = false;
-        QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ready; }, 5000));
-        QImage image = result->image().convertToFormat(QImage::Format_ARGB32);
-        QDir().mkpath(QStringLiteral(QM_SHOTS_DIR));
-        image.save(QStringLiteral(QM_SHOTS_DIR "/%1.png").arg(name));
-        return image;
-    }
+    static QRect area(QQuickItem* item) { return Testing::ViewHarness::area(item); }
+    QImage grab(const QString& name) { return view.grabItem(page, name); }
 
     QUuid ask(const char* sessionId, const char* command)
     {
@@ -135,9 +91,12 @@ protected:
 
     Testing::FakeClock clock;
     Testing::FakeSoundPlayer sounds;
-    AgentStore store;
-    QQmlEngine engine;
-    QQuickWindow window;
+    Testing::TempPrefs prefs;
+    AgentStore store{clock, sounds, prefs.prefs};
+    Platform::XdgDesktopEntries entries;
+    AppIcons icons{entries};
+    Testing::ViewHarness view{kPage, QStringLiteral("agents")};
+    QQuickWindow* window = nullptr;
     QQuickItem* page = nullptr;
     QList<PermissionDecision> decisions;
 };
@@ -152,7 +111,7 @@ TEST_F(AgentsPageView, EmptyStateWhenNothingReports)
     EXPECT_FALSE(shown(find("sessionsForm")));
     EXPECT_EQ(text("title"), QStringLiteral("No agents reporting"));
     const QImage image = grab(QStringLiteral("empty"));
-    EXPECT_GT(brightest(image, area(find("title"))), 200);
+    EXPECT_GT(Testing::ViewHarness::brightest(image, area(find("title"))), 200);
 }
 
 TEST_F(AgentsPageView, PendingPromptShowsRequestAndAnswersOnClick)
@@ -177,15 +136,15 @@ TEST_F(AgentsPageView, PendingPromptShowsRequestAndAnswersOnClick)
     const QColor fill = image.pixelColor(centre(allow) + QPoint(0, 20));
     EXPECT_GT(fill.green(), 150);
     EXPECT_LT(fill.red(), 80);
-    EXPECT_GT(countNear(image, area(find("approvalHeadline")), DS::Accent::attention.color(), 40), 30);
-    EXPECT_GT(brightest(image, area(find("approvalRequest"))), 180);
+    EXPECT_GT(Testing::ViewHarness::count(image, area(find("approvalHeadline")), DS::Accent::attention.color(), 40), 30);
+    EXPECT_GT(Testing::ViewHarness::brightest(image, area(find("approvalRequest"))), 180);
 
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(deny));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(deny));
     EXPECT_EQ(decisions, (QList<PermissionDecision>{PermissionDecision::deny}));
     EXPECT_EQ(text("approvalRequest"), QStringLiteral("ls"));
     EXPECT_FALSE(shown(find("approvalMore")));
 
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(find("allow")));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(find("allow")));
     EXPECT_EQ(decisions, (QList<PermissionDecision>{PermissionDecision::deny, PermissionDecision::allow}));
     EXPECT_TRUE(shown(find("sessionsForm")));
 
@@ -242,13 +201,13 @@ TEST_F(AgentsPageView, SeveralSessionsListWithTheFocusOpaqueAndHideButtons)
 
     const QImage image = grab(QStringLiteral("list"));
     // Project names are white: full brightness on the focused row, dimmed on the other.
-    EXPECT_GT(brightest(image, area(focused)), 240);
-    EXPECT_LT(brightest(image, area(other)), 200);
+    EXPECT_GT(Testing::ViewHarness::brightest(image, area(focused)), 240);
+    EXPECT_LT(Testing::ViewHarness::brightest(image, area(other)), 200);
 
     QQuickItem* hide = find("hide_back");
     ASSERT_TRUE(shown(hide));
     EXPECT_EQ(hide->property("toolTip").toString(), QStringLiteral("Hide this session"));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre(hide));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(hide));
     EXPECT_EQ(store.sessions().size(), 1);
     EXPECT_TRUE(shown(find("sessionStatus")));
 }
@@ -258,7 +217,8 @@ TEST_F(AgentsPageView, AgentIconsFallBackFromAgentToHostToPlaceholder)
     XdgFixture xdg;
     xdg.installApp("com.anthropic.claudefordesktop", Qt::red);
     xdg.installApp("com.mitchellh.ghostty", Qt::blue);
-    xdg.install();
+    AppIcons installed(xdg.install());
+    view.provide(installed);
     work("tile", "Read", "{}", "aider");
     work("hosted", "Read", "{}", "aider", "ghostty");
     work("both", "Read", "{}", "Claude Code", "ghostty");
@@ -317,5 +277,5 @@ TEST_F(AgentsPageView, ToDosListWithTheirProgress)
     const QImage image = grab(QStringLiteral("todos"));
     // The finished step's check is green.
     QQuickItem* done = find("step_2");
-    EXPECT_GT(countNear(image, area(done), QColor::fromRgbF(0.3f, 0.9f, 0.45f), 30), 10);
+    EXPECT_GT(Testing::ViewHarness::count(image, area(done), QColor::fromRgbF(0.3f, 0.9f, 0.45f), 30), 10);
 }

@@ -3,6 +3,7 @@
 #include "Platform/VideoFrame.h"
 
 #include "VideoFixture.h"
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ const QColor kGreen(20, 200, 60);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 24)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return Testing::near(a, b, tolerance);
 }
 
 // The colour at a point given as fractions of the image's size.

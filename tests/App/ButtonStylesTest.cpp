@@ -1,6 +1,6 @@
-#include "App/ButtonStyles.h"
-#include "App/CapsuleMask.h"
-#include "App/Design.h"
+#include "Design/ButtonStyles.h"
+#include "Design/CapsuleMask.h"
+#include "Design/Design.h"
 
 #include "ViewHarness.h"
 

@@ -1,5 +1,5 @@
-#include "App/AgentPhase.h"
-#include "App/Design.h"
+#include "Features/Agents/AgentPhase.h"
+#include "Design/Design.h"
 
 #include "ViewHarness.h"
 

@@ -1,6 +1,6 @@
-#include "App/Design.h"
-#include "App/Indicators.h"
-#include "App/ShimmerBand.h"
+#include "Design/Design.h"
+#include "Design/Indicators.h"
+#include "Design/ShimmerBand.h"
 
 #include "FakeClock.h"
 #include "ViewHarness.h"
@@ -153,6 +153,7 @@ TEST(ShimmerTextView, InactiveIsPlainTextWithoutTimeline)
 {
     Testing::FakeClock clock;
     ViewHarness view({200, 40});
+    view.provide<Platform::Clock>(clock);
     QQuickItem* root = view.load("ShimmerText { x: 10; y: 10; text: \"Thinking\"; active: false }");
     ASSERT_TRUE(root) << qPrintable(view.errors());
     EXPECT_EQ(root->findChild<ShimmerBand*>(), nullptr);
@@ -167,6 +168,7 @@ TEST(ShimmerTextView, ActiveSweepsWithTheClockAndStopsUnderReduceMotion)
 {
     Testing::FakeClock clock(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
     ViewHarness view({200, 40});
+    view.provide<Platform::Clock>(clock);
     QQuickItem* root = view.load("ShimmerText { x: 10; y: 10; text: \"Reading files\"; active: true; reduceMotion: false }");
     ASSERT_TRUE(root) << qPrintable(view.errors());
     auto* band = root->findChild<ShimmerBand*>();

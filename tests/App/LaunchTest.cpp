@@ -1,11 +1,9 @@
 #include "ShellFixtures.h"
 
-#include "App/AppDelegate.h"
-#include "App/Prefs.h"
-#include "App/Services.h"
-#include "Dev/ControlCenterModel.h"
-#include "FakeWindowManager.h"
-#include "Intents/IntentBridge.h"
+#include "Shell/AppDelegate.h"
+#include "Base/Prefs.h"
+#include "Settings/ControlCenterModel.h"
+#include "Features/Timers/IntentBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +11,6 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 namespace {
 const QString kWarning = QStringLiteral(
@@ -55,20 +52,20 @@ class Launch : public ::testing::TestWithParam<LaunchCase> {};
 TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
 {
     const LaunchCase& c = GetParam();
-    Testing::FakeWindowManager windowManager(c.trusted);
-    Testing::RecordingTargets targets;
+    Testing::ShellParts parts(c.trusted);
+    Testing::RecordingTargets& targets = parts.targets;
     targets.hooks = c.hooks;
     targets.hookScriptThrows = c.hookScriptThrows;
-    Prefs::shared().setAgentPort(47900);
-    ControlCenterModel::shared().setTab(ControlCenterTab::general);
+    parts.prefs.setAgentPort(47900);
+    parts.model.setTab(ControlCenterTab::general);
 
     ShowWatcher watcher;
     watcher.offset = Testing::logSize();
     qApp->installEventFilter(&watcher);
     {
-        AppDelegate delegate(targets, c.arguments);
+        const auto made = parts.delegate(c.arguments);
+        AppDelegate& delegate = *made;
         delegate.applicationDidFinishLaunching();
-        EXPECT_EQ(AppDelegate::shared(), &delegate);
         qApp->removeEventFilter(&watcher);
 
         QStringList expected{"services", "notchManager", "snapTracker", "quickSearch", "agentServer:47900",
@@ -93,14 +90,12 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
         if (playground) {
             ASSERT_NE(delegate.controlCenter(), nullptr);
             EXPECT_TRUE(delegate.controlCenter()->isVisible());
-            EXPECT_EQ(ControlCenterModel::shared().tab(), ControlCenterTab::playground);
+            EXPECT_EQ(parts.model.tab(), ControlCenterTab::playground);
             EXPECT_FALSE(watcher.logAtShow.contains(ready)) << "the window opens before the ready line";
         } else {
             EXPECT_EQ(delegate.controlCenter(), nullptr);
         }
     }
-    EXPECT_EQ(AppDelegate::shared(), nullptr);
-    Prefs::shared().setAgentPort(47821);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, Launch,
@@ -114,34 +109,32 @@ INSTANTIATE_TEST_SUITE_P(Shell, Launch,
         LaunchCase{"HookScriptFailureIsDropped", {"quillmere"}, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LaunchBridges, ReachTheTimerStoreThroughServices)
+TEST(LaunchBridges, ReachTheTimerStore)
 {
-    Testing::FakeWindowManager windowManager;
-    Testing::RecordingTargets targets;
-    IntentBridge::startTimer = nullptr;
-    IntentBridge::cancelTimers = nullptr;
+    Testing::ShellParts parts;
+    IntentBridge& bridge = parts.targets.bridge;
     {
-        AppDelegate delegate(targets, {"quillmere"});
-        delegate.applicationDidFinishLaunching();
+        const auto delegate = parts.delegate();
+        delegate->applicationDidFinishLaunching();
     }
     // The bridges outlive the delegate.
-    ASSERT_TRUE(IntentBridge::startTimer);
-    ASSERT_TRUE(IntentBridge::cancelTimers);
-    TimerStore& store = Services::shared().timers();
-    IntentBridge::cancelTimers();
+    ASSERT_TRUE(bridge.startTimer);
+    ASSERT_TRUE(bridge.cancelTimers);
+    TimerStore& store = parts.targets.timerStore;
+    bridge.cancelTimers();
 
-    IntentBridge::startTimer(120, QStringLiteral("Tea"));
-    IntentBridge::startTimer(90, std::nullopt);
-    IntentBridge::startTimer(300, QString());
-    IntentBridge::startTimer(0, QStringLiteral("ignored"));
+    bridge.startTimer(120, QStringLiteral("Tea"));
+    bridge.startTimer(90, std::nullopt);
+    bridge.startTimer(300, QString());
+    bridge.startTimer(0, QStringLiteral("ignored"));
     ASSERT_EQ(store.timers().size(), 3);
     EXPECT_EQ(store.timers()[0].label, "Tea");
     EXPECT_EQ(store.timers()[1].label, "1:30 timer");
     EXPECT_EQ(store.timers()[2].label, "5:00 timer");
 
-    EXPECT_EQ(IntentBridge::cancelTimers(), 3);
+    EXPECT_EQ(bridge.cancelTimers(), 3);
     EXPECT_TRUE(store.timers().isEmpty());
-    EXPECT_EQ(IntentBridge::cancelTimers(), 0);
+    EXPECT_EQ(bridge.cancelTimers(), 0);
 }
 
 } // namespace

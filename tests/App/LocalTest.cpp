@@ -1,4 +1,6 @@
-#include "App/LocalBox.h"
+#include "Design/LocalBox.h"
+
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,6 @@ namespace {
 // A view with one piece of local state, used twice, under a parent that rebinds its title,
 // plus a third copy that a Loader can take away and bring back.
 const char* const kScene = R"(
-    import QtQuick
-    import Quillmere
     Item {
         id: root
         component Probe: Item {
@@ -39,18 +39,15 @@ class LocalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&m_engine);
-        component.setData(kScene, QUrl());
-        m_root.reset(component.create());
-        ASSERT_TRUE(m_root) << component.errorString().toStdString();
+        m_root = m_view.load(kScene);
+        ASSERT_TRUE(m_root) << m_view.errors().toStdString();
     }
 
     QObject* probe(const char* name) const { return m_root->property(name).value<QObject*>(); }
     LocalBox* box(const char* name) const { return probe(name)->property("box").value<LocalBox*>(); }
 
-    QQmlEngine m_engine;
-    std::unique_ptr<QObject> m_root;
+    Testing::ViewHarness m_view;
+    QQuickItem* m_root = nullptr;
 };
 } // namespace
 
@@ -68,7 +65,7 @@ TEST_F(LocalTest, WritesFromQmlAndCppNotifyOncePerChange)
 {
     LocalBox* state = box("first");
     QSignalSpy spy(state, &LocalBox::valueChanged);
-    QQmlExpression write(qmlContext(m_root.get()), m_root.get(), QStringLiteral("first.box.value = 'B'"));
+    QQmlExpression write(qmlContext(m_root), m_root, QStringLiteral("first.box.value = 'B'"));
     write.evaluate();
     ASSERT_FALSE(write.hasError()) << write.error().toString().toStdString();
     EXPECT_EQ(state->value(), QVariant(QStringLiteral("B")));

@@ -1,4 +1,4 @@
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@ protected:
 
     QTemporaryDir m_state;
     QByteArray m_old;
+    Log m_log{nullptr};
 };
 } // namespace
 
@@ -78,10 +79,26 @@ TEST_F(LogTest, ListKeepsTheNewest300AndMultilineMessagesAsOneEntry)
         Log::info(QStringLiteral("line %1").arg(i));
     Log::info(QStringLiteral("a\nb"));
     drain();
-    const QStringList lines = Log::shared().lines();
+    const QStringList lines = m_log.lines();
     ASSERT_EQ(lines.size(), Log::kMaxLines);
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("] line 2")));
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] a\nb")));
+}
+
+TEST_F(LogTest, ALogMadeLaterTakesTheLinesAndHandsThemBackWhenItGoes)
+{
+    {
+        Log later{nullptr};
+        Log::info(QStringLiteral("to the later log"));
+        std::thread([] { Log::info(QStringLiteral("posted from a thread")); }).join();
+        // Destroyed with both lines still posted to it: they are dropped, not delivered.
+    }
+    Log::info(QStringLiteral("back to the first"));
+    drain();
+    const QStringList lines = m_log.lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("] back to the first")));
+    EXPECT_EQ(fileLines().size(), 3);
 }
 
 TEST_F(LogTest, LinesFromManyThreadsReachTheFileWhole)
@@ -100,5 +117,5 @@ TEST_F(LogTest, LinesFromManyThreadsReachTheFileWhole)
     ASSERT_EQ(lines.size(), kThreads * kEach);
     for (const QString& line : lines)
         ASSERT_TRUE(line.endsWith(payload) && line.startsWith(QLatin1Char('['))) << line.left(80).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([] { const QStringList l = Log::shared().lines(); return !l.isEmpty() && l.last().endsWith(QStringLiteral("x")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { const QStringList l = m_log.lines(); return !l.isEmpty() && l.last().endsWith(QStringLiteral("x")); }, 5000));
 }

@@ -1,4 +1,4 @@
-#include "App/NumericRoll.h"
+#include "Design/NumericRoll.h"
 
 #include "ViewHarness.h"
 

@@ -1,6 +1,9 @@
-#include "App/MotionTuning.h"
-#include "App/Prefs.h"
+#include "Base/MotionTuning.h"
+#include "Base/Prefs.h"
 #include "Platform/UserDefaults.h"
+
+#include "FakeClock.h"
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +22,14 @@
 using Platform::UserDefaults;
 
 namespace {
+const QString kPages = QStringLiteral("pages");
 const QStringList kAllPages{QStringLiteral("music"), QStringLiteral("timers"), QStringLiteral("calendar"),
                             QStringLiteral("agents"), QStringLiteral("files"), QStringLiteral("windows"),
                             QStringLiteral("stats"), QStringLiteral("mirror")};
 
 class PrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        MotionTuning::setSpeed(1.0);
-        MotionTuning::setBounce(0.5);
-    }
-    void TearDown() override
-    {
-        MotionTuning::setSpeed(1.0);
-        MotionTuning::setBounce(0.5);
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     QString path() const { return m_dir.filePath(QStringLiteral("defaults.json")); }
 
@@ -50,15 +44,17 @@ protected:
     Prefs& launch()
     {
         m_prefs.reset();
-        m_defaults = std::make_unique<UserDefaults>(path());
-        m_prefs = std::make_unique<Prefs>(*m_defaults);
+        m_defaults = std::make_unique<UserDefaults>(path(), m_clock);
+        m_prefs = std::make_unique<Prefs>(*m_defaults, m_motion);
         return *m_prefs;
     }
 
     // What is on disk now, read by an independent store.
-    UserDefaults onDisk() const { return UserDefaults(path()); }
+    UserDefaults onDisk() const { return UserDefaults(path(), m_clock); }
 
     QTemporaryDir m_dir;
+    Testing::FakeClock m_clock;
+    MotionTuning m_motion;
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<Prefs> m_prefs;
 };
@@ -104,6 +100,20 @@ TEST_F(PrefsTest, FirstLaunchHasTheTableDefaults)
                             "motionBounce", "showNotchArea"})
         EXPECT_FALSE(registered.contains(QString::fromLatin1(key))) << key;
     EXPECT_EQ(registered.value(QStringLiteral("forcedStyle")), QStringLiteral("auto"));
+
+    // The one table of defaults is what a first launch reads, property by property.
+    const QMetaObject* meta = p.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QString name = QString::fromLatin1(meta->property(i).name());
+        if (name == kPages)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        QVariant fresh = meta->property(i).read(&p);
+        QVariant table = Prefs::defaultValue(name);
+        ASSERT_TRUE(table.isValid());
+        ASSERT_TRUE(table.convert(fresh.metaType()));
+        EXPECT_EQ(table, fresh);
+    }
 
     const UserDefaults disk = onDisk();
     EXPECT_FALSE(disk.contains(QStringLiteral("pages")));
@@ -196,8 +206,8 @@ TEST_F(PrefsTest, StoredMotionFactorsReachMotionTuningAtLaunch)
 {
     store(R"({"motionSpeed": 1.5, "motionBounce": 0})");
     launch();
-    EXPECT_DOUBLE_EQ(MotionTuning::speed(), 1.5);
-    EXPECT_DOUBLE_EQ(MotionTuning::bounce(), 0.0);
+    EXPECT_DOUBLE_EQ(m_motion.speed(), 1.5);
+    EXPECT_DOUBLE_EQ(m_motion.bounce(), 0.0);
 }
 
 // Every property: a changed value notifies once, is stored under the property's own name and
@@ -233,8 +243,9 @@ TEST_F(PrefsTest, EveryPropertyStoresAndNotifiesOnChangeOnly)
         EXPECT_EQ(spy.count(), 1);
 
         EXPECT_TRUE(onDisk().contains(QString::fromLatin1(property.name())));
-        UserDefaults disk(path());
-        Prefs relaunched(disk);
+        UserDefaults disk(path(), m_clock);
+        MotionTuning motion;
+        Prefs relaunched(disk, motion);
         EXPECT_EQ(property.read(&relaunched), property.read(&p));
         ++checked;
     }
@@ -263,41 +274,47 @@ TEST_F(PrefsTest, WritingMotionFactorsSetsMotionTuning)
     Prefs& p = launch();
     p.setMotionSpeed(2.0);
     p.setMotionBounce(0.1);
-    EXPECT_DOUBLE_EQ(MotionTuning::speed(), 2.0);
-    EXPECT_DOUBLE_EQ(MotionTuning::bounce(), 0.1);
+    EXPECT_DOUBLE_EQ(m_motion.speed(), 2.0);
+    EXPECT_DOUBLE_EQ(m_motion.bounce(), 0.1);
     EXPECT_EQ(onDisk().value(QStringLiteral("motionSpeed")), QVariant(2.0));
     // No clamping: ranges belong to the controls.
     p.setMotionSpeed(-4.0);
-    EXPECT_DOUBLE_EQ(MotionTuning::speed(), -4.0);
+    EXPECT_DOUBLE_EQ(m_motion.speed(), -4.0);
 }
 
-TEST(PrefsQml, SingletonIsReachableFromQml)
+TEST_F(PrefsTest, TheViewsReadAndWriteTheInstanceTheirEngineWasGiven)
 {
-    // The shared instance reads the standard store: keep it inside a temporary config folder.
-    static QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQml
-        import Quillmere
-        QtObject {
+    Prefs& prefs = launch();
+    prefs.setHaptics(false);
+    Testing::ViewHarness view;
+    view.provide(prefs);
+    QQuickItem* root = view.load(R"(
+        Item {
             property bool haptics: Prefs.haptics
             property var pages: Prefs.pages
             property bool pill: Prefs.forcedStyle === "pill"
-        })", QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_TRUE(root) << component.errorString().toStdString();
+        })");
+    ASSERT_TRUE(root) << view.errors().toStdString();
 
-    EXPECT_EQ(root->property("haptics"), QVariant(Prefs::shared().haptics()));
-    EXPECT_EQ(root->property("pages").toStringList(), Prefs::shared().pageNames());
-    QQmlExpression write(qmlContext(root.get()), root.get(), QStringLiteral("Prefs.forcedStyle = \"pill\""));
+    EXPECT_EQ(root->property("haptics"), QVariant(false));
+    EXPECT_EQ(root->property("pages").toStringList(), prefs.pageNames());
+    QQmlExpression write(qmlContext(root), root, QStringLiteral("Prefs.forcedStyle = \"pill\""));
     write.evaluate();
     ASSERT_FALSE(write.hasError()) << write.error().toString().toStdString();
-    EXPECT_EQ(Prefs::shared().forcedStyle(), DisplayStyle::pill);
+    EXPECT_EQ(prefs.forcedStyle(), DisplayStyle::pill);
     EXPECT_TRUE(root->property("pill").toBool());
-    EXPECT_TRUE(Platform::UserDefaults::standard().filePath().startsWith(config.path()));
+    EXPECT_EQ(onDisk().value(QStringLiteral("forcedStyle")), QStringLiteral("pill"));
+}
+
+TEST(PrefsFile, TheProgramsStoreIsInTheConfigFolder)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    EXPECT_EQ(Platform::UserDefaults::standardPath(), config.path() + QStringLiteral("/quillmere/defaults.json"));
+    if (old.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", old);
 }

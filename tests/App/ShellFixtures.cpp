@@ -1,6 +1,6 @@
 #include "ShellFixtures.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 #include <gtest/gtest.h>
 

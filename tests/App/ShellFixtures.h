@@ -1,19 +1,38 @@
 #pragma once
 
-#include "App/AppTargets.h"
+#include "Base/MotionTuning.h"
+#include "Base/Prefs.h"
+#include "Features/Timers/TimerStore.h"
+#include "Platform/QmlInstances.h"
+#include "Platform/Updates.h"
+#include "Platform/UserDefaults.h"
+#include "Settings/ControlCenterModel.h"
+#include "Settings/SettingsWindow.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/AppTargets.h"
 
+#include "FakeClock.h"
+#include "FakeWindowManager.h"
+
+#include <QQmlEngine>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <memory>
 #include <stdexcept>
 
 namespace Testing {
 
-/// Records every call the shell makes outside itself, as one text per call.
+/// Records every call the shell makes outside itself, as one text per call. Its timer store
+/// and bridge are real.
 class RecordingTargets final : public AppTargets {
 public:
     QStringList calls;
     bool hooks = false;
     bool hookScriptThrows = false;
+    FakeClock clock;
+    TimerStore timerStore{clock};
+    IntentBridge bridge;
 
     void createServices() override { calls << "services"; }
     void startNotchManager() override { calls << "notchManager"; }
@@ -33,6 +52,8 @@ public:
     void startLevelHUD() override { calls << "levelHUD"; }
     void startCaptureWatcher() override { calls << "captureWatcher"; }
     void startUpdates() override { calls << "updates"; }
+    TimerStore& timers() override { return timerStore; }
+    IntentBridge& intents() override { return bridge; }
 
     void openActiveNotch(NotchPage page) override { calls << "open:" + NotchPages::toString(page); }
     void showSearch() override { calls << "search"; }
@@ -50,6 +71,36 @@ public:
         calls << "film:" + dir.toLocalFile() + ":" + NotchPages::toString(page);
     }
     void snapshotRun(const QUrl& dir) override { calls << "snapshot:" + dir.toLocalFile(); }
+};
+
+/// What an AppDelegate stands on in a test: recorded targets, fresh preferences on a throwaway
+/// file, a window manager whose trust the test sets, the update switches and a real settings
+/// window on an engine of its own.
+struct ShellParts {
+    explicit ShellParts(bool trusted = true)
+        : defaults(dir.filePath(QStringLiteral("defaults.json")), targets.clock), prefs(defaults, motion),
+          windowManager(trusted), settings(model, engine)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        Platform::QmlInstances::provide(engine, model);
+    }
+
+    /// A delegate on these parts.
+    std::unique_ptr<AppDelegate> delegate(const QStringList& arguments = {QStringLiteral("quillmere")})
+    {
+        return std::make_unique<AppDelegate>(targets, prefs, windowManager, settings, updates, arguments);
+    }
+
+    RecordingTargets targets;
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults;
+    MotionTuning motion;
+    Prefs prefs;
+    FakeWindowManager windowManager;
+    Updates updates;
+    ControlCenterModel model{nullptr};
+    QQmlEngine engine;
+    SettingsWindow settings;
 };
 
 /// The messages written to the log file from `offset` (a byte position) on, without stamps.

@@ -1,6 +1,6 @@
 #include "ShellFixtures.h"
 
-#include "App/SingleInstance.h"
+#include "Shell/SingleInstance.h"
 
 #include <gtest/gtest.h>
 

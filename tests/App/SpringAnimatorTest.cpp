@@ -1,5 +1,5 @@
-#include "App/MotionTuning.h"
-#include "App/SpringAnimator.h"
+#include "Base/MotionTuning.h"
+#include "Design/SpringAnimator.h"
 #include "Platform/ReduceMotion.h"
 
 #include "ViewHarness.h"
@@ -52,12 +52,14 @@ TEST(SpringAnimator, SpeedFactorIsReadWhenAnimationStarts)
 {
     AnimationStepper stepper;
     ReduceMotionFixture motion(false);
+    MotionTuning tuning;
     auto distanceAfter = [&](double speed) {
         SpringAnimator a;
         a.setReduceMotionSource(motion.source.get());
-        MotionTuning::setSpeed(speed);
+        a.setMotionTuning(&tuning);
+        tuning.setSpeed(speed);
         a.setTarget(100.0);
-        MotionTuning::setSpeed(1.0); // a change in flight does not touch this animation
+        tuning.setSpeed(1.0); // a change in flight does not touch this animation
         stepper.step(0.08);
         return a.value();
     };

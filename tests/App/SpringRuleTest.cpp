@@ -1,6 +1,6 @@
-#include "App/MotionTuning.h"
-#include "App/SpringAnimator.h"
-#include "App/SpringRule.h"
+#include "Base/MotionTuning.h"
+#include "Design/SpringAnimator.h"
+#include "Design/SpringRule.h"
 
 #include <gtest/gtest.h>
 
@@ -39,18 +39,17 @@ INSTANTIATE_TEST_SUITE_P(WorkedValues, SpringRuleCases, ::testing::Values(
 
 TEST(SpringRule, ReadsMotionTuningAtCallTime)
 {
-    EXPECT_EQ(MotionTuning::speed(), 1.0);
-    EXPECT_EQ(MotionTuning::bounce(), 0.5);
-    MotionTuning::setSpeed(2.0);
-    MotionTuning::setBounce(1.0);
-    const Spring s = SpringRule::spring(Springs::page.response, Springs::page.damping);
+    MotionTuning tuning;
+    EXPECT_EQ(tuning.speed(), 1.0);
+    EXPECT_EQ(tuning.bounce(), 0.5);
+    tuning.setSpeed(2.0);
+    tuning.setBounce(1.0);
+    const Spring s = SpringRule::spring(Springs::page.response, Springs::page.damping, tuning);
     EXPECT_NEAR(s.response, 0.21, 1e-9);
     EXPECT_NEAR(s.dampingFraction, 0.72, 1e-9);
-    EXPECT_NEAR(SpringRule::timedDuration(0.11), 0.055, 1e-9);
-    MotionTuning::setSpeed(0.1);
-    EXPECT_NEAR(SpringRule::timedDuration(0.11), 0.11 / 0.3, 1e-9);
-    MotionTuning::setSpeed(1.0);
-    MotionTuning::setBounce(0.5);
+    EXPECT_NEAR(SpringRule::timedDuration(0.11, tuning), 0.055, 1e-9);
+    tuning.setSpeed(0.1);
+    EXPECT_NEAR(SpringRule::timedDuration(0.11, tuning), 0.11 / 0.3, 1e-9);
 }
 
 TEST(SpringRule, MassSpringConversion)

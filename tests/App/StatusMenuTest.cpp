@@ -1,9 +1,9 @@
 #include "ShellFixtures.h"
 
-#include "App/AppDelegate.h"
-#include "App/Prefs.h"
-#include "App/Updates.h"
-#include "Dev/ControlCenterModel.h"
+#include "Shell/AppDelegate.h"
+#include "Base/Prefs.h"
+#include "Platform/Updates.h"
+#include "Settings/ControlCenterModel.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,6 @@ int iconOpacity(const QSystemTrayIcon& icon)
 
 class StatusMenu : public ::testing::Test {
 protected:
-    void SetUp() override { Prefs::shared().setNotchHidden(false); }
-    void TearDown() override { Prefs::shared().setNotchHidden(false); }
 
     QAction* item(const QString& title)
     {
@@ -57,8 +55,11 @@ protected:
         return nullptr;
     }
 
-    Testing::RecordingTargets targets;
-    AppDelegate delegate{targets, {"quillmere"}};
+    Testing::ShellParts parts;
+    Testing::RecordingTargets& targets = parts.targets;
+    Prefs& prefs = parts.prefs;
+    const std::unique_ptr<AppDelegate> made = parts.delegate();
+    AppDelegate& delegate = *made;
 };
 
 TEST_F(StatusMenu, HasTheRowsInOrder)
@@ -84,18 +85,18 @@ TEST_F(StatusMenu, HasTheRowsInOrder)
 
 TEST_F(StatusMenu, HideItemFollowsThePreference)
 {
-    Prefs::shared().setNotchHidden(true);
+    prefs.setNotchHidden(true);
     delegate.setupStatusItem();
     EXPECT_EQ(delegate.hideItem()->text(), "Show Notch");
     EXPECT_LT(iconOpacity(*delegate.statusItem()), 128) << "looks disabled while hidden";
 
     item("Show Notch")->trigger();
-    EXPECT_FALSE(Prefs::shared().notchHidden());
+    EXPECT_FALSE(prefs.notchHidden());
     EXPECT_EQ(delegate.hideItem()->text(), "Hide Notch");
     EXPECT_EQ(iconOpacity(*delegate.statusItem()), 255);
 
     // Changed elsewhere: the title catches up when the menu opens.
-    Prefs::shared().setNotchHidden(true);
+    prefs.setNotchHidden(true);
     emit delegate.menu()->aboutToShow();
     EXPECT_EQ(delegate.hideItem()->text(), "Show Notch");
     EXPECT_TRUE(targets.calls.isEmpty());
@@ -104,9 +105,9 @@ TEST_F(StatusMenu, HideItemFollowsThePreference)
 TEST_F(StatusMenu, ActionsReachTheirTargets)
 {
     delegate.setupStatusItem();
-    Prefs::shared().setNotchHidden(true);
+    prefs.setNotchHidden(true);
     item("Open Notch")->trigger();
-    EXPECT_FALSE(Prefs::shared().notchHidden()) << "opening the notch shows it again";
+    EXPECT_FALSE(prefs.notchHidden()) << "opening the notch shows it again";
     EXPECT_EQ(delegate.hideItem()->text(), "Hide Notch");
     item("Quick Search (⌃⌃)")->trigger();
     item("Ask by Voice")->trigger();
@@ -142,7 +143,7 @@ TEST_F(StatusMenu, SettingsWindowIsMadeOnceAndSwitchesTabs)
         EXPECT_EQ(window, first);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->size(), QSize(700, 540)) << "kept from the previous showing";
-        EXPECT_EQ(ControlCenterModel::shared().tab(), step.tab);
+        EXPECT_EQ(parts.model.tab(), step.tab);
         const auto* title = window->rootObject()->findChild<QObject*>("tabTitle");
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->property("text").toString(), ControlCenterTabs::toString(step.tab));
@@ -153,7 +154,7 @@ TEST_F(StatusMenu, SettingsWindowIsMadeOnceAndSwitchesTabs)
 
 TEST(ControlCenterTabs, TitlesMatchExactly)
 {
-    EXPECT_EQ(ControlCenterModel::shared().tabTitles(),
+    EXPECT_EQ(ControlCenterModel(nullptr).tabTitles(),
         (QStringList{"General", "Permissions", "Agents", "Feedback", "Playground"}));
     EXPECT_EQ(ControlCenterTabs::fromString("General"), ControlCenterTab::general);
     EXPECT_EQ(ControlCenterTabs::fromString("general"), std::nullopt);
@@ -162,7 +163,7 @@ TEST(ControlCenterTabs, TitlesMatchExactly)
 
 TEST(Updates, StaysOffWithoutAnUpdater)
 {
-    Updates& updates = Updates::shared();
+    Updates updates;
     updates.start();
     EXPECT_FALSE(updates.automaticallyChecks());
     EXPECT_FALSE(updates.automaticallyDownloads());

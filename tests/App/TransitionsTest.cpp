@@ -1,4 +1,4 @@
-#include "App/Transitions.h"
+#include "Design/Transitions.h"
 
 #include "ViewHarness.h"
 

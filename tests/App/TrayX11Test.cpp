@@ -1,6 +1,6 @@
 #include "ShellFixtures.h"
 
-#include "App/AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Platform/WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +52,9 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     });
     ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20000));
 
-    Testing::RecordingTargets targets;
-    AppDelegate delegate(targets, {"quillmere"});
+    Testing::ShellParts parts;
+    const auto made = parts.delegate();
+    AppDelegate& delegate = *made;
     delegate.setupStatusItem();
     QSystemTrayIcon* icon = delegate.statusItem();
     ASSERT_TRUE(QTest::qWaitFor([&] { return icon->geometry().isValid() && !icon->geometry().isEmpty(); }, 20000));

@@ -1,7 +1,7 @@
 #include "ShellFixtures.h"
 
-#include "App/AppDelegate.h"
-#include "App/Prefs.h"
+#include "Shell/AppDelegate.h"
+#include "Base/Prefs.h"
 #include "Platform/Paths.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +50,10 @@ protected:
 TEST_P(UrlCommands, DispatchByTheHostAsWritten)
 {
     const UrlCase& c = GetParam();
-    Testing::RecordingTargets targets;
-    AppDelegate delegate(targets, {"quillmere"});
+    Testing::ShellParts parts;
+    Testing::RecordingTargets& targets = parts.targets;
+    const auto made = parts.delegate();
+    AppDelegate& delegate = *made;
     QStringList urls, expected;
     for (const QString& url : c.urls)
         urls << expand(url);

@@ -1,4 +1,4 @@
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "FakeClock.h"
 #include "Platform/UserDefaults.h"
 
@@ -46,6 +46,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    Testing::FakeClock m_clock;
     QByteArray m_oldState;
 };
 } // namespace
@@ -68,11 +69,11 @@ TEST_F(UserDefaultsTest, ValuesKeepTheirTypeAcrossAReload)
         {"map", nested, QMetaType::QVariantMap},
     };
     {
-        UserDefaults d(path());
+        UserDefaults d(path(), m_clock);
         for (const Case& c : cases)
             d.setValue(QString::fromLatin1(c.key), c.value);
     }
-    UserDefaults reread(path());
+    UserDefaults reread(path(), m_clock);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const QVariant value = reread.value(QString::fromLatin1(c.key));
@@ -92,7 +93,7 @@ TEST_F(UserDefaultsTest, TypedGettersReadStoredValues)
 {
     writeFile(R"({"t": true, "zero": 0, "half": 1.5, "yes": "YES", "num": "12", "word": "pill",
                   "neg": -3.7, "strs": ["a", "b"], "mixed": ["a", 1], "obj": {"a": 1}})");
-    const UserDefaults d(path());
+    const UserDefaults d(path(), m_clock);
     struct Case {
         const char* key;
         bool b;
@@ -129,7 +130,7 @@ TEST_F(UserDefaultsTest, TypedGettersReadStoredValues)
 
 TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerButAreNeverWritten)
 {
-    UserDefaults d(path());
+    UserDefaults d(path(), m_clock);
     d.registerDefaults({{QStringLiteral("haptics"), true}, {QStringLiteral("hoverDelay"), 0.25}});
     EXPECT_TRUE(d.boolValue(QStringLiteral("haptics")));
     EXPECT_FALSE(d.contains(QStringLiteral("haptics")));
@@ -141,7 +142,7 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerButAreNeverWritten)
 
     d.remove(QStringLiteral("hoverDelay"));
     EXPECT_DOUBLE_EQ(d.doubleValue(QStringLiteral("hoverDelay")), 0.25);
-    EXPECT_EQ(UserDefaults(path()).value(QStringLiteral("hoverDelay")), QVariant());
+    EXPECT_EQ(UserDefaults(path(), m_clock).value(QStringLiteral("hoverDelay")), QVariant());
 
     d.setValue(QStringLiteral("haptics"), false);
     d.setValue(QStringLiteral("haptics"), QVariant());
@@ -151,7 +152,7 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerButAreNeverWritten)
 
 TEST_F(UserDefaultsTest, WritesReplaceTheFileAtomically)
 {
-    UserDefaults d(path());
+    UserDefaults d(path(), m_clock);
     d.setValue(QStringLiteral("a"), 1);
     const QString before = m_dir.filePath(QStringLiteral("config/before.json"));
     // A hard link keeps the old file reachable: an in-place write would change it too, a
@@ -170,11 +171,10 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndLogged)
     for (const QByteArray& content : contents) {
         SCOPED_TRACE(content.constData());
         Testing::FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 5, 7)));
+        Log log{nullptr};
         writeFile(content);
-        QCoreApplication::processEvents();
-        const qsizetype logged = Log::shared().lines().size();
 
-        UserDefaults d(path());
+        UserDefaults d(path(), clock);
         d.registerDefaults({{QStringLiteral("haptics"), true}});
         EXPECT_TRUE(d.boolValue(QStringLiteral("haptics")));
         EXPECT_FALSE(QFile::exists(path()));
@@ -182,12 +182,12 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndLogged)
         EXPECT_EQ(readFile(aside), content);
 
         QCoreApplication::processEvents();
-        ASSERT_EQ(Log::shared().lines().size(), logged + 1);
-        EXPECT_TRUE(Log::shared().lines().last().contains(aside));
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().last().contains(aside));
 
         // The next write starts a fresh file and leaves the set-aside copy alone.
         d.setValue(QStringLiteral("haptics"), false);
-        EXPECT_FALSE(UserDefaults(path()).boolValue(QStringLiteral("haptics")));
+        EXPECT_FALSE(UserDefaults(path(), clock).boolValue(QStringLiteral("haptics")));
         EXPECT_EQ(readFile(aside), content);
         QFile::remove(aside);
         QFile::remove(path());
@@ -198,9 +198,9 @@ TEST_F(UserDefaultsTest, SecondCorruptFileInTheSameSecondGetsItsOwnName)
 {
     Testing::FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     writeFile("{");
-    UserDefaults first(path());
+    UserDefaults first(path(), clock);
     writeFile("}");
-    UserDefaults second(path());
+    UserDefaults second(path(), clock);
     EXPECT_EQ(readFile(path() + QStringLiteral(".corrupt-20260302-090000")), QByteArray("{"));
     EXPECT_EQ(readFile(path() + QStringLiteral(".corrupt-20260302-090000-2")), QByteArray("}"));
 }

@@ -1,4 +1,4 @@
-#include "Features/Alerts/NotchToast.h"
+#include "Base/NotchToast.h"
 #include "Features/Calendar/CalendarItem.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 namespace {
 

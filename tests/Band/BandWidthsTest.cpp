@@ -39,16 +39,16 @@ TEST(BandWidths, ToastEarsFromMeasuredContent)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.toast.description().toStdString());
-        EXPECT_DOUBLE_EQ(BandWidths::toastEar(row.toast), row.ear);
+        EXPECT_DOUBLE_EQ(BandWidths::toastEar(row.toast, measurer), row.ear);
     }
 }
 
 TEST(BandWidths, AgentEarIsNeverBelowNinetyNine)
 {
     Testing::FakeTextMeasurer measurer;
-    EXPECT_DOUBLE_EQ(BandWidths::agentEar("Thinking"), 107);
-    EXPECT_DOUBLE_EQ(BandWidths::agentEar("Needs input"), 127);
-    EXPECT_DOUBLE_EQ(BandWidths::agentEar(""), 99);
+    EXPECT_DOUBLE_EQ(BandWidths::agentEar("Thinking", measurer), 107);
+    EXPECT_DOUBLE_EQ(BandWidths::agentEar("Needs input", measurer), 127);
+    EXPECT_DOUBLE_EQ(BandWidths::agentEar("", measurer), 99);
 }
 
 TEST(BandWidths, TimerTextFollowsTheTimerWithTheLeastTimeLeft)
@@ -89,20 +89,20 @@ TEST(BandWidths, SideWidthByKind)
     in.timers = {BandTimer{now.addSecs(3643), std::nullopt}};
     in.agentPhaseWord = "Reading";
 
-    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::timer, std::nullopt), 77.0); // "1:00:43"
-    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::agent, std::nullopt), BandWidths::agentEar("Reading"));
+    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::timer, std::nullopt, measurer), 77.0); // "1:00:43"
+    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::agent, std::nullopt, measurer), BandWidths::agentEar("Reading", measurer));
     for (NotchState::Closed kind : {NotchState::Closed::idle, NotchState::Closed::music, NotchState::Closed::event})
-        EXPECT_EQ(ClosedActivity::earWidth(in, kind, std::nullopt), std::nullopt) << NotchState::toString(kind).toStdString();
-    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::toast, NotchToast::level(LK::volume, 0, true)), 84.0);
+        EXPECT_EQ(ClosedActivity::earWidth(in, kind, std::nullopt, measurer), std::nullopt) << NotchState::toString(kind).toStdString();
+    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::toast, NotchToast::level(LK::volume, 0, true), measurer), 84.0);
 
     ClosedInputs noTimers = in;
     noTimers.timers.clear();
-    EXPECT_EQ(ClosedActivity::earWidth(noTimers, NotchState::Closed::timer, std::nullopt), std::nullopt);
+    EXPECT_EQ(ClosedActivity::earWidth(noTimers, NotchState::Closed::timer, std::nullopt, measurer), std::nullopt);
 
     ClosedInputs noNotches = in;
     noNotches.notchCount = 0;
-    EXPECT_EQ(ClosedActivity::earWidth(noNotches, NotchState::Closed::timer, std::nullopt), std::nullopt);
-    EXPECT_EQ(ClosedActivity::earWidth(noNotches, NotchState::Closed::toast, NotchToast::unlocked()), 74.0);
+    EXPECT_EQ(ClosedActivity::earWidth(noNotches, NotchState::Closed::timer, std::nullopt, measurer), std::nullopt);
+    EXPECT_EQ(ClosedActivity::earWidth(noNotches, NotchState::Closed::toast, NotchToast::unlocked(), measurer), 74.0);
 }
 
 TEST(QtTextMeasurer, MeasuresWithInterAndTheGivenStyle)

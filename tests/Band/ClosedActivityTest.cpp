@@ -1,10 +1,11 @@
 #include "Notch/ClosedActivity.h"
 
-#include "App/Prefs.h"
+#include "Base/Prefs.h"
 #include "Platform/UserDefaults.h"
 
 #include "FakeClock.h"
 #include "FakeTextMeasurer.h"
+#include "TempPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -185,9 +186,8 @@ TEST(ClosedActivityKey, LevelStepsKeepOneKeyPerKindAndOtherToastsChangeIt)
 
 TEST(ClosedActivityInputs, PreferencesSwitchTheirKindsOff)
 {
-    QTemporaryDir dir;
-    Platform::UserDefaults defaults(dir.filePath("defaults.json"));
-    Prefs prefs(defaults);
+    Testing::TempPrefs temp;
+    Prefs& prefs = temp.prefs;
     ClosedInputs in;
     in.readPreferences(prefs);
     EXPECT_TRUE(in.liveAgents && in.liveCalendar && in.liveTimer && in.liveMusic);
@@ -212,7 +212,7 @@ protected:
     Testing::FakeClock clock{base()};
     Testing::FakeTextMeasurer measurer;
     ClosedInputs inputs;
-    ClosedActivity activity;
+    ClosedActivity activity{clock, measurer};
 };
 
 TEST_F(ClosedActivityLifecycle, EachToastStaysForItsDisplayTime)
@@ -274,7 +274,7 @@ TEST_F(ClosedActivityLifecycle, AToastCoversARingingTimerUntilItEnds)
     EXPECT_TRUE(activity.timerRunning());
     clock.advance(2.2);
     EXPECT_EQ(NotchState::toString(activity.closed()), "timer");
-    EXPECT_EQ(activity.earOverride(), BandWidths::timerEar("Done"));
+    EXPECT_EQ(activity.earOverride(), BandWidths::timerEar("Done", measurer));
 }
 
 TEST_F(ClosedActivityLifecycle, ClearToastEndsItAtOnceAndOtherwiseOnlyRecomputes)
@@ -367,18 +367,18 @@ TEST_F(ClosedActivityLifecycle, SideWidthFollowsTheKindAndTheTimerTicks)
     inputs.timerNow = base();
     activity.updateActivity();
     EXPECT_EQ(NotchState::toString(activity.closed()), "timer");
-    EXPECT_EQ(activity.earOverride(), BandWidths::timerEar("0:43"));
+    EXPECT_EQ(activity.earOverride(), BandWidths::timerEar("0:43", measurer));
 
     inputs.timerNow = base().addSecs(-3600);
     activity.updateEars();
     EXPECT_EQ(ears.count(), 1);
-    EXPECT_EQ(activity.earOverride(), BandWidths::timerEar("1:00:43"));
+    EXPECT_EQ(activity.earOverride(), BandWidths::timerEar("1:00:43", measurer));
 
     inputs.timers.clear();
     inputs.agentBusy = true;
     inputs.agentPhaseWord = "Needs input";
     activity.updateActivity();
-    EXPECT_EQ(activity.earOverride(), BandWidths::agentEar("Needs input"));
+    EXPECT_EQ(activity.earOverride(), BandWidths::agentEar("Needs input", measurer));
 
     inputs.agentBusy = false;
     inputs.musicPlaying = true;
@@ -391,7 +391,7 @@ TEST_F(ClosedActivityLifecycle, SideWidthFollowsTheKindAndTheTimerTicks)
 
 TEST_F(ClosedActivityLifecycle, NothingRunsOnceTheOwnerIsGone)
 {
-    auto* owned = new ClosedActivity;
+    auto* owned = new ClosedActivity(clock, measurer);
     int calls = 0;
     owned->setInputSource([&] {
         ++calls;

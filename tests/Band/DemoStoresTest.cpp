@@ -1,8 +1,10 @@
-#include "Dev/MarketingShots.h"
 #include "Features/Calendar/CalendarStore.h"
+#include "Features/Music/DemoCover.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Timers/TimerStore.h"
 #include "FakeClock.h"
+#include "Platform/DesktopEntries.h"
+#include "Platform/Launcher.h"
 
 #include <QSignalSpy>
 
@@ -13,7 +15,7 @@ namespace {
 TEST(TimerStoreTicker, CountsOnlyWhileATimerRuns)
 {
     Testing::FakeClock clock;
-    TimerStore store;
+    TimerStore store(clock);
     QSignalSpy ticks(&store, &TimerStore::nowChanged);
 
     clock.advance(5);
@@ -36,7 +38,7 @@ TEST(TimerStoreTicker, CountsOnlyWhileATimerRuns)
 TEST(MusicDemo, FillsAPlayingItemOfTheChosenKindAndClearsWhenOff)
 {
     Testing::FakeClock clock;
-    MusicController music;
+    MusicController music(clock);
     QSignalSpy playing(&music, &MusicController::isPlayingChanged);
 
     music.setMockEnabled(true);
@@ -65,7 +67,7 @@ TEST(MusicDemo, FillsAPlayingItemOfTheChosenKindAndClearsWhenOff)
 
 TEST(MusicDemo, CoverIsTheGradientWithItsTwoShapes)
 {
-    const QImage cover = MarketingShots::cover();
+    const QImage cover = DemoCover::image();
     ASSERT_EQ(cover.size(), QSize(300, 300));
     // Orange at the top-left end of the gradient, violet at the bottom-right end.
     const QColor start = cover.pixelColor(2, 2);
@@ -82,7 +84,9 @@ TEST(MusicDemo, CoverIsTheGradientWithItsTwoShapes)
 TEST(CalendarDemo, OneDemoMeetingAtTheHeadUntilRemoved)
 {
     Testing::FakeClock clock;
-    CalendarStore store;
+    Platform::XdgDesktopEntries entries;
+    Platform::ProcessLauncher launcher;
+    CalendarStore store(clock, entries, launcher);
     QSignalSpy changed(&store, &CalendarStore::itemsChanged);
 
     store.injectDemoMeeting(true);

@@ -1,4 +1,4 @@
-#include "Features/Alerts/NotchToast.h"
+#include "Base/NotchToast.h"
 
 #include <gtest/gtest.h>
 

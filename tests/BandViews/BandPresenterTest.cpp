@@ -180,7 +180,8 @@ TEST(BandPresenter, TimerFaceReadsMapsFromQml)
         QVariantMap{{"endDate", now.addSecs(90)}, {"total", 120.0}},
         QVariantMap{{"endDate", now.addSecs(500)}, {"pausedRemaining", 42.3}, {"total", 100.0}},
     };
-    const TimerFace face = BandPresenter::timerFace(timers, false, now);
+    const BandPresenter presenter(&clock);
+    const TimerFace face = presenter.timerFace(timers, false, now);
     EXPECT_EQ(face.text, "0:43");
     EXPECT_TRUE(face.paused);
     EXPECT_DOUBLE_EQ(face.fraction, 0.423);

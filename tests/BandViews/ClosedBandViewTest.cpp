@@ -1,12 +1,13 @@
-#include "BandHarness.h"
-
 #include "Features/Agents/AgentStore.h"
-#include "Features/Alerts/NotchToast.h"
+#include "Base/NotchToast.h"
 #include "Notch/BandWidths.h"
 #include "Features/Calendar/CalendarItem.h"
 #include "FakeClock.h"
 #include "Platform/TextMeasurer.h"
+#include "TempPrefs.h"
+#include "FakeSoundPlayer.h"
 #include "VideoFixture.h"
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,17 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 namespace {
 
-using Testing::BandHarness;
+using Testing::AnimationStepper;
+
+// The closed band's views, in a window as wide as the band (pictures under shots/band).
+struct BandHarness : Testing::ViewHarness {
+    explicit BandHarness(QSize size = {420, 140}) : Testing::ViewHarness(size, QStringLiteral("band")) {}
+};
+
+const Platform::QtTextMeasurer kMeasurer;
 using Level = NotchToast::LevelKind;
 
 const QColor kDestructive(255, 0, 0);
@@ -71,17 +78,18 @@ TEST(ClosedBandView, EveryToastShowsItsSides)
     for (const bool notch : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + styleName(notch).toStdString());
+            AnimationStepper stepper;
             BandHarness view;
             // The side width the manager measures for this toast; a pill as wide as the notch.
-            const double ear = BandWidths::toastEar(c.toast);
+            const double ear = BandWidths::toastEar(c.toast, kMeasurer);
             QVariantMap more{{"toast", QVariant::fromValue(c.toast)}, {"earWidth", ear}};
             if (!notch)
                 more.insert("width", 120 + 2 * ear + 16);
-            QQuickItem* root = view.load("ClosedActivityView", band("toast", notch, more));
+            QQuickItem* root = view.loadType("ClosedActivityView", band("toast", notch, more));
             ASSERT_TRUE(root) << view.errors().toStdString();
             // Glyphs with an entrance (the ring, the padlock) settle within a second.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view.shows(view.grab(), root, c.colour, 12); }, 3000));
-            QTest::qWait(400);
+            EXPECT_TRUE(stepper.stepUntil([&] { return view.shows(view.grab(), root, c.colour, 12); }, 3.0));
+            stepper.step(0.4);
             view.grab(QStringLiteral("toast-%1-%2").arg(c.name, styleName(notch)));
             EXPECT_EQ(view.texts(), c.texts);
             // The leading content starts at the band's left edge, inside the insets.
@@ -102,7 +110,7 @@ TEST(ClosedBandView, NotchRowKeepsTheGapOverTheCutout)
     } cases[] = {{42, false, 281, 36}, {42, true, 297, 36}, {4, false, 209, 0}};
     for (const auto& c : cases) {
         BandHarness view({460, 100});
-        QQuickItem* root = view.load("ClosedActivityView",
+        QQuickItem* root = view.loadType("ClosedActivityView",
                                      band("toast", true, {{"earWidth", c.ear}, {"hovering", c.hovering},
                                                           {"toast", QVariant::fromValue(NotchToast::silent(true))}}));
         ASSERT_TRUE(root) << view.errors().toStdString();
@@ -120,13 +128,14 @@ TEST(ClosedBandView, NotchRowKeepsTheGapOverTheCutout)
 TEST(ClosedBandView, LevelToastInBothHudStyles)
 {
     for (const bool panel : {false, true}) {
+        AnimationStepper stepper;
         BandHarness view;
-        QQuickItem* root = view.load(
+        QQuickItem* root = view.loadType(
             "ClosedActivityView",
             band("toast", true, {{"hudPanel", panel}, {"earWidth", 84},
                                  {"toast", QVariant::fromValue(NotchToast::level(Level::volume, 0.8, true))}}));
         ASSERT_TRUE(root) << view.errors().toStdString();
-        QTest::qWait(20);
+        stepper.step(0.02);
         const QImage image = view.grab(panel ? "toast-level-panel" : "toast-level-muted");
         QQuickItem* row = view.find("levelRow");
         EXPECT_EQ(row != nullptr, panel);
@@ -147,8 +156,9 @@ TEST(ClosedBandView, LevelToastInBothHudStyles)
 
 TEST(ClosedBandView, SuccessiveLevelStepsKeepTheBandOthersReplaceIt)
 {
+    AnimationStepper stepper;
     BandHarness view;
-    QQuickItem* root = view.load("ClosedActivityView",
+    QQuickItem* root = view.loadType("ClosedActivityView",
                                  band("toast", true, {{"toast", QVariant::fromValue(NotchToast::level(Level::volume, 0.2, false))}}));
     ASSERT_TRUE(root) << view.errors().toStdString();
     QQuickItem* first = view.find("band");
@@ -163,14 +173,14 @@ TEST(ClosedBandView, SuccessiveLevelStepsKeepTheBandOthersReplaceIt)
     EXPECT_NE(view.find("band"), battery);
     EXPECT_TRUE(view.textItem("5%"));
     // The new band fades in and settles.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.find("band")->opacity() == 1.0; }, 3000));
+    EXPECT_TRUE(stepper.stepUntil([&] { return view.find("band")->opacity() == 1.0; }, 3.0));
 }
 
 TEST(ClosedBandView, LongNamesAreCutInTheMiddle)
 {
     BandHarness view({560, 100});
     const QString name = QStringLiteral("The Very Long Display Name Of The Studio");
-    QQuickItem* root = view.load("ClosedActivityView",
+    QQuickItem* root = view.loadType("ClosedActivityView",
                                  band("toast", true, {{"earWidth", 150},
                                                       {"toast", QVariant::fromValue(NotchToast::display(name, true))}}));
     ASSERT_TRUE(root) << view.errors().toStdString();
@@ -185,10 +195,10 @@ TEST(ClosedBandView, IdleDrawsNothing)
 {
     for (const bool notch : {true, false}) {
         BandHarness view;
-        QQuickItem* root = view.load("ClosedActivityView", band("idle", notch));
+        QQuickItem* root = view.loadType("ClosedActivityView", band("idle", notch));
         ASSERT_TRUE(root) << view.errors().toStdString();
         EXPECT_EQ(root->implicitWidth(), 0);
-        EXPECT_EQ(BandHarness::litPixels(view.grab("idle-" + styleName(notch))), 0);
+        EXPECT_EQ(Testing::ViewHarness::litPixels(view.grab("idle-" + styleName(notch))), 0);
     }
 }
 
@@ -213,8 +223,10 @@ TEST(ClosedBandView, Timers)
     for (const bool notch : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
+            AnimationStepper stepper;
             BandHarness view;
-            QQuickItem* root = view.load("ClosedActivityView",
+            view.provide<Platform::Clock>(clock);
+            QQuickItem* root = view.loadType("ClosedActivityView",
                                          band("timer", notch, {{"earWidth", 62}, {"timers", c.timers},
                                                                {"timerRinging", c.ringing}, {"timerNow", now}}));
             ASSERT_TRUE(root) << view.errors().toStdString();
@@ -241,11 +253,11 @@ TEST(ClosedBandView, Timers)
                 QObject* roll = text->property("roll").value<QObject*>();
                 ASSERT_TRUE(roll);
                 root->setProperty("timerNow", now.addSecs(1));
-                EXPECT_TRUE(QTest::qWaitFor([&] { return roll->property("generation").toInt() == 1; }, 3000));
+                EXPECT_TRUE(stepper.stepUntil([&] { return roll->property("generation").toInt() == 1; }, 3.0));
                 EXPECT_EQ(text->property("text").toString(), "0:09");
             }
             if (c.timers.isEmpty() && !c.ringing)
-                EXPECT_EQ(BandHarness::litPixels(image), 0);
+                EXPECT_EQ(Testing::ViewHarness::litPixels(image), 0);
         }
     }
 }
@@ -272,17 +284,22 @@ TEST(ClosedBandView, CaptureToastShowsThePicture)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const NotchToast toast = NotchToast::capture(QUrl::fromLocalFile(c.path), c.video);
+        AnimationStepper stepper;
         BandHarness view;
-        QQuickItem* root = view.load(
+        QQuickItem* root = view.loadType(
             "ClosedActivityView",
-            band("toast", true, {{"toast", QVariant::fromValue(toast)}, {"earWidth", BandWidths::toastEar(toast)}}));
+            band("toast", true, {{"toast", QVariant::fromValue(toast)}, {"earWidth", BandWidths::toastEar(toast, kMeasurer)}}));
         ASSERT_TRUE(root) << view.errors().toStdString();
         QQuickItem* thumb = view.find("captureThumb");
         ASSERT_TRUE(thumb);
         EXPECT_EQ(thumb->width(), 36);
         EXPECT_EQ(thumb->height(), 24);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view.shows(view.grab(), thumb, c.colour, 30); }, 10000));
-        QTest::qWait(400);
+        // The picture is read on a worker thread; its fade-in then runs on animation time.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            stepper.step(0.016);
+            return view.shows(view.grab(), thumb, c.colour, 30);
+        }, 10000));
+        stepper.step(0.4);
         const QImage image = view.grab(QStringLiteral("toast-capture-%1").arg(c.name));
         // The picture fills the middle; the chip colour is gone.
         EXPECT_TRUE(Testing::near(view.pixel(image, thumb, {18, 12}), c.colour, 30));
@@ -312,16 +329,17 @@ TEST(ClosedBandView, MusicWithAndWithoutArtwork)
     for (const bool notch : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
+            AnimationStepper stepper;
             BandHarness view;
             QVariantMap more{{"mediaKind", c.kind}, {"playing", true}, {"audioLive", true},
                              {"audioLevels", QVariantList{0.0, 0.5, 1.0, 0.0, 0.0, 0.0}},
                              {"tintEnabled", true}, {"musicTint", QColor(255, 200, 0)}};
             if (c.artwork.isValid())
                 more.insert("artwork", c.artwork);
-            QQuickItem* root = view.load("ClosedActivityView", band("music", notch, more));
+            QQuickItem* root = view.loadType("ClosedActivityView", band("music", notch, more));
             ASSERT_TRUE(root) << view.errors().toStdString();
             // Live levels 0, 0.5, 1 give bars of 2, 9 and 16, reached within 0.05 s.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view.find("bar2")->height() == 16; }, 2000));
+            EXPECT_TRUE(stepper.stepUntil([&] { return view.find("bar2")->height() == 16; }, 2.0));
             EXPECT_EQ(view.find("bar1")->height(), 9);
             EXPECT_EQ(view.find("bar0")->height(), 2);
             const QImage image = view.grab(QStringLiteral("music-%1-%2").arg(c.name, styleName(notch)));
@@ -330,9 +348,9 @@ TEST(ClosedBandView, MusicWithAndWithoutArtwork)
             // Away from the placeholder's note symbol.
             const QColor centre = view.pixel(image, tile, {4, tile->height() / 2});
             if (c.artwork.isValid())
-                EXPECT_TRUE(Testing::near(centre, c.artwork.value<QImage>().pixelColor(0, 0))) << centre.name().toStdString();
+                EXPECT_TRUE(Testing::near(centre, c.artwork.value<QImage>().pixelColor(0, 0), 8)) << centre.name().toStdString();
             else
-                EXPECT_TRUE(Testing::near(centre, QColor(20, 20, 20))) << centre.name().toStdString();
+                EXPECT_TRUE(Testing::near(centre, QColor(20, 20, 20), 8)) << centre.name().toStdString();
             // The bars take the music tint.
             QQuickItem* bars = view.find("equalizer");
             EXPECT_TRUE(view.shows(image, bars, QColor(255, 200, 0), 20));
@@ -343,7 +361,7 @@ TEST(ClosedBandView, MusicWithAndWithoutArtwork)
 QMetaMethod signal(QObject* object, const char* name)
 {
     const QMetaObject* meta = object->metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+    for (int i = 0; i < meta->methodCount(); ++i) {
         if (meta->method(i).methodType() == QMetaMethod::Signal && meta->method(i).name() == name)
             return meta->method(i);
     }
@@ -371,13 +389,14 @@ TEST(ClosedBandView, EventGlance)
     for (const bool notch : {true, false}) {
         for (const bool link : {true, false}) {
             SCOPED_TRACE(link ? "link" : "no link");
+            AnimationStepper stepper;
             BandHarness view({520, 140});
-            QQuickItem* root = view.load(
+            QQuickItem* root = view.loadType(
                 "ClosedActivityView",
                 band("event", notch, {{"hasEvent", true}, {"now", now}, {"width", 440},
                                       {"event", QVariant::fromValue(meeting(now.addSecs(61), link))}}));
             ASSERT_TRUE(root) << view.errors().toStdString();
-            QTest::qWait(20);
+            stepper.step(0.02);
             const QImage image = view.grab(QStringLiteral("event-%1-%2").arg(link ? "link" : "room", styleName(notch)));
             EXPECT_TRUE(view.textItem("2 min"));
             EXPECT_TRUE(view.textItem(link ? "meet.example.com" : "Room 4"));
@@ -406,7 +425,7 @@ TEST(ClosedBandView, EventGlance)
 TEST(ClosedBandView, EventWithoutAnItemShowsAWhiteCalendar)
 {
     BandHarness view;
-    QQuickItem* root = view.load("ClosedActivityView", band("event", true, {{"hasEvent", false}}));
+    QQuickItem* root = view.loadType("ClosedActivityView", band("event", true, {{"hasEvent", false}}));
     ASSERT_TRUE(root) << view.errors().toStdString();
     const QImage image = view.grab("event-none-notch");
     EXPECT_TRUE(view.texts().isEmpty());
@@ -435,8 +454,11 @@ TEST(BandIndicators, EqualizerModes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Testing::FakeClock clock;
+        AnimationStepper stepper(&clock);
         BandHarness view({60, 40});
-        QQuickItem* bars = view.load("EqualizerBars", {{"levels", levels}, {"playing", c.playing}, {"live", c.live},
+        view.provide<Platform::Clock>(clock);
+        QQuickItem* bars = view.loadType("EqualizerBars", {{"levels", levels}, {"playing", c.playing}, {"live", c.live},
                                                        {"reduceMotion", c.reduceMotion}});
         ASSERT_TRUE(bars) << view.errors().toStdString();
         EXPECT_EQ(bars->size(), QSizeF(17, 16));
@@ -447,10 +469,10 @@ TEST(BandIndicators, EqualizerModes)
             return out;
         };
         if (!c.heights.isEmpty()) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return heights() == c.heights; }, 2000)) << heights().at(0);
+            EXPECT_TRUE(stepper.stepUntil([&] { return heights() == c.heights; }, 2.0)) << heights().at(0);
         } else {
             const QList<double> first = heights();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return heights() != first; }, 2000));
+            EXPECT_TRUE(stepper.stepUntil([&] { return heights() != first; }, 2.0));
         }
         view.grab(QStringLiteral("equalizer-%1").arg(c.name));
     }
@@ -469,7 +491,7 @@ TEST(BandIndicators, ToastGlyphs)
     } batteries[] = {{0.07, false, 4}, {0.5, true, 12.5}, {1.2, false, 25}};
     for (const auto& c : batteries) {
         BandHarness view({60, 30});
-        QQuickItem* glyph = view.load("BatteryGlyph", {{"level", c.level}, {"charging", c.charging}, {"color", QColor(Qt::red)}});
+        QQuickItem* glyph = view.loadType("BatteryGlyph", {{"level", c.level}, {"charging", c.charging}, {"color", QColor(Qt::red)}});
         ASSERT_TRUE(glyph) << view.errors().toStdString();
         EXPECT_EQ(glyph->width(), 28.5);
         EXPECT_EQ(view.find("charge")->width(), c.fill);
@@ -477,19 +499,20 @@ TEST(BandIndicators, ToastGlyphs)
     }
 
     // The ring starts empty and fills to its level within 0.75 s.
+    AnimationStepper stepper;
     BandHarness ring({40, 40});
-    QQuickItem* levelRing = ring.load("LevelRing", {{"level", 0.12}, {"width", 22}, {"height", 22}});
+    QQuickItem* levelRing = ring.loadType("LevelRing", {{"level", 0.12}, {"width", 22}, {"height", 22}});
     ASSERT_TRUE(levelRing) << ring.errors().toStdString();
     EXPECT_EQ(levelRing->property("shown").toDouble(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return levelRing->property("shown").toDouble() == 0.12; }, 3000));
+    EXPECT_TRUE(stepper.stepUntil([&] { return levelRing->property("shown").toDouble() == 0.12; }, 3.0));
     EXPECT_TRUE(ring.shows(ring.grab("levelring-12"), levelRing, QColor(255, 0, 0), 10));
 
     // The padlock opens 0.3 s after it comes on screen.
     BandHarness lock({40, 40});
-    QQuickItem* unlock = lock.load("UnlockGlyph");
+    QQuickItem* unlock = lock.loadType("UnlockGlyph");
     ASSERT_TRUE(unlock) << lock.errors().toStdString();
     EXPECT_FALSE(unlock->property("open").toBool());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lock.find("openGlyph")->opacity() > 0.99; }, 3000));
+    EXPECT_TRUE(stepper.stepUntil([&] { return lock.find("openGlyph")->opacity() > 0.99; }, 3.0));
     lock.grab("unlock-open");
 }
 
@@ -498,7 +521,7 @@ TEST(BandIndicators, CountdownRingHand)
     const std::pair<double, double> cases[] = {{0.75, -90}, {1.2, 72}, {0.0, -360}};
     for (const auto& [remaining, angle] : cases) {
         BandHarness view({40, 40});
-        QQuickItem* ring = view.load("CountdownRing", {{"remaining", remaining}, {"width", 18}, {"height", 18}});
+        QQuickItem* ring = view.loadType("CountdownRing", {{"remaining", remaining}, {"width", 18}, {"height", 18}});
         ASSERT_TRUE(ring) << view.errors().toStdString();
         QObject* rotation = ring->findChild<QObject*>("handRotation");
         ASSERT_TRUE(rotation);
@@ -525,19 +548,25 @@ TEST(ClosedBandView, AgentWaitingAndWorking)
     for (const bool notch : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            AgentStore agents;
+            Testing::FakeClock clock;
+            Testing::FakeSoundPlayer sounds;
+            Testing::TempPrefs prefs;
+            AgentStore agents(clock, sounds, prefs.prefs);
             for (const QString& step : c.steps)
                 agents.simulate(step);
+            AnimationStepper stepper;
             BandHarness view({460, 100});
-            QQuickItem* root = view.load("ClosedActivityView",
+            view.provide<Platform::Clock>(clock);
+            QQuickItem* root = view.loadType("ClosedActivityView",
                                          band("agent", notch, {{"earWidth", 120}, {"agents", QVariant::fromValue(&agents)},
                                                                {"width", notch ? 437 : 376}}));
             ASSERT_TRUE(root) << view.errors().toStdString();
             QQuickItem* glance = view.find("agentGlance");
             ASSERT_TRUE(glance);
             EXPECT_EQ(glance->property("status").toInt(), 1); // Loader.Ready
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view.textItem(c.line) != nullptr; }, 2000)) << view.texts().join('|').toStdString();
-            QTest::qWait(300);
+            EXPECT_TRUE(stepper.stepUntil([&] { return view.textItem(c.line) != nullptr; }, 2.0))
+                << view.texts().join('|').toStdString();
+            stepper.step(0.3);
             view.grab(QStringLiteral("agent-%1-%2").arg(c.name, styleName(notch)));
             // The line ends at the outer edge of its side and takes the width offered.
             QQuickItem* status = view.find("agentStatus");

@@ -1,7 +1,8 @@
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Platform/Launcher.h"
 
+#include "FakeClock.h"
 #include "XdgFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@ namespace {
 // Records what would have been started; never starts anything.
 class FakeLauncher final : public Platform::Launcher {
 public:
-    FakeLauncher() { Platform::Launcher::setInstance(this); }
-    ~FakeLauncher() override { Platform::Launcher::setInstance(nullptr); }
     bool startDetached(const QString& program, const QStringList& arguments) override
     {
         started.append(QStringList{program} + arguments);
@@ -55,24 +54,43 @@ CalendarItem meeting(const QString& id, const QUrl& link = {})
     return item;
 }
 
-// The log's list of lines is filled on the next turn of the event loop.
-bool logged(const QString& line)
-{
-    return QTest::qWaitFor([&] {
-        const QStringList lines = Log::shared().lines();
-        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.endsWith(line); });
-    }, 5000);
-}
+// The desktop entries of the fixture's folders as they are on disk at each question.
+class FreshEntries final : public Platform::DesktopEntries {
+public:
+    std::optional<Entry> find(const QString& desktopId) const override
+    {
+        return Platform::XdgDesktopEntries().find(desktopId);
+    }
+    QIcon icon(const Entry& entry) const override { return Platform::XdgDesktopEntries().icon(entry); }
+    std::optional<Entry> defaultFor(const QString& mimeType) const override
+    {
+        return Platform::XdgDesktopEntries().defaultFor(mimeType);
+    }
+    std::optional<Entry> firstInCategory(const QString& category) const override
+    {
+        return Platform::XdgDesktopEntries().firstInCategory(category);
+    }
+};
 
 struct Fixture {
     XdgFixture xdg;
     EnvGuard state{"XDG_STATE_HOME", (xdg.root() + "/state").toUtf8()};
+    Log log{nullptr};
+    Testing::FakeClock clock;
+    FreshEntries entries;
     FakeLauncher launcher;
     UrlCatcher urls;
-    CalendarStore store;
+    CalendarStore store{clock, entries, launcher};
     QSignalSpy dismissed{&store, &CalendarStore::dismissedChanged};
 
-    Fixture() { xdg.install(); }
+    // The log's list of lines is filled on the next turn of the event loop.
+    bool logged(const QString& line)
+    {
+        return QTest::qWaitFor([&] {
+            const QStringList lines = log.lines();
+            return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.endsWith(line); });
+        }, 5000);
+    }
 };
 
 TEST(CalendarJoin, WithoutALinkStartsTheDefaultCalendarApplication)
@@ -83,7 +101,6 @@ TEST(CalendarJoin, WithoutALinkStartsTheDefaultCalendarApplication)
     f.xdg.writeEntry(f.xdg.systemDir(), "org.example.Chosen", "Exec=chosen %f\nCategories=Office;");
     f.xdg.writeFile(f.xdg.configHome() + "/mimeapps.list",
                     "[Default Applications]\ntext/calendar=org.example.Chosen.desktop\n");
-    f.xdg.install();
 
     f.store.join(meeting("a"));
     EXPECT_EQ(f.launcher.started, QList<QStringList>({{"chosen"}}));
@@ -93,7 +110,6 @@ TEST(CalendarJoin, WithoutALinkStartsTheDefaultCalendarApplication)
 
     // Without a default the first installed calendar application opens.
     QFile::remove(f.xdg.configHome() + "/mimeapps.list");
-    f.xdg.install();
     f.store.join(meeting("b"));
     ASSERT_EQ(f.launcher.started.size(), 2);
     EXPECT_EQ(f.launcher.started.last(), QStringList({"/opt/Agenda App/agenda", "--component=calendar"}));
@@ -104,21 +120,19 @@ TEST(CalendarJoin, NothingToStartStillDismissesTheItem)
 {
     Fixture f;
     f.xdg.writeEntry(f.xdg.systemDir(), "org.example.Office", "Exec=office\nCategories=Office;");
-    f.xdg.install();
 
     f.store.join(meeting("a"));
     EXPECT_TRUE(f.launcher.started.isEmpty());
-    EXPECT_TRUE(logged("Cannot open the calendar application because none is installed"));
+    EXPECT_TRUE(f.logged("Cannot open the calendar application because none is installed"));
     EXPECT_TRUE(f.store.dismissed().contains("a"));
     EXPECT_EQ(f.dismissed.count(), 1);
 
     // A program that does not start is logged; the item goes all the same.
     f.xdg.writeEntry(f.xdg.systemDir(), "org.example.Agenda", "Exec=agenda\nCategories=Calendar;");
-    f.xdg.install();
     f.launcher.succeed = false;
     f.store.join(meeting("b"));
     EXPECT_EQ(f.launcher.started.size(), 1);
-    EXPECT_TRUE(logged("Cannot open the calendar application because agenda did not start"));
+    EXPECT_TRUE(f.logged("Cannot open the calendar application because agenda did not start"));
     EXPECT_TRUE(f.store.dismissed().contains("b"));
 }
 
@@ -126,7 +140,6 @@ TEST(CalendarJoin, AWebLinkOpensTheLinkAndNotTheApplication)
 {
     Fixture f;
     f.xdg.writeEntry(f.xdg.systemDir(), "org.example.Agenda", "Exec=agenda\nCategories=Calendar;");
-    f.xdg.install();
     const QUrl link("https://meet.example.com/abc-defg-hij");
 
     f.store.join(meeting("a", link));

@@ -6,16 +6,15 @@
 #include <utility>
 #include <vector>
 
-/// Records every tap with the clock's uptime; installs itself for its lifetime.
+/// Records every tap with the uptime of `clock`.
 class FakeHaptics final : public Platform::HapticsBackend {
 public:
-    FakeHaptics() { setInstance(this); }
-    ~FakeHaptics() override { setInstance(nullptr); }
+    explicit FakeHaptics(const Platform::Clock& clock) : m_clock(clock) {}
 
-    void perform(Platform::HapticPattern pattern) override
-    {
-        taps.emplace_back(pattern, Platform::Clock::instance().uptime());
-    }
+    void perform(Platform::HapticPattern pattern) override { taps.emplace_back(pattern, m_clock.uptime()); }
 
     std::vector<std::pair<Platform::HapticPattern, double>> taps;
+
+private:
+    const Platform::Clock& m_clock;
 };

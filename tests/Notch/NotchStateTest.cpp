@@ -1,5 +1,7 @@
-#include "App/Prefs.h"
+#include "Base/Prefs.h"
 #include "Notch/NotchState.h"
+
+#include "TempPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +18,16 @@ const QSizeF kPill(120, 32);
 // Each test starts from the default preferences the rules read.
 class NotchStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetPrefs(); }
-    void TearDown() override { resetPrefs(); }
-    static void resetPrefs()
-    {
-        Prefs::shared().setPages(NotchPages::allCases());
-        Prefs::shared().setHudStyle(QStringLiteral("compact"));
-    }
     static QList<NotchPage> firstPages(int n) { return NotchPages::allCases().mid(0, n); }
-};
 
-std::unique_ptr<NotchState> makeState(Style style, QSizeF base)
-{
-    return std::make_unique<NotchState>(style, base, 1, style == Style::pill ? 4 : 0);
-}
+    std::unique_ptr<NotchState> makeState(Style style, QSizeF base)
+    {
+        return std::make_unique<NotchState>(style, base, 1, style == Style::pill ? 4 : 0, prefs());
+    }
+    Prefs& prefs() { return m_prefs.prefs; }
+
+    Testing::TempPrefs m_prefs;
+};
 
 // --- pages -----------------------------------------------------------------------------------
 
@@ -99,7 +97,7 @@ class ClosedBand : public NotchStateTest, public ::testing::WithParamInterface<C
 TEST_P(ClosedBand, EarAndSize)
 {
     const ClosedCase& c = GetParam();
-    Prefs::shared().setHudStyle(c.hudStyle);
+    prefs().setHudStyle(c.hudStyle);
     auto s = makeState(c.style, c.base);
     s->setClosed(c.closed);
     s->setHovering(c.hovering);
@@ -159,7 +157,7 @@ class OpenPanel : public NotchStateTest, public ::testing::WithParamInterface<Op
 TEST_P(OpenPanel, OpenSize)
 {
     const OpenCase& c = GetParam();
-    Prefs::shared().setPages(firstPages(c.pageCount));
+    prefs().setPages(firstPages(c.pageCount));
     auto s = makeState(c.style, c.base);
     s->go(c.page);
     if (c.setup)
@@ -213,7 +211,7 @@ TEST_F(NotchStateTest, MinBodyWidthGrowsWithThePages)
         {Style::notch, kCutout, 8, 413},
     };
     for (const Case& c : cases) {
-        Prefs::shared().setPages(firstPages(c.pages));
+        prefs().setPages(firstPages(c.pages));
         EXPECT_EQ(makeState(c.style, c.base)->minBodyWidth(), c.width) << c.pages << " pages";
     }
 }
@@ -275,8 +273,8 @@ TEST_F(NotchStateTest, SettersNotifyOnlyOnChangeAndSizesFollowTheirInputs)
     s->setAppeared(true); // not an input of any size
     EXPECT_EQ(sizes.count(), 1);
 
-    Prefs::shared().setHudStyle(kPanel);
-    Prefs::shared().setPages({NotchPage::music});
+    prefs().setHudStyle(kPanel);
+    prefs().setPages({NotchPage::music});
     EXPECT_EQ(sizes.count(), 3);
 }
 

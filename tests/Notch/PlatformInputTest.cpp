@@ -1,4 +1,4 @@
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "Platform/Screens.h"
 #include "Platform/X11EventMonitor.h"
 
@@ -25,9 +25,10 @@ TEST(X11EventMonitor, StaysOffWithoutX11AndSaysSoOnce)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         GTEST_SKIP() << "runs where there is no X11";
+    Log log{nullptr};
     Platform::X11EventMonitor monitor;
-    const auto mentions = [] {
-        return Log::shared().lines().filter(QStringLiteral("Cannot watch the pointer outside our windows")).size();
+    const auto mentions = [&log] {
+        return log.lines().filter(QStringLiteral("Cannot watch the pointer outside our windows")).size();
     };
     const qsizetype before = mentions();
     EXPECT_FALSE(monitor.start());

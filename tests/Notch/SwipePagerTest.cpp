@@ -1,6 +1,7 @@
-#include "App/Prefs.h"
+#include "Base/Prefs.h"
 #include "FakeClock.h"
 #include "FakeHaptics.h"
+#include "TempPrefs.h"
 #include "Notch/Haptics.h"
 #include "Notch/NotchState.h"
 #include "Notch/SwipePager.h"
@@ -18,20 +19,13 @@ constexpr double kTolerance = 0.05;
 
 class SwipePagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { m_state.setContentVisible(true); }
+    Prefs& prefs() { return m_prefs.prefs; }
+    /// Back to the defaults of the preferences a swipe reads.
+    void resetPrefs()
     {
-        resetPrefs();
-        m_state.setContentVisible(true);
-    }
-    void TearDown() override { resetPrefs(); }
-    static void resetPrefs()
-    {
-        Prefs& p = Prefs::shared();
-        p.setPages(NotchPages::allCases());
-        p.setSwipeDistance(110);
-        p.setSwipeHold(0.22);
-        p.setReverseSwipe(false);
-        p.setHaptics(true);
+        for (const char* key : {"swipeDistance", "swipeHold", "reverseSwipe", "haptics"})
+            prefs().setProperty(key, Prefs::defaultValue(QString::fromLatin1(key)));
     }
 
     void begin(double dx, double dy = 0) { m_pager.handleScroll({dx, dy, true, false, ScrollInput::Began}); }
@@ -45,12 +39,15 @@ protected:
         return out;
     }
 
+    Testing::TempPrefs m_prefs;
     Testing::FakeClock m_clock;
-    FakeHaptics m_haptics;
+    FakeHaptics m_haptics{m_clock};
+    Haptics m_feel{m_haptics, m_prefs.prefs, m_clock};
     QObject m_owner;
-    NotchState m_state{NotchState::Style::notch, QSizeF(185, 32), 1, 0};
+    NotchState m_state{NotchState::Style::notch, QSizeF(185, 32), 1, 0, m_prefs.prefs};
     std::vector<Animation> m_animations;
-    SwipePager m_pager{m_state, &m_owner, [this](Animation a, const std::function<void()>& change) {
+    SwipePager m_pager{m_state, &m_owner, m_prefs.prefs, m_clock, m_feel,
+                       [this](Animation a, const std::function<void()>& change) {
                            m_animations.push_back(a);
                            change();
                        }};
@@ -67,11 +64,11 @@ TEST_F(SwipePagerTest, IgnoresWheelsInertiaAndBusyNotches)
         {"searching", [](NotchState& s) { s.setSearching(true); }, {-60, 0, true, false, ScrollInput::Began}},
     };
     for (const Case& c : cases) {
-        NotchState state(NotchState::Style::pill, QSizeF(120, 32), 1, 4);
+        NotchState state(NotchState::Style::pill, QSizeF(120, 32), 1, 4, prefs());
         state.setContentVisible(true);
         if (c.setup)
             c.setup(state);
-        SwipePager pager(state, &m_owner);
+        SwipePager pager(state, &m_owner, prefs(), m_clock, m_feel);
         pager.handleScroll(c.event);
         for (int i = 0; i < 5; ++i)
             pager.handleScroll({-60, 0, c.event.precise, c.event.momentum, ScrollInput::Changed});
@@ -166,7 +163,7 @@ TEST_F(SwipePagerTest, PreferencesShapeTheGesture)
     for (const Case& c : cases) {
         resetPrefs();
         if (c.prefs)
-            c.prefs(Prefs::shared());
+            c.prefs(prefs());
         m_state.go(c.from);
         m_haptics.taps.clear();
         begin(c.dx);
@@ -181,7 +178,7 @@ TEST_F(SwipePagerTest, PreferencesShapeTheGesture)
 
 TEST_F(SwipePagerTest, EdgeBumpWithAShortDistance)
 {
-    Prefs::shared().setSwipeDistance(20);
+    prefs().setSwipeDistance(20);
     m_state.go(NotchPage::mirror);
     begin(-23);
     EXPECT_TRUE(m_haptics.taps.empty());
@@ -191,7 +188,7 @@ TEST_F(SwipePagerTest, EdgeBumpWithAShortDistance)
 
 TEST_F(SwipePagerTest, NegativeHoldMeansNoHold)
 {
-    Prefs::shared().setSwipeHold(-1);
+    prefs().setSwipeHold(-1);
     begin(-110);
     EXPECT_EQ(m_state.page(), NotchPage::timers);
     move(-110);
@@ -237,38 +234,38 @@ TEST_F(SwipePagerTest, WheelEventsTranslate)
 
 class HapticsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Prefs::shared().setHaptics(true); }
-    void TearDown() override { Prefs::shared().setHaptics(true); }
+    Testing::TempPrefs m_prefs;
     Testing::FakeClock m_clock;
-    FakeHaptics m_haptics;
+    FakeHaptics m_haptics{m_clock};
+    Haptics m_feel{m_haptics, m_prefs.prefs, m_clock};
 };
 
 using Taps = std::vector<std::pair<HapticPattern, double>>;
 
 TEST_F(HapticsTest, HoverTapsTwiceAndChecksThePreferenceEachTime)
 {
-    Haptics::hover();
+    m_feel.hover();
     m_clock.advance(1);
     EXPECT_EQ(m_haptics.taps, (Taps{{HapticPattern::Alignment, 0}, {HapticPattern::Generic, 0.08}}));
 
     m_haptics.taps.clear();
-    Haptics::hover();
-    Prefs::shared().setHaptics(false);
+    m_feel.hover();
+    m_prefs.prefs.setHaptics(false);
     m_clock.advance(1);
     EXPECT_EQ(m_haptics.taps, (Taps{{HapticPattern::Alignment, 1}}));
 }
 
 TEST_F(HapticsTest, LimitBumpsTwiceEvenIfTurnedOffBetween)
 {
-    Haptics::limit();
-    Prefs::shared().setHaptics(false);
+    m_feel.limit();
+    m_prefs.prefs.setHaptics(false);
     m_clock.advance(1);
     EXPECT_EQ(m_haptics.taps, (Taps{{HapticPattern::Generic, 0}, {HapticPattern::Generic, 0.09}}));
 
     m_haptics.taps.clear();
-    Haptics::limit();
-    Haptics::detent(HapticPattern::Alignment);
-    Haptics::hover();
+    m_feel.limit();
+    m_feel.detent(HapticPattern::Alignment);
+    m_feel.hover();
     m_clock.advance(1);
     EXPECT_TRUE(m_haptics.taps.empty());
 }

@@ -63,11 +63,11 @@ TEST(FakeClock, JobScheduledFromAJobRunsWithinTheSameAdvance)
 
 TEST(SystemClock, AfterFiresOnceAndCancelStopsIt)
 {
-    ASSERT_EQ(dynamic_cast<Platform::SystemClock*>(&Clock::instance()) != nullptr, true);
+    Platform::SystemClock clock;
     int fired = 0, cancelledFired = 0;
     QObject owner;
-    auto handle = Clock::instance().after(0.01, &owner, [&] { ++fired; });
-    auto cancelled = Clock::instance().after(0.01, &owner, [&] { ++cancelledFired; });
+    auto handle = clock.after(0.01, &owner, [&] { ++fired; });
+    auto cancelled = clock.after(0.01, &owner, [&] { ++cancelledFired; });
     cancelled.cancel();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 5000));
     QTest::qWait(30);
@@ -81,7 +81,7 @@ TEST(Debouncer, OnlyTheLastStartRuns)
     FakeClock clock;
     int runs = 0;
     QObject owner;
-    Platform::Debouncer debounce(&owner, 0.3, [&] { ++runs; });
+    Platform::Debouncer debounce(clock, &owner, 0.3, [&] { ++runs; });
     debounce.start();
     clock.advance(0.2);
     debounce.start();

@@ -1,5 +1,4 @@
-#include "App/Services.h"
-#include "Features/Alerts/NotchToast.h"
+#include "Base/NotchToast.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
@@ -35,10 +34,9 @@ class ClosedBandTest : public SurfaceFixture {
 protected:
     void SetUp() override
     {
-        SurfaceFixture::SetUp();
         screens.setScreens({Testing::FakeScreens::withCutout("A", {0, 0, 1920, 1080}, 32, 860, 860)});
         screens.setPointer({10, 500});
-        manager = std::make_unique<NotchManager>(true);
+        manager = std::make_unique<NotchManager>(collaborators());
         manager->start();
         clock.advance(0.1);
         ASSERT_EQ(manager->controllers().size(), 1);
@@ -46,29 +44,14 @@ protected:
         ASSERT_NE(notch->rootView(), nullptr);
         notch->panel().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&notch->panel()));
-        // Springs step on the animation timer; the fake clock drives the state's own timing.
-        ASSERT_TRUE(QTest::qWaitFor([&] { clock.advance(0.02); return shown(find(notch->rootView(), "surface")); }, 5000));
+        ASSERT_TRUE(settle([&] { return shown(find(notch->rootView(), "surface")); }));
     }
 
-    void TearDown() override
-    {
-        // The stores live for the process: leave them as the next test expects them.
-        Services& services = Services::shared();
-        for (const NotchTimer& timer : services.timers().timers())
-            services.timers().cancel(timer);
-        services.music().setMockEnabled(false);
-        services.calendar().removeDemoMeetings();
-        services.agents().clearSimulation();
-        manager.reset();
-        SurfaceFixture::TearDown();
-    }
+    void TearDown() override { manager.reset(); }
 
-    // Steps virtual time along with the animation timer until `done`, so springs and the
-    // state's own timing both move.
-    bool settle(const std::function<bool()>& done)
-    {
-        return QTest::qWaitFor([&] { clock.advance(0.02); return done(); }, 5000);
-    }
+    // Steps the animations and virtual time together until `done`, so springs and the state's
+    // own timing both move.
+    bool settle(const std::function<bool()>& done) { return stepper.stepUntil(done, 5.0); }
 
     // Shown at full opacity inside a surface that has grown to the band's size (the surface
     // clips, so ears still growing hide their content).
@@ -83,6 +66,7 @@ protected:
 
     QString closed() const { return notch->state().property("closed").toString(); }
 
+    Testing::AnimationStepper stepper{&clock};
     std::unique_ptr<NotchManager> manager;
     NotchController* notch = nullptr;
 };
@@ -95,12 +79,12 @@ TEST_F(ClosedBandTest, AToastShowsBesideTheCutoutAndANudgeShakesTheBand)
     QQuickItem* root = notch->rootView();
     QQuickItem* leading = nullptr;
     QQuickItem* trailing = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(settle([&] {
         leading = find(root, "toastLeading");
         trailing = find(root, "toastTrailing");
         QQuickItem* band = find(root, "band");
         return leading && trailing && band && band->opacity() > 0.99 && leading->width() > 0;
-    }, 5000));
+    }));
     EXPECT_TRUE(leading->isVisible());
     EXPECT_TRUE(trailing->isVisible());
 
@@ -142,19 +126,17 @@ TEST_F(ClosedBandTest, AToastShowsBesideTheCutoutAndANudgeShakesTheBand)
     EXPECT_NEAR(offset(), 0, 0.01);
     manager->nudge();
     double furthest = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(settle([&] {
         furthest = std::max(furthest, std::abs(offset()));
         return furthest > 2;
-    }, 5000));
+    }));
     // The shake ends where it started.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(offset()) < 0.01; }, 5000));
+    EXPECT_TRUE(settle([&] { return std::abs(offset()) < 0.01; }));
 }
 
 TEST_F(ClosedBandTest, EachStoreDrivesItsBandInTheRootView)
 {
-    Services& services = Services::shared();
-
-    services.music().setMockEnabled(true);
+    music.setMockEnabled(true);
     ASSERT_TRUE(settle([&] { return closed() == "music" && bandShows("artwork") && bandShows("equalizer"); }));
     {
         QQuickItem* art = find(notch->rootView(), "artwork");
@@ -166,7 +148,7 @@ TEST_F(ClosedBandTest, EachStoreDrivesItsBandInTheRootView)
     }
 
     // A meeting within ten minutes outranks music; its dismiss button hands the band back.
-    services.calendar().injectDemoMeeting(true);
+    calendar.injectDemoMeeting(true);
     ASSERT_TRUE(settle([&] { return closed() == "event" && bandShows("eventGlance") && bandShows("joinButton"); }));
     notch->panel().grabWindow().save(shotPath("closed-event-demo"));
     QQuickItem* dismiss = find(notch->rootView(), "dismissButton");
@@ -175,20 +157,20 @@ TEST_F(ClosedBandTest, EachStoreDrivesItsBandInTheRootView)
     ASSERT_TRUE(settle([&] { return closed() == "music"; }));
 
     // A running timer outranks music but not a meeting.
-    services.timers().start(90);
+    timers.start(90);
     ASSERT_TRUE(settle([&] { return closed() == "timer" && bandShows("countdownRing") && bandShows("timerText"); }));
     notch->panel().grabWindow().save(shotPath("closed-timer-demo"));
 
     // Agent activity outranks the timer.
-    services.agents().simulate("start");
+    agents.simulate("start");
     ASSERT_TRUE(settle([&] { return closed() == "agent" && bandShows("agentGlance") && bandShows("agentStatus"); }));
     notch->panel().grabWindow().save(shotPath("closed-agent-demo"));
 
-    services.agents().clearSimulation();
+    agents.clearSimulation();
     ASSERT_TRUE(settle([&] { return closed() == "timer"; }));
-    for (const NotchTimer& timer : services.timers().timers())
-        services.timers().cancel(timer);
-    services.music().setMockEnabled(false);
+    for (const NotchTimer& timer : timers.timers())
+        timers.cancel(timer);
+    music.setMockEnabled(false);
     EXPECT_TRUE(settle([&] { return closed() == "idle" && !bandShows("equalizer") && !bandShows("countdownRing"); }));
 }
 
@@ -201,7 +183,7 @@ TEST_F(ClosedBandTest, AToastFlashedWhileOpenWaitsBehindThePanelAndStillEndsOnTi
     EXPECT_EQ(closed(), "toast");
     // The open panel keeps the surface; the toast's ears are not drawn over it.
     clock.advance(0.2);
-    QTest::qWait(50);
+    stepper.step(0.05);
     EXPECT_FALSE(bandShows("toastLeading"));
 
     notch->close();
@@ -214,13 +196,13 @@ TEST_F(ClosedBandTest, AToastFlashedWhileOpenWaitsBehindThePanelAndStillEndsOnTi
 
 TEST_F(ClosedBandTest, AToastFlashedWhileHiddenLeavesNothingBehind)
 {
-    Prefs::shared().setNotchHidden(true);
+    prefs.setNotchHidden(true);
     clock.advance(0.4);
     ASSERT_TRUE(manager->controllers().isEmpty());
 
     manager->flash(NotchToast::battery(9));
     clock.advance(1.0);
-    Prefs::shared().setNotchHidden(false);
+    prefs.setNotchHidden(false);
     clock.advance(0.4);
     ASSERT_EQ(manager->controllers().size(), 1);
     notch = manager->controllers().first();

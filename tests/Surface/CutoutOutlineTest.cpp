@@ -1,4 +1,4 @@
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "Notch/CutoutHits.h"
 #include "Notch/NotchProbeKey.h"
 
@@ -18,11 +18,11 @@ QStringList namesOf(const QList<CutoutHits::Hit>& hits)
     return out;
 }
 
-int areaLines()
+int areaLines(const Log& log)
 {
     QCoreApplication::processEvents();
     int n = 0;
-    for (const QString& line : Log::shared().lines())
+    for (const QString& line : log.lines())
         n += line.contains(QStringLiteral("Notch area: "));
     return n;
 }
@@ -55,26 +55,27 @@ TEST(CutoutOutline, HitsAreProbesReachingMoreThanHalfAPointUnderTheCutout)
 
 TEST(CutoutOutline, LogsEachNewNonEmptyListOnceButNotTheFirstLook)
 {
+    Log log{nullptr};
     CutoutHits model;
     const QVariantMap under{{"band-dots", QRectF(480, 10, 40, 20)}, {"band-title", QRectF(290, 10, 40, 20)}};
-    const int before = areaLines();
+    const int before = areaLines(log);
     model.classBegin(); // made by QML
     model.setCutout(kCutout);
     model.setProbes(under);
     model.componentComplete(); // the first look
-    EXPECT_EQ(areaLines(), before);
+    EXPECT_EQ(areaLines(log), before);
     model.setProbes({});
     model.setProbes(under);
-    EXPECT_EQ(areaLines(), before + 1);
-    EXPECT_TRUE(Log::shared().lines().last().endsWith("Notch area: band-dots, band-title reaches under the camera"));
+    EXPECT_EQ(areaLines(log), before + 1);
+    EXPECT_TRUE(log.lines().last().endsWith("Notch area: band-dots, band-title reaches under the camera"));
     QVariantMap moved = under;
     moved["band-dots"] = QRectF(481, 10, 40, 20); // same names
     model.setProbes(moved);
-    EXPECT_EQ(areaLines(), before + 1);
+    EXPECT_EQ(areaLines(log), before + 1);
     EXPECT_TRUE(model.any());
     model.setProbes({});
     EXPECT_FALSE(model.any());
-    EXPECT_EQ(areaLines(), before + 1);
+    EXPECT_EQ(areaLines(log), before + 1);
 }
 
 TEST(CutoutOutline, ProbesFollowTheReportsOnlyWhileCollecting)

@@ -17,7 +17,7 @@ protected:
     {
         if (all.isEmpty())
             all = {screen};
-        return std::make_unique<NotchController>(screen, forced, all, false);
+        return std::make_unique<NotchController>(screen, forced, all, context(false));
     }
     /// A point inside the closed band of `c`.
     static QPointF onBand(const NotchController& c) { return c.outlineScreenRect(c.state().closedSize()).center(); }
@@ -114,7 +114,7 @@ TEST_F(NotchControllerTest, AnOpenDuringTheCollapseStepKeepsTheNotchOpen)
 TEST_F(NotchControllerTest, HoverGrowsTheBandAndOpensAfterTheHoverDelay)
 {
     for (double delay : {0.25, 0.6}) {
-        Prefs::shared().setHoverDelay(delay);
+        prefs.setHoverDelay(delay);
         auto c = make();
         NotchState& s = c->state();
         haptics.taps.clear();

@@ -1,4 +1,4 @@
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
@@ -11,19 +11,19 @@
 
 namespace {
 
-int rebuildLines()
+int rebuildLines(const Log& log)
 {
     QCoreApplication::processEvents();
     int n = 0;
-    for (const QString& line : Log::shared().lines())
+    for (const QString& line : log.lines())
         n += line.contains(QStringLiteral("Notch on "));
     return n;
 }
 
-QString lastRebuildLine()
+QString lastRebuildLine(const Log& log)
 {
     QCoreApplication::processEvents();
-    const QStringList lines = Log::shared().lines();
+    const QStringList lines = log.lines();
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         if (const qsizetype at = it->indexOf(QStringLiteral("Notch on ")); at >= 0)
             return it->mid(at);
@@ -35,13 +35,12 @@ class NotchManagerTest : public SurfaceFixture {
 protected:
     void SetUp() override
     {
-        SurfaceFixture::SetUp();
         screens.setScreens({plainScreen({0, 0, 1920, 1080}, "A"), plainScreen({1920, 0, 1920, 1080}, "B")});
         screens.setPointer({10, 500});
     }
     void start()
     {
-        manager = std::make_unique<NotchManager>(false);
+        manager = std::make_unique<NotchManager>(collaborators(false));
         manager->setDragCounter([this] { return dragCount; });
         manager->start();
         clock.advance(0.1);
@@ -53,21 +52,21 @@ protected:
 
 TEST_F(NotchManagerTest, ScreensAndDisplayPreferencesChooseTheNotches)
 {
-    Prefs::shared().setShowOnAllDisplays(false);
+    prefs.setShowOnAllDisplays(false);
     start();
     ASSERT_EQ(manager->controllers().size(), 1);
     EXPECT_EQ(manager->controllers().first()->screen().name, "A");
     screens.setPointer({2500, 500}); // on a screen without a notch
     EXPECT_EQ(manager->active(), manager->controllers().first());
 
-    Prefs::shared().setShowOnAllDisplays(true);
+    prefs.setShowOnAllDisplays(true);
     EXPECT_EQ(manager->controllers().size(), 1); // on the next turn
     clock.advance(0);
     ASSERT_EQ(manager->controllers().size(), 2);
     EXPECT_EQ(manager->active(), manager->controllers().at(1));
     EXPECT_EQ(manager->controller(QPointF(100, 100)), manager->controllers().at(0));
 
-    Prefs::shared().setNotchHidden(true);
+    prefs.setNotchHidden(true);
     clock.advance(0);
     EXPECT_TRUE(manager->controllers().isEmpty());
     EXPECT_EQ(manager->active(), nullptr);
@@ -77,7 +76,7 @@ TEST_F(NotchManagerTest, ScreensAndDisplayPreferencesChooseTheNotches)
 TEST_F(NotchManagerTest, ScreenChangesRebuildOnce300msAfterTheLastAndLogTheStyles)
 {
     start();
-    const int before = rebuildLines();
+    const int before = rebuildLines(log);
     const QList<Platform::ScreenInfo> cutoutFirst = {
         Testing::FakeScreens::withCutout("built-in", {0, 0, 1512, 982}, 32, 663, 663),
         plainScreen({1512, 0, 1920, 1080}, "external")};
@@ -85,17 +84,17 @@ TEST_F(NotchManagerTest, ScreenChangesRebuildOnce300msAfterTheLastAndLogTheStyle
     clock.advance(0.2);
     screens.setScreens(cutoutFirst);
     clock.advance(0.29);
-    EXPECT_EQ(rebuildLines(), before);
+    EXPECT_EQ(rebuildLines(log), before);
     clock.advance(0.02);
-    EXPECT_EQ(rebuildLines(), before + 1);
-    EXPECT_EQ(lastRebuildLine(), "Notch on 1 display(s): notch");
+    EXPECT_EQ(rebuildLines(log), before + 1);
+    EXPECT_EQ(lastRebuildLine(log), "Notch on 1 display(s): notch");
     clock.advance(1);
-    EXPECT_EQ(rebuildLines(), before + 1);
+    EXPECT_EQ(rebuildLines(log), before + 1);
 
-    Prefs::shared().setShowOnAllDisplays(true);
+    prefs.setShowOnAllDisplays(true);
     clock.advance(0);
-    EXPECT_EQ(lastRebuildLine(), "Notch on 2 display(s): notch, pill");
-    EXPECT_EQ(rebuildLines(), before + 2);
+    EXPECT_EQ(lastRebuildLine(log), "Notch on 2 display(s): notch, pill");
+    EXPECT_EQ(rebuildLines(log), before + 2);
 }
 
 TEST_F(NotchManagerTest, RebuildRetiresOldNotchesAndFadesInNewOnes)
@@ -118,11 +117,11 @@ TEST_F(NotchManagerTest, RebuildRetiresOldNotchesAndFadesInNewOnes)
 
 TEST_F(NotchManagerTest, OpenNotchWhileHiddenOpensOnceTheNotchesAreBack)
 {
-    Prefs::shared().setNotchHidden(true);
+    prefs.setNotchHidden(true);
     start();
     ASSERT_TRUE(manager->controllers().isEmpty());
     // What the menu's "Open Notch" does: show the notch again, then open it.
-    Prefs::shared().setNotchHidden(false);
+    prefs.setNotchHidden(false);
     manager->openActive(NotchPage::music, true);
     clock.advance(0);
     ASSERT_EQ(manager->controllers().size(), 1);
@@ -135,7 +134,7 @@ TEST_F(NotchManagerTest, OpenNotchWhileHiddenOpensOnceTheNotchesAreBack)
 
 TEST_F(NotchManagerTest, PointerMovesReachEveryNotchAndFileDragsOnlyTheOneUnderThePointer)
 {
-    Prefs::shared().setShowOnAllDisplays(true);
+    prefs.setShowOnAllDisplays(true);
     start();
     NotchController* a = manager->controllers().at(0);
     NotchController* b = manager->controllers().at(1);
@@ -170,7 +169,7 @@ TEST_F(NotchManagerTest, PointerMovesReachEveryNotchAndFileDragsOnlyTheOneUnderT
 
 TEST_F(NotchManagerTest, ScrollGoesToTheNotchWhosePanelGotIt)
 {
-    Prefs::shared().setShowOnAllDisplays(true);
+    prefs.setShowOnAllDisplays(true);
     start();
     NotchController* a = manager->controllers().at(0);
     NotchController* b = manager->controllers().at(1);
@@ -189,7 +188,7 @@ TEST_F(NotchManagerTest, ScrollGoesToTheNotchWhosePanelGotIt)
 
 TEST_F(NotchManagerTest, ClosedBandValuesReachEveryNotch)
 {
-    Prefs::shared().setShowOnAllDisplays(true);
+    prefs.setShowOnAllDisplays(true);
     start();
     manager->rebuild(); // the new notches have not appeared yet
     const auto toast = NotchToast::capsLock(true);
@@ -221,8 +220,6 @@ namespace {
 
 class NoGlobalInput final : public Platform::EventMonitor {
 public:
-    NoGlobalInput() { setInstance(this); }
-    ~NoGlobalInput() override { setInstance(nullptr); }
     bool start() override { return false; }
     void stop() override {}
     bool isRunning() const override { return false; }
@@ -231,15 +228,19 @@ public:
 TEST_F(NotchManagerTest, WithoutGlobalInputItSaysWhatNeedsX11AndKeepsTheNotches)
 {
     NoGlobalInput none;
-    const auto said = [] {
+    const auto said = [this] {
         QCoreApplication::processEvents();
         int n = 0;
-        for (const QString& line : Log::shared().lines())
+        for (const QString& line : log.lines())
             n += line.contains(QStringLiteral("need X11"));
         return n;
     };
     const int before = said();
-    start();
+    NotchManager::Collaborators parts = collaborators(false);
+    manager = std::make_unique<NotchManager>(NotchManager::Collaborators{parts.clock, parts.prefs, parts.screens, none,
+        parts.haptics, parts.measurer, parts.search, parts.music, parts.timers, parts.calendar, parts.agents});
+    manager->start();
+    clock.advance(0.1);
     EXPECT_EQ(said(), before + 1);
     ASSERT_EQ(manager->controllers().size(), 1);
     manager->openActive(NotchPage::timers, true);

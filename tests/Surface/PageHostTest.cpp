@@ -3,13 +3,16 @@
 
 #include <QQuickItem>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 namespace {
 
-using PageHostTest = SurfaceFixture;
+class PageHostTest : public SurfaceFixture {
+protected:
+    // Springs and page transitions step on animation time, with the state's own timing.
+    bool settle(const std::function<bool()>& done) { return stepper.stepUntil(done, 5.0); }
+
+    Testing::AnimationStepper stepper{&clock};
+};
 
 QQuickItem* pageItem(NotchController& c, const QString& page)
 {
@@ -19,17 +22,17 @@ QQuickItem* pageItem(NotchController& c, const QString& page)
 
 TEST_F(PageHostTest, PagesShowTheirOwnViewOrTheirTitleAsAnEmptyState)
 {
-    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()});
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());
     ASSERT_NE(c.rootView(), nullptr);
     c.open(NotchPage::music);
     clock.advance(0.2);
     QQuickItem* music = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (music = pageItem(c, "music")) != nullptr; }, 5000));
+    ASSERT_TRUE(settle([&] { return (music = pageItem(c, "music")) != nullptr; }));
     EXPECT_EQ(music->property("title").toString(), "Music");
 
     c.setPage(NotchPage::agents);
     QQuickItem* agents = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (agents = pageItem(c, "agents")) != nullptr; }, 5000));
+    ASSERT_TRUE(settle([&] { return (agents = pageItem(c, "agents")) != nullptr; }));
     EXPECT_TRUE(agents->property("page").isValid()); // the agents page's own view
     EXPECT_FALSE(agents->property("title").isValid());
 
@@ -42,7 +45,7 @@ TEST_F(PageHostTest, PagesShowTheirOwnViewOrTheirTitleAsAnEmptyState)
 
 TEST_F(PageHostTest, SearchReplacesTheColumnAndSnappingReplacesThePage)
 {
-    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()});
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());
     ASSERT_NE(c.rootView(), nullptr);
     c.open(NotchPage::music);
     clock.advance(0.2);
@@ -51,35 +54,35 @@ TEST_F(PageHostTest, SearchReplacesTheColumnAndSnappingReplacesThePage)
         auto* current = find("bandTitle")->property("currentItem").value<QQuickItem*>();
         return current ? current->findChild<QQuickItem*>("titleText")->property("text").toString() : QString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pageItem(c, "music") != nullptr; }, 5000));
+    ASSERT_TRUE(settle([&] { return pageItem(c, "music") != nullptr; }));
     EXPECT_EQ(find("searchView"), nullptr);
 
     // A window dragged onto the notch: the picker takes the page's place under a Windows title.
     c.state().setSnapActive(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find("snapPicker") && titleText() == "Windows"; }, 5000));
+    ASSERT_TRUE(settle([&] { return find("snapPicker") && titleText() == "Windows"; }));
     EXPECT_FALSE(pageItem(c, "music")->isVisible());
     c.state().setSnapActive(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("snapPicker") && titleText() == "Music"; }, 5000));
+    ASSERT_TRUE(settle([&] { return !find("snapPicker") && titleText() == "Music"; }));
 
     c.state().setSearching(true);
     QQuickItem* search = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (search = find("searchView")) && search->isVisible(); }, 5000));
+    ASSERT_TRUE(settle([&] { return (search = find("searchView")) && search->isVisible(); }));
     EXPECT_FALSE(find("bandTitle")->isVisible());
     c.state().setSearching(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("searchView") && find("bandTitle")->isVisible(); }, 5000));
+    EXPECT_TRUE(settle([&] { return !find("searchView") && find("bandTitle")->isVisible(); }));
 }
 
 TEST_F(PageHostTest, DropsAndTheContextMenuAnswerOnlyInsideTheOutline)
 {
-    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()});
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());
     ASSERT_NE(c.rootView(), nullptr);
     c.open(NotchPage::music);
     clock.advance(0.2);
     auto* surface = c.rootView()->findChild<QQuickItem*>("surface");
     ASSERT_NE(surface, nullptr);
     // Let the springs reach the open size with its 32-point bottom corners.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(surface->width() - c.state().openSize().width()) < 0.5
-                                         && std::abs(surface->height() - c.state().openSize().height()) < 0.5; }, 5000));
+    ASSERT_TRUE(settle([&] { return std::abs(surface->width() - c.state().openSize().width()) < 0.5
+                                         && std::abs(surface->height() - c.state().openSize().height()) < 0.5; }));
     const double w = surface->width();
     const double h = surface->height();
     for (const char* name : {"dropArea", "contextArea"}) {
@@ -95,13 +98,13 @@ TEST_F(PageHostTest, DropsAndTheContextMenuAnswerOnlyInsideTheOutline)
 
 TEST_F(PageHostTest, BeforeItAppearsTheSurfaceIsHiddenAndShrunkAboutItsTopCentre)
 {
-    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()});
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());
     ASSERT_NE(c.rootView(), nullptr);
     auto* surface = c.rootView()->findChild<QQuickItem*>("surface");
     ASSERT_NE(surface, nullptr);
     ASSERT_FALSE(c.state().appeared());
     const auto shown = [&] { return surface->mapRectToScene(QRectF(0, 0, surface->width(), surface->height())); };
-    QTest::qWait(50);
+    stepper.step(0.05);
     EXPECT_EQ(surface->opacity(), 0);
     const QRectF small = shown();
     EXPECT_NEAR(small.width(), 0.2 * surface->width(), 0.5);
@@ -110,7 +113,7 @@ TEST_F(PageHostTest, BeforeItAppearsTheSurfaceIsHiddenAndShrunkAboutItsTopCentre
     EXPECT_NEAR(small.top(), surface->y(), 0.5);
 
     c.state().setAppeared(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return surface->opacity() > 0.999 && std::abs(shown().width() - surface->width()) < 0.5; }, 5000));
+    ASSERT_TRUE(settle([&] { return surface->opacity() > 0.999 && std::abs(shown().width() - surface->width()) < 0.5; }));
     EXPECT_NEAR(shown().height(), surface->height(), 0.5);
 }
 

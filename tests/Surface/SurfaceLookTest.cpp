@@ -37,7 +37,8 @@ class SurfaceLookTest : public SurfaceFixture {
 protected:
     std::unique_ptr<NotchController> shown(const Platform::ScreenInfo& screen)
     {
-        auto c = std::make_unique<NotchController>(screen, DisplayStyle::auto_, QList<Platform::ScreenInfo>{screen});
+        auto c = std::make_unique<NotchController>(screen, DisplayStyle::auto_, QList<Platform::ScreenInfo>{screen},
+                                                   context());
         c->state().setAppeared(true); // the manager's entrance
         c->panel().show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&c->panel()));
@@ -47,18 +48,17 @@ protected:
 
     static QQuickItem* surface(NotchController& c) { return find(c.rootView(), "surface"); }
 
-    /// Springs step on the animation timer; the fake clock drives the state's own steps.
+    /// Springs step on animation time, and the fake clock with it for the state's own steps.
     bool settled(NotchController& c)
     {
-        return QTest::qWaitFor([&] {
-            clock.advance(0.02);
+        return stepper.stepUntil([&] {
             QQuickItem* s = surface(c);
             QQuickItem* shadow = find(c.rootView(), "shadow");
             const NotchState& st = c.state();
             const QSizeF size = st.isOpen() ? st.openSize() : st.closedSize();
             return s && shadow && near(s->width(), size.width()) && near(s->height(), size.height()) &&
                    near(s->opacity(), 1) && near(shadow->property("amount").toDouble(), st.isOpen() ? 1 : 0, 0.001);
-        }, 5000);
+        });
     }
 
     /// The panel's content with its alpha (a window grab loses it on the software scene graph).
@@ -77,6 +77,8 @@ protected:
         QQuickItem* s = surface(c);
         return s->mapRectToScene(QRectF(0, 0, s->width(), s->height()));
     }
+
+    Testing::AnimationStepper stepper{&clock};
 };
 
 // Brightest premultiplied channel over a few rows either side of the outline's bottom edge.
@@ -165,12 +167,12 @@ TEST_F(SurfaceLookTest, AFileDragShowsARingInTheDesktopAccentUnlessSnapping)
     EXPECT_FALSE(ringed(grab(*c, "look-drop-none")));
 
     c->rootView()->setProperty("dropTargeted", true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return near(ring->opacity(), 0.9, 0.002); }, 5000));
+    ASSERT_TRUE(stepper.stepUntil([&] { return near(ring->opacity(), 0.9, 0.002); }));
     EXPECT_TRUE(ringed(grab(*c, "look-drop-ring")));
 
     // While a window is dragged for snapping, the ring fades away.
     c->state().setSnapActive(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ring->isVisible(); }, 5000));
+    EXPECT_TRUE(stepper.stepUntil([&] { return !ring->isVisible(); }));
 }
 
 TEST_F(SurfaceLookTest, APageChangeReplacesTheHeaderTitle)
@@ -188,7 +190,7 @@ TEST_F(SurfaceLookTest, APageChangeReplacesTheHeaderTitle)
             texts.append(t->property("text").toString());
         return texts;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !title->property("transitioning").toBool(); }, 5000));
+    ASSERT_TRUE(stepper.stepUntil([&] { return !title->property("transitioning").toBool(); }));
     EXPECT_EQ(titles(), QStringList{"Music"});
 
     c->setPage(NotchPage::timers);
@@ -198,8 +200,8 @@ TEST_F(SurfaceLookTest, APageChangeReplacesTheHeaderTitle)
     EXPECT_EQ(find(current, "titleText")->property("text").toString(), "Timer");
     EXPECT_TRUE(titles().contains("Music")) << "the old title leaves while the new one arrives";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !title->property("transitioning").toBool(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return titles().size() == 1; }, 5000));
+    ASSERT_TRUE(stepper.stepUntil([&] { return !title->property("transitioning").toBool(); }));
+    ASSERT_TRUE(stepper.stepUntil([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), QStringList{"Timer"});
 }
 

@@ -1,8 +1,24 @@
-#include "App/Prefs.h"
+#include "Base/Prefs.h"
+#include "Features/Agents/AgentStore.h"
+#include "Features/Agents/AppIcons.h"
+#include "Features/Calendar/CalendarStore.h"
+#include "Features/Music/AudioLevels.h"
+#include "Features/Music/MusicController.h"
+#include "Features/Search/QuickSearch.h"
+#include "Features/Timers/TimerStore.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
+#include "Platform/DesktopEntries.h"
+#include "Platform/HapticsBackend.h"
+#include "Platform/Launcher.h"
+#include "Platform/Screens.h"
+#include "Platform/TextMeasurer.h"
+#include "Platform/X11EventMonitor.h"
+#include "FakeSoundPlayer.h"
 #include "ItemTree.h"
+#include "TempPrefs.h"
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +34,10 @@
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QScopeGuard>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 namespace {
 
@@ -74,18 +88,55 @@ bool settledAt(NotchController& c, QSizeF size)
            qAbs(s->opacity() - 1) < 0.01;
 }
 
+/// The notch on the session's own screens, pointer and clock, with fresh preferences and stores.
+struct LiveSurface {
+    LiveSurface()
+    {
+        // One notch, on the first screen, unless a test asks for one on every screen.
+        prefs.setShowOnAllDisplays(false);
+        views.provide<Platform::Clock>(clock);
+        views.provide(m_prefs.motion);
+        views.provide(prefs);
+        views.provide(music);
+        views.provide(timers);
+        views.provide(calendar);
+        views.provide(agents);
+        views.provide(audioLevels);
+        views.provide(icons);
+    }
+    NotchManager::Collaborators collaborators()
+    {
+        return {clock, prefs, screens, monitor, haptics, measurer, search, music, timers, calendar, agents,
+                &views.engine()};
+    }
+
+    Platform::SystemClock clock;
+    Platform::QtScreens screens;
+    Platform::X11EventMonitor monitor;
+    Platform::NullHapticsBackend haptics;
+    Platform::QtTextMeasurer measurer;
+    Testing::TempPrefs m_prefs;
+    Prefs& prefs = m_prefs.prefs;
+    Testing::FakeSoundPlayer sounds;
+    Platform::XdgDesktopEntries entries;
+    Platform::ProcessLauncher launcher;
+    MusicController music{clock};
+    TimerStore timers{clock};
+    CalendarStore calendar{clock, entries, launcher};
+    AgentStore agents{clock, sounds, prefs};
+    AudioLevels audioLevels{nullptr};
+    AppIcons icons{entries};
+    QuickSearch search;
+    Testing::ViewHarness views;
+};
+
 class SurfaceX11Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (qgetenv("DISPLAY").isEmpty() || QGuiApplication::platformName() != "xcb")
             GTEST_SKIP() << "needs an X display";
-        Prefs& p = Prefs::shared();
-        p.setHoverDelay(0.25);
-        p.setShowOnAllDisplays(false);
-        p.setNotchHidden(false);
-        p.setForcedStyle(DisplayStyle::auto_);
-        p.setPages(NotchPages::allCases());
+        live = std::make_unique<LiveSurface>();
         pointerTo(100, 700);
         background = shoot("background");
     }
@@ -97,13 +148,14 @@ protected:
             p->waitForFinished(kWait);
             delete p;
         }
-        Prefs::shared().setHoverDelay(0.25);
-        Prefs::shared().setShowOnAllDisplays(false);
+        live.reset();
     }
+
+    Prefs& prefs() { return live->prefs; }
 
     NotchController& startManager()
     {
-        manager = std::make_unique<NotchManager>();
+        manager = std::make_unique<NotchManager>(live->collaborators());
         manager->start();
         EXPECT_FALSE(manager->controllers().isEmpty());
         NotchController& c = *manager->controllers().first();
@@ -146,13 +198,14 @@ protected:
     }
 
     QImage background;
+    std::unique_ptr<LiveSurface> live;
     std::unique_ptr<NotchManager> manager;
     QList<QProcess*> children;
 };
 
 TEST_F(SurfaceX11Test, PillGrowsOnHoverOpensAfterTheDelayAndClosesWhenThePointerLeaves)
 {
-    Prefs::shared().setHoverDelay(1.5); // long enough to photograph the hovered band
+    prefs().setHoverDelay(1.5); // long enough to photograph the hovered band
     NotchController& c = startManager();
     NotchState& s = c.state();
     const QRect pill = c.outlineScreenRect(s.closedSize()).toRect();
@@ -219,7 +272,7 @@ TEST_F(SurfaceX11Test, AClickBesideTheClosedPillReachesTheWindowBelow)
 
 TEST_F(SurfaceX11Test, EachMonitorGetsItsPanel)
 {
-    Prefs::shared().setShowOnAllDisplays(true);
+    prefs().setShowOnAllDisplays(true);
     run("xrandr", {"--setmonitor", "QMLEFT", "960/254x1080/286+0+0", "screen"});
     run("xrandr", {"--setmonitor", "QMRIGHT", "960/254x1080/286+960+0", "none"});
     const auto undo = qScopeGuard([this] {
@@ -233,7 +286,7 @@ TEST_F(SurfaceX11Test, EachMonitorGetsItsPanel)
         }, kWait));
     });
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, kWait));
-    manager = std::make_unique<NotchManager>();
+    manager = std::make_unique<NotchManager>(live->collaborators());
     manager->start();
     ASSERT_EQ(manager->controllers().size(), 2);
     for (NotchController* c : manager->controllers())

@@ -4,15 +4,7 @@
 
 namespace Testing {
 
-FakeClock::FakeClock(QDateTime start) : m_start(std::move(start))
-{
-    Platform::Clock::setInstance(this);
-}
-
-FakeClock::~FakeClock()
-{
-    Platform::Clock::setInstance(nullptr);
-}
+FakeClock::FakeClock(QDateTime start) : m_start(std::move(start)) {}
 
 QDateTime FakeClock::now() const
 {

@@ -9,12 +9,10 @@ namespace Testing {
 
 /// A Clock whose time moves only when a test calls advance(). Jobs due within the
 /// advanced span run in due order (ties in the order they were scheduled), with now()
-/// set to each job's due time while it runs. Installs itself as Clock::instance()
-/// for its lifetime.
+/// set to each job's due time while it runs.
 class FakeClock final : public Platform::Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
-    ~FakeClock() override;
 
     QDateTime now() const override;
     double uptime() const override { return m_elapsed; }

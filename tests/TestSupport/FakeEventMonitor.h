@@ -4,12 +4,9 @@
 
 namespace Testing {
 
-/// A monitor the test drives by emitting its signals. Installs itself as
-/// EventMonitor::instance() for its lifetime.
+/// A monitor the test drives by emitting its signals.
 class FakeEventMonitor final : public Platform::EventMonitor {
 public:
-    FakeEventMonitor() { setInstance(this); }
-    ~FakeEventMonitor() override { setInstance(nullptr); }
 
     bool start() override { return m_running = true; }
     void stop() override { m_running = false; }

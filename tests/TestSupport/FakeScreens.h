@@ -5,11 +5,9 @@
 namespace Testing {
 
 /// Screens described by the test, with or without a camera cut-out, and a pointer the test
-/// moves. Installs itself as Screens::instance() for its lifetime.
+/// moves.
 class FakeScreens final : public Platform::Screens {
 public:
-    FakeScreens() { setInstance(this); }
-    ~FakeScreens() override { setInstance(nullptr); }
 
     QList<Platform::ScreenInfo> screens() const override { return m_screens; }
     QPoint pointer() const override { return m_pointer; }

@@ -6,11 +6,9 @@
 
 namespace Testing {
 
-/// Records the sounds played instead of playing them; installs itself for its lifetime.
+/// Records the sounds played instead of playing them.
 class FakeSoundPlayer final : public Platform::SoundPlayer {
 public:
-    FakeSoundPlayer() { Platform::SoundPlayer::setInstance(this); }
-    ~FakeSoundPlayer() override { Platform::SoundPlayer::setInstance(nullptr); }
     void play(const QString& name) override { played.append(name); }
 
     QStringList played;

@@ -4,12 +4,10 @@
 
 namespace Testing {
 
-/// A window manager whose trust a test sets. Installs itself as
-/// Platform::WindowManager::instance() for its lifetime.
+/// A window manager whose trust a test sets.
 class FakeWindowManager final : public Platform::WindowManager {
 public:
-    explicit FakeWindowManager(bool trusted = true) : m_trusted(trusted) { setInstance(this); }
-    ~FakeWindowManager() override { setInstance(nullptr); }
+    explicit FakeWindowManager(bool trusted = true) : m_trusted(trusted) {}
 
     bool isTrusted() const override { return m_trusted; }
     void setTrusted(bool trusted) { m_trusted = trusted; }

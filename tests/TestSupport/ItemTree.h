@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QQuickItem>
@@ -34,11 +33,11 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name)
     return nullptr;
 }
 
-/// Where a test saves a picture for a person to look at: <build>/shots/<folder>/<name>.png
-/// (test binaries live in <build>/tests/<area>/). Makes the folder.
+/// Where a test saves a picture for a person to look at: <build>/shots/<folder>/<name>.png.
+/// Makes the folder.
 inline QString shotPath(const QString& folder, const QString& name)
 {
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../shots/") + folder);
+    const QString dir = QStringLiteral(QUILLMERE_SHOTS_ROOT "/") + folder;
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name + QStringLiteral(".png");
 }

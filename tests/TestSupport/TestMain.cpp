@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 int main(int argc, char** argv)
 {

@@ -35,7 +35,7 @@ struct EnvGuard {
 /// A temporary user data folder and one system data folder, named by XDG_DATA_HOME and
 /// XDG_DATA_DIRS, and the same pair of config folders (XDG_CONFIG_HOME, XDG_CONFIG_DIRS)
 /// while the fixture lives; no current desktop is named. install() makes a fresh XDG lookup
-/// the current desktop-entry source, so icon caches start empty.
+/// of those folders, entries() the one made last.
 class XdgFixture {
 public:
     XdgFixture()
@@ -47,7 +47,6 @@ public:
           m_desktop("XDG_CURRENT_DESKTOP", QByteArray())
     {
     }
-    ~XdgFixture() { Platform::DesktopEntries::setInstance(nullptr); }
 
     QString root() const { return m_dir.path(); }
     QString homeDir() const { return m_dir.path() + "/data-home/applications"; }
@@ -82,11 +81,12 @@ public:
     {
         writeEntry(systemDir(), desktopId, "Icon=" + writeIcon("icons/" + desktopId + ".png", colour));
     }
-    void install()
+    Platform::XdgDesktopEntries& install()
     {
         m_entries = std::make_unique<Platform::XdgDesktopEntries>();
-        Platform::DesktopEntries::setInstance(m_entries.get());
+        return *m_entries;
     }
+    Platform::XdgDesktopEntries& entries() { return *m_entries; }
 
 private:
     QTemporaryDir m_dir;

@@ -1,6 +1,6 @@
 #include "Dev/CutoutCheck.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 void CutoutCheck::run(const QUrl& dir)
 {

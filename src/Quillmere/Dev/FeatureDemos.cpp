@@ -1,6 +1,6 @@
 #include "Dev/FeatureDemos.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 void FeatureDemos::run(const QString& name, const std::optional<QString>& out)
 {

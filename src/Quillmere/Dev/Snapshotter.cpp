@@ -1,6 +1,6 @@
 #include "Dev/Snapshotter.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 void Snapshotter::states(const QUrl& dir)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/NotchPage.h"
+#include "Base/NotchPage.h"
 
 #include <QUrl>
 

@@ -1,7 +1,5 @@
 # Files of Dev; paths are relative to src/Quillmere.
 list(APPEND QM_SOURCES
-  Dev/ControlCenterTab.h Dev/ControlCenterTab.cpp
-  Dev/ControlCenterModel.h Dev/ControlCenterModel.cpp
   Dev/DevOutput.h Dev/DevOutput.cpp
   Dev/CutoutCheck.h Dev/CutoutCheck.cpp
   Dev/MarketingShots.h Dev/MarketingShots.cpp
@@ -9,4 +7,3 @@ list(APPEND QM_SOURCES
   Dev/Snapshotter.h Dev/Snapshotter.cpp
   Dev/FrameLog.h Dev/FrameLog.cpp
 )
-list(APPEND QM_QML Dev/ControlCenterView.qml)

@@ -3,6 +3,7 @@
 #include "Notch/BandWidths.h"
 #include "Notch/ClosedActivity.h"
 #include "Platform/Clock.h"
+#include "Platform/QmlInstances.h"
 
 #include <QMetaProperty>
 #include <QMetaType>
@@ -275,7 +276,7 @@ TimerFace BandPresenter::timerFace(const QList<CountdownTimer>& timers, bool rin
     return face;
 }
 
-TimerFace BandPresenter::timerFace(const QVariantList& timers, bool ringing, const QDateTime& tickerNow)
+TimerFace BandPresenter::timerFace(const QVariantList& timers, bool ringing, const QDateTime& tickerNow) const
 {
     QList<CountdownTimer> list;
     list.reserve(timers.size());
@@ -288,7 +289,7 @@ TimerFace BandPresenter::timerFace(const QVariantList& timers, bool ringing, con
         timer.total = field(item, "total").toDouble();
         list.append(timer);
     }
-    return timerFace(list, ringing, tickerNow, Platform::Clock::instance().now());
+    return timerFace(list, ringing, tickerNow, now());
 }
 
 ArtworkTile BandPresenter::artworkTile(const QString& mediaKind)
@@ -335,9 +336,21 @@ double BandPresenter::referenceSeconds(const QDateTime& at)
     return kReference.msecsTo(at) / 1000.0;
 }
 
-double BandPresenter::referenceNow()
+double BandPresenter::referenceNow() const
 {
-    return referenceSeconds(Platform::Clock::instance().now());
+    return referenceSeconds(now());
+}
+
+BandPresenter::BandPresenter(Platform::Clock* clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+
+BandPresenter* BandPresenter::create(QQmlEngine* engine, QJSEngine*)
+{
+    return new BandPresenter(Platform::QmlInstances::create<Platform::Clock>(engine));
+}
+
+QDateTime BandPresenter::now() const
+{
+    return m_clock ? m_clock->now() : QDateTime::currentDateTime();
 }
 
 double BandPresenter::ringArc(double remaining)

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "Features/Alerts/NotchToast.h"
+#include "Platform/Clock.h"
+
+#include "Base/NotchToast.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -137,14 +141,16 @@ public:
 };
 
 /// Everything the closed band's views compute: what each side shows, the small indicators'
-/// geometry and the band's own layout. QML binds to these and only lays out.
+/// geometry and the band's own layout. QML binds to these and only lays out. The singleton
+/// reads the time from its engine's clock (Platform::QmlInstances).
 class BandPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    explicit BandPresenter(Platform::Clock* clock, QObject* parent = nullptr);
+    static BandPresenter* create(QQmlEngine* engine, QJSEngine*);
 
     // Layout of the band.
     /// Width of each side cell on the notch style; never negative.
@@ -167,7 +173,7 @@ public:
     static TimerFace timerFace(const QList<CountdownTimer>& timers, bool ringing, const QDateTime& tickerNow,
                                const QDateTime& now);
     /// Timers as maps with "endDate", "pausedRemaining" (absent or null while running) and "total".
-    Q_INVOKABLE static TimerFace timerFace(const QVariantList& timers, bool ringing, const QDateTime& tickerNow);
+    Q_INVOKABLE TimerFace timerFace(const QVariantList& timers, bool ringing, const QDateTime& tickerNow) const;
 
     // Music.
     Q_INVOKABLE static ArtworkTile artworkTile(const QString& mediaKind);
@@ -182,7 +188,7 @@ public:
                                                       bool reduceMotion, double t);
     /// Seconds since 1 January 2001 UTC.
     Q_INVOKABLE static double referenceSeconds(const QDateTime& at);
-    Q_INVOKABLE static double referenceNow();
+    Q_INVOKABLE double referenceNow() const;
 
     // Small indicators.
     Q_INVOKABLE static double ringArc(double remaining);
@@ -194,4 +200,9 @@ public:
     Q_INVOKABLE static double levelRingTarget(bool hasLevel, double level);
     /// Horizontal offset of the shake at animated value `travel`.
     Q_INVOKABLE static double shakeOffset(double travel);
+
+private:
+    QDateTime now() const;
+
+    QPointer<Platform::Clock> m_clock;
 };

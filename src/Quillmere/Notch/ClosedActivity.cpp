@@ -1,6 +1,6 @@
 #include "Notch/ClosedActivity.h"
 
-#include "App/Prefs.h"
+#include "Base/Prefs.h"
 
 #include <algorithm>
 
@@ -12,7 +12,10 @@ void ClosedInputs::readPreferences(const Prefs& prefs)
     liveMusic = prefs.liveMusic();
 }
 
-ClosedActivity::ClosedActivity(QObject* parent) : QObject(parent) {}
+ClosedActivity::ClosedActivity(Platform::Clock& clock, const Platform::TextMeasurer& measurer, QObject* parent)
+    : QObject(parent), m_clock(clock), m_measurer(measurer)
+{
+}
 
 void ClosedActivity::setInputSource(InputSource source)
 {
@@ -22,7 +25,7 @@ void ClosedActivity::setInputSource(InputSource source)
 void ClosedActivity::start()
 {
     m_refresh.cancel();
-    m_refresh = Platform::Clock::instance().every(kRefreshInterval, this, [this] { updateActivity(); });
+    m_refresh = m_clock.every(kRefreshInterval, this, [this] { updateActivity(); });
 }
 
 ClosedInputs ClosedActivity::inputs() const
@@ -94,13 +97,13 @@ QString ClosedActivity::bandKey(NotchState::Closed kind, const std::optional<Not
 
 void ClosedActivity::updateActivity()
 {
-    const QDateTime now = Platform::Clock::instance().now();
+    const QDateTime now = m_clock.now();
     const ClosedInputs in = inputs();
     const ClosedDecision decision = decide(in, m_toast.has_value(), now);
 
     if (decision.recheckIn) {
         m_agentRecheck.cancel();
-        m_agentRecheck = Platform::Clock::instance().after(*decision.recheckIn, this, [this] { updateActivity(); });
+        m_agentRecheck = m_clock.after(*decision.recheckIn, this, [this] { updateActivity(); });
     }
     m_closed = decision.kind;
     m_timerRunning = decision.timerRunning;
@@ -116,7 +119,7 @@ void ClosedActivity::updateEars()
 
 void ClosedActivity::computeEars(const ClosedInputs& inputs)
 {
-    m_earOverride = earWidth(inputs, m_closed, m_toast);
+    m_earOverride = earWidth(inputs, m_closed, m_toast, m_measurer);
 }
 
 void ClosedActivity::flash(const NotchToast& toast)
@@ -124,7 +127,7 @@ void ClosedActivity::flash(const NotchToast& toast)
     m_toastWork.cancel();
     m_toast = toast;
     updateActivity();
-    m_toastWork = Platform::Clock::instance().after(toast.displayTime(), this, [this] {
+    m_toastWork = m_clock.after(toast.displayTime(), this, [this] {
         m_toast.reset();
         updateActivity();
     });

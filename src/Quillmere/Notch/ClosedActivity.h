@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Alerts/NotchToast.h"
+#include "Base/NotchToast.h"
 #include "Notch/BandWidths.h"
 #include "Notch/NotchState.h"
 #include "Platform/Clock.h"
@@ -74,7 +74,8 @@ public:
     /// Length of the linear shake a nudge starts.
     static constexpr double kNudgeDuration = 0.42;
 
-    explicit ClosedActivity(QObject* parent = nullptr);
+    /// Timers and refreshes run on `clock`; side widths are measured with `measurer`.
+    ClosedActivity(Platform::Clock& clock, const Platform::TextMeasurer& measurer, QObject* parent = nullptr);
 
     /// The function that reads the stores and preferences; without one every input is empty.
     void setInputSource(InputSource source);
@@ -103,7 +104,7 @@ public:
     static ClosedDecision decide(const ClosedInputs& inputs, bool hasToast, const QDateTime& now);
     static std::optional<double> earWidth(const ClosedInputs& inputs, NotchState::Closed kind,
                                           const std::optional<NotchToast>& toast,
-                                          const Platform::TextMeasurer& measurer = Platform::TextMeasurer::instance());
+                                          const Platform::TextMeasurer& measurer);
     /// The band's identity: a new key replaces the band with a transition, so successive
     /// steps of one level kind keep theirs.
     static QString bandKey(NotchState::Closed kind, const std::optional<NotchToast>& toast);
@@ -117,6 +118,8 @@ private:
     ClosedInputs inputs() const;
     void computeEars(const ClosedInputs& inputs);
 
+    Platform::Clock& m_clock;
+    const Platform::TextMeasurer& m_measurer;
     InputSource m_source;
     NotchState::Closed m_closed = NotchState::Closed::idle;
     std::optional<NotchToast> m_toast;

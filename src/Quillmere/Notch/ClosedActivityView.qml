@@ -347,7 +347,7 @@ Item {
         id: agentGlance
         Loader {
             objectName: "agentGlance"
-            Component.onCompleted: setSource(Qt.resolvedUrl("AgentGlance.qml"), { agents: root.agents })
+            Component.onCompleted: setSource(Qt.resolvedUrl("../Features/Agents/AgentGlance.qml"), { agents: root.agents })
         }
     }
 
@@ -356,7 +356,7 @@ Item {
         Loader {
             objectName: "agentStatus"
             width: root.notchStyle ? root.side : (parent ? parent.width : 0)
-            Component.onCompleted: setSource(Qt.resolvedUrl("AgentStatusLine.qml"), { agents: root.agents })
+            Component.onCompleted: setSource(Qt.resolvedUrl("../Features/Agents/AgentStatusLine.qml"), { agents: root.agents })
         }
     }
 

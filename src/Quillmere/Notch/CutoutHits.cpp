@@ -1,6 +1,6 @@
 #include "Notch/CutoutHits.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 namespace {
 constexpr double kMinWidth = 0.5;

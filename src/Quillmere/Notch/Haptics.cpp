@@ -1,28 +1,32 @@
 #include "Notch/Haptics.h"
 
-#include "App/Prefs.h"
+#include "Base/Prefs.h"
 #include "Platform/Clock.h"
 
 using Platform::HapticPattern;
-using Platform::HapticsBackend;
 
 namespace {
 constexpr double kHoverSecondTap = 0.08;
 constexpr double kLimitSecondTap = 0.09;
-
-bool enabled()
-{
-    return Prefs::shared().haptics();
-}
 } // namespace
+
+Haptics::Haptics(Platform::HapticsBackend& backend, const Prefs& prefs, Platform::Clock& clock, QObject* parent)
+    : QObject(parent), m_backend(backend), m_prefs(prefs), m_clock(clock)
+{
+}
+
+bool Haptics::enabled() const
+{
+    return m_prefs.haptics();
+}
 
 void Haptics::hover()
 {
     if (enabled())
-        HapticsBackend::instance().perform(HapticPattern::Alignment);
-    Platform::Clock::instance().after(kHoverSecondTap, nullptr, [] {
+        m_backend.perform(HapticPattern::Alignment);
+    m_clock.after(kHoverSecondTap, this, [this] {
         if (enabled())
-            HapticsBackend::instance().perform(HapticPattern::Generic);
+            m_backend.perform(HapticPattern::Generic);
     });
 }
 
@@ -30,14 +34,13 @@ void Haptics::limit()
 {
     if (!enabled())
         return;
-    HapticsBackend::instance().perform(HapticPattern::Generic);
+    m_backend.perform(HapticPattern::Generic);
     // The second bump belongs to the first: it does not look at the preference again.
-    Platform::Clock::instance().after(kLimitSecondTap, nullptr,
-                                      [] { HapticsBackend::instance().perform(HapticPattern::Generic); });
+    m_clock.after(kLimitSecondTap, this, [this] { m_backend.perform(HapticPattern::Generic); });
 }
 
 void Haptics::detent(HapticPattern pattern)
 {
     if (enabled())
-        HapticsBackend::instance().perform(pattern);
+        m_backend.perform(pattern);
 }

@@ -1,13 +1,10 @@
 #include "Notch/NotchController.h"
 
-#include "App/AppDelegate.h"
-#include "App/Log.h"
-#include "App/Prefs.h"
-#include "App/Services.h"
+#include "Base/Prefs.h"
 #include "Features/Search/QuickSearch.h"
 #include "Notch/Haptics.h"
-#include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
+#include "Platform/Log.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -31,22 +28,12 @@ constexpr double kOpenSlack = 8;
 constexpr QRectF kDropZoneLocal{60, 0, 680, 240};
 constexpr double kDropGrowX = 40;
 constexpr double kDropGrowY = 60;
-
-QQmlEngine& viewEngine()
-{
-    // One engine for every panel, kept for the process like the panels' owner.
-    static auto* engine = [] {
-        auto* e = new QQmlEngine;
-        e->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        return e;
-    }();
-    return *engine;
-}
 } // namespace
 
 NotchController::NotchController(const Platform::ScreenInfo& screen, DisplayStyle forced,
-                                 const QList<Platform::ScreenInfo>& screens, bool withView, QObject* parent)
-    : QObject(parent), m_screen(screen)
+                                 const QList<Platform::ScreenInfo>& screens, const NotchContext& context,
+                                 QObject* parent)
+    : QObject(parent), m_context(context), m_screen(screen)
 {
     const double top = screen.topInset;
     const bool pill = forced == DisplayStyle::pill || (forced == DisplayStyle::auto_ && top <= 0);
@@ -64,17 +51,20 @@ NotchController::NotchController(const Platform::ScreenInfo& screen, DisplayStyl
         base = kForcedNotch;
     }
     m_state = std::make_unique<NotchState>(pill ? NotchState::Style::pill : NotchState::Style::notch, base,
-                                           screen.number, margin);
+                                           screen.number, margin, context.prefs);
 
     m_panelFrame = NotchPanel::frameFor(screen.frame);
     m_panel = std::make_unique<NotchPanel>(screen.screen.data());
     m_panel->setGeometry(m_panelFrame);
-    m_swipe = std::make_unique<SwipePager>(*m_state, this, [this](SwipePager::Animation a, const auto& change) {
-        animate(a == SwipePager::Animation::Swipe ? SpringAnimator::Swipe : SpringAnimator::Hover, change);
-    });
+    m_swipe = std::make_unique<SwipePager>(*m_state, this, context.prefs, context.clock, context.haptics,
+                                           [this](SwipePager::Animation a, const auto& change) {
+                                               animate(a == SwipePager::Animation::Swipe ? SpringAnimator::Swipe
+                                                                                          : SpringAnimator::Hover,
+                                                       change);
+                                           });
 
-    if (withView)
-        makeRootView(viewEngine());
+    if (context.engine)
+        makeRootView(*context.engine);
     m_panel->show();
     m_panel->setGeometry(m_panelFrame);
 
@@ -104,8 +94,7 @@ void NotchController::makeRootView(QQmlEngine& engine)
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/Notch/NotchRootView.qml")));
     QObject* made = component.createWithInitialProperties(
         {{QStringLiteral("state"), QVariant::fromValue(m_state.get())},
-         {QStringLiteral("controller"), QVariant::fromValue(this)},
-         {QStringLiteral("services"), QVariant::fromValue(&Services::shared())}});
+         {QStringLiteral("controller"), QVariant::fromValue(this)}});
     m_rootView = qobject_cast<QQuickItem*>(made);
     if (!m_rootView) {
         delete made;
@@ -127,7 +116,7 @@ void NotchController::animate(SpringAnimator::Preset preset, const std::function
 void NotchController::schedule(double delay, std::function<void()> step)
 {
     m_phaseWork.cancel();
-    m_phaseWork = Platform::Clock::instance().after(delay, this, std::move(step));
+    m_phaseWork = m_context.clock.after(delay, this, std::move(step));
 }
 
 void NotchController::cancelOpenWork()
@@ -183,7 +172,7 @@ void NotchController::close()
         });
         if (m_state->searching()) {
             m_state->setSearching(false);
-            QuickSearch::shared().detach(*m_state);
+            m_context.search.detach(m_state.get());
         }
     });
 }
@@ -191,7 +180,7 @@ void NotchController::close()
 void NotchController::setPage(NotchPage page)
 {
     if (page != m_state->page() && m_state->contentVisible())
-        Haptics::detent(Platform::HapticPattern::Alignment);
+        m_context.haptics.detent(Platform::HapticPattern::Alignment);
     animate(SpringAnimator::Page, [&] { m_state->go(page); });
 }
 
@@ -203,7 +192,8 @@ void NotchController::setPage(const QString& page)
 
 void NotchController::openSearch()
 {
-    QuickSearch::shared().attach(*m_state);
+    m_context.search.attach(m_state.get());
+    m_state->setSearchHeight(QuickSearch::kStartHeight);
     if (m_state->isOpen())
         animate(SpringAnimator::Page, [&] { m_state->setSearching(true); });
     else
@@ -273,16 +263,16 @@ void NotchController::mouseMoved(QPointF p)
             return;
         }
         if (!m_state->hovering()) {
-            Haptics::hover();
+            m_context.haptics.hover();
             animate(SpringAnimator::Hover, [&] { m_state->setHovering(true); });
         }
         if (!m_openWork) {
             QPointer<NotchController> self(this);
-            m_openWork = Platform::Clock::instance().after(Prefs::shared().hoverDelay(), this, [self] {
+            m_openWork = m_context.clock.after(m_context.prefs.hoverDelay(), this, [self] {
                 if (!self)
                     return;
                 self->m_openWork.reset();
-                if (self->hoverRect().contains(QPointF(Platform::Screens::instance().pointer()))) {
+                if (self->hoverRect().contains(QPointF(self->m_context.screens.pointer()))) {
                     const bool agent = self->m_state->closed() == NotchState::Closed::agent;
                     self->open(agent ? std::optional(NotchPage::agents) : std::nullopt, false);
                 }
@@ -347,14 +337,12 @@ double NotchController::bottomRadius() const
 
 void NotchController::showSettings(const QString& tab)
 {
-    const auto t = ControlCenterTabs::fromString(tab);
-    if (AppDelegate* app = AppDelegate::shared(); app && t)
-        app->showControlCenter(*t);
+    emit settingsRequested(tab);
 }
 
 void NotchController::checkCamera()
 {
-    NotchManager::shared().openActive(NotchPage::mirror, true);
+    emit activePageRequested(NotchPage::mirror, true);
 }
 
 void NotchController::dropFiles(const QList<QUrl>& urls)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "App/DisplayStyle.h"
-#include "App/NotchPage.h"
-#include "App/SpringAnimator.h"
+#include "Base/DisplayStyle.h"
+#include "Base/NotchPage.h"
+#include "Design/SpringAnimator.h"
 #include "Notch/NotchState.h"
 #include "Notch/SwipePager.h"
 #include "Platform/Clock.h"
@@ -17,9 +17,24 @@
 #include <memory>
 #include <optional>
 
+class Haptics;
 class NotchPanel;
+class Prefs;
 class QQmlEngine;
 class QQuickItem;
+class QuickSearch;
+
+/// What every notch of a manager shares: the clock, the preferences, the screens, the
+/// trackpad feedback, quick search and the engine of the views (none: panels without views).
+/// The manager hands its own to each controller; a test builds one.
+struct NotchContext {
+    Platform::Clock& clock;
+    const Prefs& prefs;
+    const Platform::Screens& screens;
+    Haptics& haptics;
+    QuickSearch& search;
+    QQmlEngine* engine = nullptr;
+};
 
 /// The notch of one screen: chooses notch or pill and its core size, owns the state and the
 /// panel that hosts the root view, and carries out every change of the open state (hover,
@@ -45,9 +60,9 @@ public:
 
     /// Builds state, panel and root view for `screen` and shows the panel. `screens` are all
     /// screens of the session (a pill takes its height from the tallest cut-out among them).
-    /// Without `withView` the panel is made but no view is loaded into it.
+    /// Without an engine in `context` the panel is made but no view is loaded into it.
     NotchController(const Platform::ScreenInfo& screen, DisplayStyle forced, const QList<Platform::ScreenInfo>& screens,
-                    bool withView = true, QObject* parent = nullptr);
+                    const NotchContext& context, QObject* parent = nullptr);
     ~NotchController() override;
 
     const Platform::ScreenInfo& screen() const { return m_screen; }
@@ -103,7 +118,7 @@ public:
     static double cutoutRadius(double cutoutHeight);
     double cutoutCornerRadius() const { return cutoutRadius(m_state->baseSize().height()); }
 
-    /// Opens the settings window on a tab (raw value) from the notch's context menu.
+    /// The notch's context menu asks for the settings window on a tab (raw value).
     Q_INVOKABLE void showSettings(const QString& tab);
     /// Files dropped on the notch: the drawer gets them and the files page shows.
     Q_INVOKABLE void dropFiles(const QList<QUrl>& urls);
@@ -113,6 +128,10 @@ public:
 signals:
     void motionChanged();
     void radiiChanged();
+    /// The settings window is wanted on `tab` (its title, "General", "Playground", …).
+    void settingsRequested(const QString& tab);
+    /// The active notch (of whichever screen) is wanted open on `page`.
+    void activePageRequested(NotchPage page, bool sticky);
 
 private:
     NotchState* statePointer() { return m_state.get(); }
@@ -120,6 +139,7 @@ private:
     void schedule(double delay, std::function<void()> step);
     void cancelOpenWork();
 
+    NotchContext m_context;
     Platform::ScreenInfo m_screen;
     std::unique_ptr<NotchState> m_state;
     std::unique_ptr<NotchPanel> m_panel;

@@ -1,14 +1,16 @@
 #include "Notch/NotchManager.h"
 
-#include "App/AgentPhase.h"
-#include "App/Log.h"
-#include "App/Prefs.h"
-#include "App/Services.h"
+#include "Base/Prefs.h"
+#include "Features/Agents/AgentPhase.h"
+#include "Features/Agents/AgentStore.h"
+#include "Features/Calendar/CalendarStore.h"
+#include "Features/Music/MusicController.h"
 #include "Features/Search/QuickSearch.h"
-#include "Notch/NotchController.h"
+#include "Features/Timers/TimerStore.h"
 #include "Notch/NotchPanel.h"
 #include "Platform/DragPasteboard.h"
 #include "Platform/EventMonitor.h"
+#include "Platform/Log.h"
 #include "Platform/Screens.h"
 
 #include <QMetaMethod>
@@ -17,16 +19,14 @@
 #include <QPointer>
 #include <QWheelEvent>
 
-NotchManager& NotchManager::shared()
-{
-    // Kept for the whole process and never destroyed, so nothing outlives the application object.
-    static auto* instance = new NotchManager;
-    return *instance;
-}
-
-NotchManager::NotchManager(bool withViews, QObject* parent)
-    : QObject(parent), m_withViews(withViews), m_screenDebounce(this, kScreenDebounce, [this] { rebuild(); }),
-      m_prefsDebounce(this, kPrefsDebounce, [this] { updateActivity(); }),
+NotchManager::NotchManager(const Collaborators& collaborators, QObject* parent)
+    : QObject(parent), m_parts(collaborators),
+      m_haptics(collaborators.haptics, collaborators.prefs, collaborators.clock),
+      m_context{collaborators.clock, collaborators.prefs, collaborators.screens, m_haptics, collaborators.search,
+                collaborators.engine},
+      m_activity(collaborators.clock, collaborators.measurer),
+      m_screenDebounce(collaborators.clock, this, kScreenDebounce, [this] { rebuild(); }),
+      m_prefsDebounce(collaborators.clock, this, kPrefsDebounce, [this] { updateActivity(); }),
       m_dragCounter(&Platform::DragPasteboard::changeCount)
 {
     m_activity.setInputSource([this] { return readInputs(); });
@@ -47,24 +47,23 @@ void NotchManager::start()
     m_started = true;
     rebuild();
 
-    connect(&Platform::Screens::instance(), &Platform::Screens::changed, this, [this] { m_screenDebounce.start(); });
+    connect(&m_parts.screens, &Platform::Screens::changed, this, [this] { m_screenDebounce.start(); });
 
-    Prefs& prefs = Prefs::shared();
+    const Prefs& prefs = m_parts.prefs;
     connect(&prefs, &Prefs::forcedStyleChanged, this, &NotchManager::scheduleRebuild);
     connect(&prefs, &Prefs::showOnAllDisplaysChanged, this, &NotchManager::scheduleRebuild);
     connect(&prefs, &Prefs::notchHiddenChanged, this, &NotchManager::scheduleRebuild);
 
-    Services& services = Services::shared();
-    connect(&services.timers(), &TimerStore::nowChanged, this, &NotchManager::updateEars);
-    connect(&services.music(), &MusicController::isPlayingChanged, this, &NotchManager::updateActivity);
-    connect(&services.timers(), &TimerStore::timersChanged, this, &NotchManager::updateActivity);
-    connect(&services.timers(), &TimerStore::ringingChanged, this, &NotchManager::updateActivity);
-    connect(&services.calendar(), &CalendarStore::itemsChanged, this, &NotchManager::updateActivity);
-    connect(&services.calendar(), &CalendarStore::dismissedChanged, this, &NotchManager::updateActivity);
-    connect(&services.agents(), &AgentStore::pendingChanged, this, &NotchManager::updateActivity);
-    connect(&services.agents(), &AgentStore::sessionsChanged, this, &NotchManager::updateActivity);
-    connect(&services.music(), &MusicController::kindChanged, this, [this] {
-        const QString kind = toString(Services::shared().music().kind());
+    connect(&m_parts.timers, &TimerStore::nowChanged, this, &NotchManager::updateEars);
+    connect(&m_parts.music, &MusicController::isPlayingChanged, this, &NotchManager::updateActivity);
+    connect(&m_parts.timers, &TimerStore::timersChanged, this, &NotchManager::updateActivity);
+    connect(&m_parts.timers, &TimerStore::ringingChanged, this, &NotchManager::updateActivity);
+    connect(&m_parts.calendar, &CalendarStore::itemsChanged, this, &NotchManager::updateActivity);
+    connect(&m_parts.calendar, &CalendarStore::dismissedChanged, this, &NotchManager::updateActivity);
+    connect(&m_parts.agents, &AgentStore::pendingChanged, this, &NotchManager::updateActivity);
+    connect(&m_parts.agents, &AgentStore::sessionsChanged, this, &NotchManager::updateActivity);
+    connect(&m_parts.music, &MusicController::kindChanged, this, [this] {
+        const QString kind = toString(m_parts.music.kind());
         for (NotchController* c : std::as_const(m_controllers))
             c->animate(SpringAnimator::Hover, [&] { c->state().setMediaKind(kind); });
     });
@@ -85,7 +84,7 @@ void NotchManager::start()
 
 void NotchManager::installMonitors()
 {
-    Platform::EventMonitor& monitor = Platform::EventMonitor::instance();
+    Platform::EventMonitor& monitor = m_parts.monitor;
     connect(&monitor, &Platform::EventMonitor::pointerMoved, this,
             [this](QPoint p, bool dragging) { pointerMoved(QPointF(p), dragging); });
     connect(&monitor, &Platform::EventMonitor::leftMouseDown, this, &NotchManager::leftMouseDown);
@@ -104,7 +103,7 @@ void NotchManager::scheduleRebuild()
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
-    Platform::Clock::instance().after(0, this, [this] {
+    m_parts.clock.after(0, this, [this] {
         if (m_rebuildPending)
             rebuild();
     });
@@ -130,10 +129,10 @@ void NotchManager::rebuild()
     if (old.isEmpty())
         retire();
     else
-        Platform::Clock::instance().after(kRetireDelay, this, retire);
+        m_parts.clock.after(kRetireDelay, this, retire);
 
-    const Prefs& prefs = Prefs::shared();
-    const QList<Platform::ScreenInfo> screens = Platform::Screens::instance().screens();
+    const Prefs& prefs = m_parts.prefs;
+    const QList<Platform::ScreenInfo> screens = m_parts.screens.screens();
     QList<Platform::ScreenInfo> chosen;
     if (!prefs.notchHidden()) {
         if (prefs.showOnAllDisplays())
@@ -144,10 +143,13 @@ void NotchManager::rebuild()
 
     m_controllers.clear();
     for (const Platform::ScreenInfo& screen : chosen) {
-        auto* c = new NotchController(screen, prefs.forcedStyle(), screens, m_withViews);
-        c->state().setMediaKind(toString(Services::shared().music().kind()));
+        auto* c = new NotchController(screen, prefs.forcedStyle(), screens, m_context);
+        c->state().setMediaKind(toString(m_parts.music.kind()));
         c->panel().installEventFilter(this);
+        connect(c, &NotchController::settingsRequested, this, &NotchManager::settingsRequested);
+        connect(c, &NotchController::activePageRequested, this, &NotchManager::openActive);
         m_controllers.append(c);
+        emit panelCreated(&c->panel());
     }
 
     updateActivity();
@@ -155,7 +157,7 @@ void NotchManager::rebuild()
     QList<QPointer<NotchController>> fresh;
     for (NotchController* c : std::as_const(m_controllers))
         fresh.append(c);
-    Platform::Clock::instance().after(old.isEmpty() ? kFirstAppearDelay : kAppearDelay, this, [fresh] {
+    m_parts.clock.after(old.isEmpty() ? kFirstAppearDelay : kAppearDelay, this, [fresh] {
         for (const auto& c : fresh) {
             if (c)
                 c->animate(SpringAnimator::Open, [&] { c->state().setAppeared(true); });
@@ -186,7 +188,7 @@ NotchController* NotchManager::controller(QPointF p) const
 
 NotchController* NotchManager::active() const
 {
-    if (NotchController* c = controller(QPointF(Platform::Screens::instance().pointer())))
+    if (NotchController* c = controller(QPointF(m_parts.screens.pointer())))
         return c;
     return m_controllers.isEmpty() ? nullptr : m_controllers.first();
 }
@@ -206,7 +208,7 @@ void NotchManager::toggleSearch()
 {
     NotchController* a = active();
     if (!a)
-        QuickSearch::shared().showFloating();
+        m_parts.search.showFloating();
     else if (a->state().searching() && a->state().isOpen())
         a->close();
     else
@@ -238,8 +240,8 @@ void NotchManager::leftMouseUp()
         return;
     m_fileDragActive = false;
     QPointer<NotchManager> self(this);
-    Platform::Clock::instance().after(kDragEndDelay, this, [this] {
-        const QPointF p(Platform::Screens::instance().pointer());
+    m_parts.clock.after(kDragEndDelay, this, [this] {
+        const QPointF p(m_parts.screens.pointer());
         for (NotchController* c : std::as_const(m_controllers)) {
             if (!c->state().fileDragNearby())
                 continue;
@@ -280,13 +282,12 @@ bool NotchManager::eventFilter(QObject* watched, QEvent* event)
 ClosedInputs NotchManager::readInputs() const
 {
     ClosedInputs in;
-    Services& services = Services::shared();
-    const TimerStore& timers = services.timers();
+    const TimerStore& timers = m_parts.timers;
     in.timerRinging = timers.ringing().has_value();
     for (const NotchTimer& t : timers.timers())
         in.timers.append(BandTimer{t.endDate, t.pausedRemaining});
     in.timerNow = timers.now();
-    const AgentStore& agents = services.agents();
+    const AgentStore& agents = m_parts.agents;
     in.approvalsPending = !agents.pending().isEmpty();
     for (const AgentSession& session : agents.sessions()) {
         if (session.status == AgentSession::Status::working || session.status == AgentSession::Status::waiting)
@@ -295,9 +296,9 @@ ClosedInputs NotchManager::readInputs() const
             in.finishedAt.append(session.updatedAt);
     }
     in.agentPhaseWord = AgentPhases::label(agents.glancePhase());
-    in.eventUpcoming = services.calendar().upcomingValue().isValid();
-    in.musicPlaying = services.music().isPlaying();
-    in.readPreferences(Prefs::shared());
+    in.eventUpcoming = m_parts.calendar.upcomingValue().isValid();
+    in.musicPlaying = m_parts.music.isPlaying();
+    in.readPreferences(m_parts.prefs);
     in.notchCount = int(m_controllers.size());
     return in;
 }

@@ -1,18 +1,30 @@
 #pragma once
 
-#include "App/NotchPage.h"
-#include "Features/Alerts/NotchToast.h"
+#include "Base/NotchPage.h"
+#include "Base/NotchToast.h"
 #include "Notch/ClosedActivity.h"
+#include "Notch/Haptics.h"
+#include "Notch/NotchController.h"
 #include "Platform/Clock.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QQuickWindow>
 
 #include <functional>
 #include <optional>
 
-class NotchController;
+class AgentStore;
+class CalendarStore;
+class MusicController;
+class TimerStore;
+
+namespace Platform {
+class EventMonitor;
+class HapticsBackend;
+class TextMeasurer;
+} // namespace Platform
 
 /// The owner of every notch: one controller per shown screen, rebuilt when the screens or the
 /// display preferences change. Feeds the controllers pointer, file-drag and scroll input,
@@ -21,6 +33,23 @@ class NotchManager final : public QObject {
     Q_OBJECT
 
 public:
+    /// What the manager reads and drives. The Shell hands over its own; a test builds one with
+    /// fakes. Without an engine the panels are made without views.
+    struct Collaborators {
+        Platform::Clock& clock;
+        const Prefs& prefs;
+        Platform::Screens& screens;
+        Platform::EventMonitor& monitor;
+        Platform::HapticsBackend& haptics;
+        const Platform::TextMeasurer& measurer;
+        QuickSearch& search;
+        MusicController& music;
+        TimerStore& timers;
+        CalendarStore& calendar;
+        AgentStore& agents;
+        QQmlEngine* engine = nullptr;
+    };
+
     static constexpr double kScreenDebounce = 0.3;
     static constexpr double kPrefsDebounce = 0.05;
     static constexpr double kRetireDelay = 0.22;
@@ -28,9 +57,7 @@ public:
     static constexpr double kFirstAppearDelay = 0.05;
     static constexpr double kDragEndDelay = 0.4;
 
-    static NotchManager& shared();
-    /// A manager of its own (tests); `withViews` false builds panels without views.
-    explicit NotchManager(bool withViews = true, QObject* parent = nullptr);
+    explicit NotchManager(const Collaborators& collaborators, QObject* parent = nullptr);
     ~NotchManager() override;
 
     /// Builds the notches and installs every subscription and monitor. Called once at launch.
@@ -68,6 +95,10 @@ public:
 signals:
     /// A preference changed (any of them).
     void preferencesChanged();
+    /// A notch's context menu wants the settings window on `tab` (its title).
+    void settingsRequested(const QString& tab);
+    /// A panel was made (for the frame log).
+    void panelCreated(QQuickWindow* panel);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,8 +111,10 @@ private:
     void applyNudge();
     ClosedInputs readInputs() const;
 
+    Collaborators m_parts;
+    Haptics m_haptics;
+    NotchContext m_context;
     QList<NotchController*> m_controllers;
-    bool m_withViews = true;
     bool m_started = false;
     ClosedActivity m_activity;
     Platform::Debouncer m_screenDebounce;

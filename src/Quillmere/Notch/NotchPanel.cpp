@@ -1,6 +1,5 @@
 #include "Notch/NotchPanel.h"
 
-#include "Dev/FrameLog.h"
 #include "Platform/X11Window.h"
 
 #include <QKeyEvent>
@@ -21,7 +20,6 @@ NotchPanel::NotchPanel(QScreen* screen)
         resize(kWidth, kHeight);
     }
     connect(this, &QWindow::activeChanged, this, &NotchPanel::onActiveChanged);
-    FrameLog::attach(this);
 }
 
 QRect NotchPanel::frameFor(const QRect& screenGeometry)

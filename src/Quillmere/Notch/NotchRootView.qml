@@ -5,13 +5,13 @@ import Quillmere
 
 // The whole content of one notch panel: the outline filled black at the size and radii the
 // state asks for, the closed band or the open panel inside it, and the surface's own
-// behaviour (entrance, hit area, file drop, context menu).
+// behaviour (entrance, hit area, file drop, context menu). The stores are the singletons the
+// Shell gives the engine.
 Item {
     id: root
 
     required property NotchState state
     required property NotchController controller
-    property QtObject services
     property bool dropTargeted: false
 
     readonly property size surfaceSize: state.isOpen ? state.openSize : state.closedSize
@@ -163,7 +163,7 @@ Item {
                             state: root.state
                             controller: root.controller
                             page: root.state.snapActive ? "windows" : root.state.page
-                            agents: root.services ? root.services.agents : null
+                            agents: AgentStore
                             probeKey: probeKey
                             probeSpace: root
                         }
@@ -173,7 +173,6 @@ Item {
                             width: parent.width
                             height: openContent.height - root.state.bandHeight
                             state: root.state
-                            services: root.services
                         }
 
                         Loader {
@@ -207,11 +206,12 @@ Item {
                     opacity: bandMotion.value
                     visible: opacity > 0.01
 
-                    readonly property QtObject music: root.services ? root.services.music : null
-                    readonly property QtObject timerStore: root.services ? root.services.timers : null
-                    readonly property QtObject calendar: root.services ? root.services.calendar : null
-                    // Read again whenever the band changes kind (a dismissal or a new meeting does).
-                    readonly property var upcoming: root.state.closed, calendar ? calendar.upcomingValue() : null
+                    readonly property MusicController music: MusicController
+                    readonly property TimerStore timerStore: TimerStore
+                    readonly property CalendarStore calendar: CalendarStore
+                    // Read again whenever the band changes kind (a dismissal or a new meeting does): the
+                    // kind is part of the condition, so compiled bindings keep it as a dependency.
+                    readonly property var upcoming: root.state.closed !== "" && calendar ? calendar.upcomingValue() : null
 
                     closed: root.state.closed
                     toast: root.state.toast
@@ -227,14 +227,14 @@ Item {
                     musicTint: music ? music.tint : "white"
                     tintEnabled: Prefs.musicTint
                     playing: music ? music.isPlaying : false
-                    audioLevels: root.services ? root.services.audioLevels.levels : []
-                    audioLive: root.services ? root.services.audioLevels.live : false
+                    audioLevels: AudioLevels.levels
+                    audioLive: AudioLevels.live
 
                     timers: timerStore ? timerStore.timers : []
                     timerRinging: timerStore ? timerStore.ringing : false
                     timerNow: timerStore ? timerStore.now : new Date()
 
-                    agents: root.services ? root.services.agents : null
+                    agents: AgentStore
 
                     hasEvent: upcoming !== null && upcoming !== undefined
                     Binding on event { value: closedBand.upcoming; when: closedBand.hasEvent }

@@ -1,6 +1,6 @@
 #include "Notch/NotchState.h"
 
-#include "App/Prefs.h"
+#include "Base/Prefs.h"
 
 #include <algorithm>
 
@@ -15,12 +15,13 @@ constexpr double kTallCutout = 40;
 constexpr double kNoToastEar = 90;
 } // namespace
 
-NotchState::NotchState(Style style, QSizeF baseSize, quint32 screenID, double topMargin, QObject* parent)
-    : QObject(parent), m_style(style), m_baseSize(baseSize), m_screenID(screenID), m_topMargin(topMargin)
+NotchState::NotchState(Style style, QSizeF baseSize, quint32 screenID, double topMargin, const Prefs& prefs,
+                       QObject* parent)
+    : QObject(parent), m_prefs(prefs), m_style(style), m_baseSize(baseSize), m_screenID(screenID), m_topMargin(topMargin)
 {
     // The rules read these preferences; views must hear when they change.
-    connect(&Prefs::shared(), &Prefs::pagesChanged, this, &NotchState::sizesChanged);
-    connect(&Prefs::shared(), &Prefs::hudStyleChanged, this, &NotchState::sizesChanged);
+    connect(&prefs, &Prefs::pagesChanged, this, &NotchState::sizesChanged);
+    connect(&prefs, &Prefs::hudStyleChanged, this, &NotchState::sizesChanged);
 }
 
 QString NotchState::toString(Style style)
@@ -203,7 +204,7 @@ double NotchState::tallCutout() const
 bool NotchState::hudPanel() const
 {
     return m_closed == Closed::toast && m_toast && m_toast->is<NotchToast::Level>()
-        && Prefs::shared().hudStyle() == QLatin1String("panel");
+        && m_prefs.hudStyle() == QLatin1String("panel");
 }
 
 double NotchState::earWidth() const
@@ -268,7 +269,7 @@ QSizeF NotchState::bodySize(NotchPage page) const
 
 double NotchState::minBodyWidth() const
 {
-    const double n = std::max<qsizetype>(Prefs::shared().pages().size(), 1);
+    const double n = std::max<qsizetype>(m_prefs.pages().size(), 1);
     const double centre = m_style == Style::pill ? 16 : m_baseSize.width();
     return 2 * (std::max(10 * n + 6, 70.0) + 8 + 20) + centre;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/NotchPage.h"
-#include "Features/Alerts/NotchToast.h"
+#include "Base/NotchPage.h"
+#include "Base/NotchToast.h"
 #include "NotchCore/SnapGeometry.h"
 
 #include <QObject>
@@ -10,6 +10,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+
+class Prefs;
 
 /// Inner spacing of a page inside the open panel.
 struct NotchInsets {
@@ -85,7 +87,9 @@ private:
     Q_PROPERTY(double bandHeight READ bandHeight CONSTANT)
 
 public:
-    NotchState(Style style, QSizeF baseSize, quint32 screenID, double topMargin, QObject* parent = nullptr);
+    /// The size rules read the page list and the level style of `prefs`.
+    NotchState(Style style, QSizeF baseSize, quint32 screenID, double topMargin, const Prefs& prefs,
+               QObject* parent = nullptr);
 
     static QString toString(Style style);
     static std::optional<Style> styleFromString(const QString& raw);
@@ -207,6 +211,7 @@ private:
     /// The part of a notch's cut-out taller than 40 points.
     double tallCutout() const;
 
+    const Prefs& m_prefs;
     bool m_isOpen = false;
     bool m_contentVisible = false;
     NotchPage m_page = NotchPage::music;

@@ -7,7 +7,6 @@ Item {
     id: root
 
     property NotchState state
-    property QtObject services
     readonly property var insets: state ? state.insets(state.page) : null
 
     PageTransition {
@@ -33,7 +32,7 @@ Item {
     Component {
         id: agentsPage
         AgentsPage {
-            agents: root.services ? root.services.agents : null
+            agents: AgentStore
         }
     }
 

@@ -1,6 +1,6 @@
 #include "Notch/PageLabels.h"
 
-#include "App/NotchPage.h"
+#include "Base/NotchPage.h"
 
 namespace {
 struct PageLabel {

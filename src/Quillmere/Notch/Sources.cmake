@@ -23,7 +23,6 @@ list(APPEND QM_SOURCES
 list(APPEND QM_QML
   Notch/ClosedActivityView.qml
   Notch/CutoutRow.qml
-  Notch/EventGlance.qml
   Notch/LevelRow.qml
   Notch/ToastSide.qml
   Notch/SymbolCell.qml
@@ -36,17 +35,6 @@ list(APPEND QM_QML
   Notch/LevelBar.qml
   Notch/CaptureThumb.qml
   Notch/Shake.qml
-)
-
-# The agent glyph and the agent glance of the closed band.
-list(APPEND QM_SOURCES
-  Notch/GlowPixels.h Notch/GlowPixels.cpp
-  Notch/AgentGlanceModel.h Notch/AgentGlanceModel.cpp
-)
-list(APPEND QM_QML
-  Notch/BlurReplace.qml
-  Notch/AgentGlance.qml
-  Notch/AgentStatusLine.qml
 )
 
 # The notch controller and manager, the root view, its header and the page host.

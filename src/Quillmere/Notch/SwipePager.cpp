@@ -1,6 +1,6 @@
 #include "Notch/SwipePager.h"
 
-#include "App/Prefs.h"
+#include "Base/Prefs.h"
 #include "Notch/Haptics.h"
 #include "Notch/NotchState.h"
 
@@ -34,8 +34,10 @@ ScrollInput ScrollInput::from(const QWheelEvent& event)
     return in;
 }
 
-SwipePager::SwipePager(NotchState& state, QObject* context, Animate animate)
-    : m_state(state), m_animate(std::move(animate)), m_gestureGap(context, kGestureGap, [this] {
+SwipePager::SwipePager(NotchState& state, QObject* context, const Prefs& prefs, Platform::Clock& clock, Haptics& haptics,
+                       Animate animate)
+    : m_state(state), m_prefs(prefs), m_clock(clock), m_haptics(haptics), m_animate(std::move(animate)),
+      m_gestureGap(clock, context, kGestureGap, [this] {
           m_inGesture = false;
           endSwipe();
       })
@@ -73,7 +75,7 @@ void SwipePager::handleScroll(const ScrollInput& event)
         return;
     }
 
-    const Prefs& prefs = Prefs::shared();
+    const Prefs& prefs = m_prefs;
     const double distance = std::max(prefs.swipeDistance(), kMinDistance);
     const double dx = prefs.reverseSwipe() ? -event.dx : event.dx;
     const double dy = event.dy;
@@ -86,7 +88,7 @@ void SwipePager::handleScroll(const ScrollInput& event)
     if (m_swipeAxis == Axis::Vertical)
         return;
 
-    const double now = Platform::Clock::instance().uptime();
+    const double now = m_clock.uptime();
     if (now < m_swipeHoldUntil)
         return;
 
@@ -97,7 +99,7 @@ void SwipePager::handleScroll(const ScrollInput& event)
     double limit = kStepLimit;
     if (m_state.canStep(delta, pages)) {
         if (std::abs(m_swipeAccum) >= distance) {
-            Haptics::detent(Platform::HapticPattern::Alignment);
+            m_haptics.detent(Platform::HapticPattern::Alignment);
             m_swipeAccum = 0;
             m_swipeHoldUntil = now + std::max(prefs.swipeHold(), 0.0);
             animate(Animation::Swipe, [this, delta, pages] {
@@ -110,7 +112,7 @@ void SwipePager::handleScroll(const ScrollInput& event)
         limit = kEdgeLimit;
         if (!m_swipeEdgeBumped && std::abs(m_swipeAccum) >= kEdgeBumpAt * distance) {
             m_swipeEdgeBumped = true;
-            Haptics::detent(Platform::HapticPattern::Generic);
+            m_haptics.detent(Platform::HapticPattern::Generic);
         }
     }
     const double sign = m_swipeAccum < 0 ? -1.0 : 1.0;

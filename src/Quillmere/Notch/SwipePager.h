@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 
+class Haptics;
 class NotchState;
+class Prefs;
 class QWheelEvent;
 
 /// One scroll event as swipe paging needs it.
@@ -47,8 +49,10 @@ public:
     /// Scroll events without phases end their gesture after this quiet time.
     static constexpr double kGestureGap = 0.25;
 
-    /// `context` bounds the life of the gesture-gap timer (the controller).
-    SwipePager(NotchState& state, QObject* context, Animate animate = {});
+    /// `context` bounds the life of the gesture-gap timer (the controller). Pages follow
+    /// `prefs`; the gesture gap and the hold run on `clock`; steps and edges tap `haptics`.
+    SwipePager(NotchState& state, QObject* context, const Prefs& prefs, Platform::Clock& clock, Haptics& haptics,
+               Animate animate = {});
 
     void handleScroll(const ScrollInput& event);
     void endSwipe();
@@ -60,6 +64,9 @@ private:
     void animate(Animation animation, const std::function<void()>& change);
 
     NotchState& m_state;
+    const Prefs& m_prefs;
+    Platform::Clock& m_clock;
+    Haptics& m_haptics;
     Animate m_animate;
     double m_swipeAccum = 0;
     std::optional<Axis> m_swipeAxis;

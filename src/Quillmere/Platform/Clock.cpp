@@ -1,8 +1,8 @@
 #include "Platform/Clock.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 
 namespace Platform {
@@ -23,14 +23,12 @@ bool TimerHandle::isActive() const
 }
 
 namespace {
-Clock* g_clock = nullptr;
-
 int toMilliseconds(double seconds)
 {
     return seconds <= 0 ? 0 : static_cast<int>(std::lround(seconds * 1000.0));
 }
 
-TimerHandle startTimer(double seconds, QObject* context, std::function<void()> fn, bool repeat)
+TimerHandle startQtTimer(double seconds, QObject* context, std::function<void()> fn, bool repeat)
 {
     auto state = std::make_shared<TimerHandle::State>();
     auto* timer = new QTimer;
@@ -69,17 +67,6 @@ TimerHandle startTimer(double seconds, QObject* context, std::function<void()> f
 }
 } // namespace
 
-Clock& Clock::instance()
-{
-    static SystemClock system;
-    return g_clock ? *g_clock : system;
-}
-
-void Clock::setInstance(Clock* clock)
-{
-    g_clock = clock;
-}
-
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
@@ -92,28 +79,23 @@ QDateTime SystemClock::nowUtc() const
 
 double SystemClock::uptime() const
 {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.nsecsElapsed() / 1e9;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 TimerHandle SystemClock::after(double seconds, QObject* context, std::function<void()> fn)
 {
-    return startTimer(seconds, context, std::move(fn), false);
+    return startQtTimer(seconds, context, std::move(fn), false);
 }
 
 TimerHandle SystemClock::every(double seconds, QObject* context, std::function<void()> fn)
 {
-    return startTimer(seconds, context, std::move(fn), true);
+    return startQtTimer(seconds, context, std::move(fn), true);
 }
 
 void Debouncer::start()
 {
     m_pending.cancel();
-    m_pending = Clock::instance().after(m_seconds, m_context, m_fn);
+    m_pending = m_clock.after(m_seconds, m_context, m_fn);
 }
 
 } // namespace Platform

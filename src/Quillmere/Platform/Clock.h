@@ -28,10 +28,13 @@ private:
 };
 
 /// The one source of time and delays under every delay, debounce and ticker, so that
-/// tests can advance virtual time instead of sleeping. GUI thread only.
-class Clock {
+/// tests can advance virtual time instead of sleeping. The Shell makes one and hands it to
+/// whoever needs it; views find it through their engine. GUI thread only.
+class Clock : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~Clock() = default;
+    using QObject::QObject;
 
     /// Wall-clock time.
     virtual QDateTime now() const = 0;
@@ -45,16 +48,14 @@ public:
     virtual TimerHandle after(double seconds, QObject* context, std::function<void()> fn) = 0;
     /// Runs fn every `seconds` until cancelled or `context` is gone.
     virtual TimerHandle every(double seconds, QObject* context, std::function<void()> fn) = 0;
-
-    /// The clock in use: the system clock unless a test installed another.
-    static Clock& instance();
-    /// Installs `clock` (nullptr restores the system clock). The caller keeps ownership.
-    static void setInstance(Clock* clock);
 };
 
 /// The system clock, with QTimer for delays.
 class SystemClock final : public Clock {
+    Q_OBJECT
+
 public:
+    using Clock::Clock;
     QDateTime now() const override;
     QDateTime nowUtc() const override;
     double uptime() const override;
@@ -62,12 +63,12 @@ public:
     TimerHandle every(double seconds, QObject* context, std::function<void()> fn) override;
 };
 
-/// A restartable single-shot delay on the current Clock: each start() replaces the
-/// pending run. The debounce of the Qt world, written once.
+/// A restartable single-shot delay on a Clock: each start() replaces the pending run. The
+/// debounce of the Qt world, written once.
 class Debouncer {
 public:
-    Debouncer(QObject* context, double seconds, std::function<void()> fn)
-        : m_context(context), m_seconds(seconds), m_fn(std::move(fn)) {}
+    Debouncer(Clock& clock, QObject* context, double seconds, std::function<void()> fn)
+        : m_clock(clock), m_context(context), m_seconds(seconds), m_fn(std::move(fn)) {}
     ~Debouncer() { cancel(); }
     Debouncer(const Debouncer&) = delete;
     Debouncer& operator=(const Debouncer&) = delete;
@@ -77,6 +78,7 @@ public:
     bool isPending() const { return m_pending.isActive(); }
 
 private:
+    Clock& m_clock;
     QObject* m_context;
     double m_seconds;
     std::function<void()> m_fn;

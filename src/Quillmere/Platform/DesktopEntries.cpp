@@ -8,8 +8,6 @@
 namespace Platform {
 
 namespace {
-DesktopEntries* g_entries = nullptr;
-quint64 g_generation = 0;
 
 QStringList splitDirs(const QByteArray& value)
 {
@@ -258,25 +256,6 @@ QStringList DesktopEntries::commandLine(const QString& exec)
         return {};
     finish();
     return arguments;
-}
-
-DesktopEntries& DesktopEntries::instance()
-{
-    if (g_entries)
-        return *g_entries;
-    static XdgDesktopEntries s_xdg;
-    return s_xdg;
-}
-
-void DesktopEntries::setInstance(DesktopEntries* entries)
-{
-    g_entries = entries;
-    ++g_generation;
-}
-
-quint64 DesktopEntries::generation()
-{
-    return g_generation;
 }
 
 XdgDesktopEntries::XdgDesktopEntries()

@@ -39,12 +39,6 @@ public:
     /// the value is malformed or names no program.
     static QStringList commandLine(const QString& exec);
 
-    /// The source in use: the XDG lookup of the environment unless a test installed another.
-    static DesktopEntries& instance();
-    /// Installs `entries` (nullptr restores the XDG lookup). The caller keeps ownership.
-    static void setInstance(DesktopEntries* entries);
-    /// Grows by one on every setInstance(), so caches can tell that their source changed.
-    static quint64 generation();
 };
 
 /// The freedesktop lookup: <id>.desktop under "applications" in $XDG_DATA_HOME (default

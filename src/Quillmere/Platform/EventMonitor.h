@@ -19,10 +19,6 @@ public:
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
 
-    /// The monitor in use: X11 unless a test installed another.
-    static EventMonitor& instance();
-    /// Installs `monitor` (nullptr restores the X11 one). The caller keeps ownership.
-    static void setInstance(EventMonitor* monitor);
 
 signals:
     /// The pointer moved; `leftDragging` while the left button is held.

@@ -1,23 +1,8 @@
 #include "Platform/HapticsBackend.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 namespace Platform {
-
-namespace {
-HapticsBackend* g_backend = nullptr;
-}
-
-HapticsBackend& HapticsBackend::instance()
-{
-    static NullHapticsBackend linuxBackend;
-    return g_backend ? *g_backend : linuxBackend;
-}
-
-void HapticsBackend::setInstance(HapticsBackend* backend)
-{
-    g_backend = backend;
-}
 
 void NullHapticsBackend::perform(HapticPattern)
 {

@@ -11,10 +11,6 @@ public:
     virtual ~HapticsBackend() = default;
     virtual void perform(HapticPattern pattern) = 0;
 
-    /// The backend in use: the Linux one unless a test installed another.
-    static HapticsBackend& instance();
-    /// Installs `backend` (nullptr restores the Linux one). The caller keeps ownership.
-    static void setInstance(HapticsBackend* backend);
 };
 
 /// Linux has no API for trackpad feedback: taps are accepted and felt nowhere. The first

@@ -4,21 +4,6 @@
 
 namespace Platform {
 
-namespace {
-Launcher* g_launcher = nullptr;
-}
-
-Launcher& Launcher::instance()
-{
-    static ProcessLauncher process;
-    return g_launcher ? *g_launcher : process;
-}
-
-void Launcher::setInstance(Launcher* launcher)
-{
-    g_launcher = launcher;
-}
-
 bool ProcessLauncher::startDetached(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);

@@ -14,10 +14,6 @@ public:
     /// started.
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
 
-    /// The launcher in use: the process launcher unless a test installed another.
-    static Launcher& instance();
-    /// Installs `launcher` (nullptr restores the process launcher). The caller keeps ownership.
-    static void setInstance(Launcher* launcher);
 };
 
 /// Starts programs with QProcess::startDetached.

@@ -1,6 +1,7 @@
 #include "Platform/ReduceMotion.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
+#include "Platform/QmlInstances.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -28,16 +29,9 @@ QVariant unwrap(QVariant value)
 }
 } // namespace
 
-ReduceMotion& ReduceMotion::shared()
+ReduceMotion* ReduceMotion::create(QQmlEngine* engine, QJSEngine*)
 {
-    static ReduceMotion* s_instance = new ReduceMotion(QDBusConnection::sessionBus());
-    return *s_instance;
-}
-
-ReduceMotion* ReduceMotion::create(QQmlEngine*, QJSEngine*)
-{
-    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
-    return &shared();
+    return QmlInstances::create<ReduceMotion>(engine);
 }
 
 std::optional<bool> ReduceMotion::environmentOverride()

@@ -23,8 +23,8 @@ class ReduceMotion : public QObject {
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
 
 public:
-    static ReduceMotion& shared();
-    static ReduceMotion* create(QQmlEngine*, QJSEngine*);
+    /// The QML singleton: the engine's ReduceMotion (see Platform::QmlInstances).
+    static ReduceMotion* create(QQmlEngine* engine, QJSEngine*);
 
     /// Reads the environment override, else asks the portal on `bus` (the answer arrives later).
     explicit ReduceMotion(const QDBusConnection& bus, QObject* parent = nullptr);

@@ -5,21 +5,6 @@
 
 namespace Platform {
 
-namespace {
-Screens* g_screens = nullptr;
-}
-
-Screens& Screens::instance()
-{
-    static auto* const qt = new QtScreens;
-    return g_screens ? *g_screens : *qt;
-}
-
-void Screens::setInstance(Screens* screens)
-{
-    g_screens = screens;
-}
-
 QtScreens::QtScreens(QObject* parent) : Screens(parent)
 {
     if (!qGuiApp)

@@ -37,10 +37,6 @@ public:
     virtual QList<ScreenInfo> screens() const = 0;
     virtual QPoint pointer() const = 0;
 
-    /// The screens in use: Qt's unless a test installed others.
-    static Screens& instance();
-    /// Installs `screens` (nullptr restores Qt's). The caller keeps ownership.
-    static void setInstance(Screens* screens);
 
 signals:
     /// A screen came, went, or changed its geometry.

@@ -6,24 +6,6 @@
 
 namespace Platform {
 
-namespace {
-SoundPlayer* g_player = nullptr;
-} // namespace
-
-SoundPlayer& SoundPlayer::instance()
-{
-    if (g_player)
-        return *g_player;
-    // Never destroyed: the effects must not outlive the multimedia backend at exit.
-    static auto* system = new SystemSoundPlayer;
-    return *system;
-}
-
-void SoundPlayer::setInstance(SoundPlayer* player)
-{
-    g_player = player;
-}
-
 SystemSoundPlayer::~SystemSoundPlayer()
 {
     qDeleteAll(m_effects);

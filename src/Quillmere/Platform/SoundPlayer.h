@@ -14,10 +14,6 @@ public:
     /// Starts the sound; a sound that cannot be loaded is skipped.
     virtual void play(const QString& name) = 0;
 
-    /// The player in use: the system one unless a test installed another.
-    static SoundPlayer& instance();
-    /// Installs `player` (nullptr restores the system one). The caller keeps ownership.
-    static void setInstance(SoundPlayer* player);
 };
 
 /// Our own short WAVs from the resources, played with Qt Multimedia.

@@ -1,5 +1,8 @@
 # Files of Platform; paths are relative to src/Quillmere.
 list(APPEND QM_SOURCES
+  Platform/Log.h Platform/Log.cpp
+  Platform/QmlInstances.h Platform/QmlInstances.cpp
+  Platform/Updates.h Platform/Updates.cpp
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
   Platform/TextMeasurer.h Platform/TextMeasurer.cpp

@@ -1,6 +1,6 @@
 #include "Platform/Symbols.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 #include <QHash>
 #include <QSet>

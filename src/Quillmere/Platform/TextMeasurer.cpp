@@ -4,21 +4,6 @@
 
 namespace Platform {
 
-namespace {
-TextMeasurer* g_measurer = nullptr;
-}
-
-TextMeasurer& TextMeasurer::instance()
-{
-    static QtTextMeasurer qt;
-    return g_measurer ? *g_measurer : qt;
-}
-
-void TextMeasurer::setInstance(TextMeasurer* measurer)
-{
-    g_measurer = measurer;
-}
-
 QFont QtTextMeasurer::font(const TextStyle& style)
 {
     QFont font(family());

@@ -28,10 +28,6 @@ public:
     /// measured as, since Qt 6.4 cannot switch a font to tabular figures.
     static QString evenDigits(const QString& text);
 
-    /// The measurer in use: the Qt font measurer unless a test installed another.
-    static TextMeasurer& instance();
-    /// Installs `measurer` (nullptr restores the Qt one). The caller keeps ownership.
-    static void setInstance(TextMeasurer* measurer);
 };
 
 /// Measures with the font metrics of the UI font "Inter".

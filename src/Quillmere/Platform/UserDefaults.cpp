@@ -1,6 +1,6 @@
 #include "Platform/UserDefaults.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "Platform/Clock.h"
 #include "Platform/Paths.h"
 
@@ -47,16 +47,15 @@ std::optional<double> asDouble(const Json& value)
 }
 } // namespace
 
-UserDefaults::UserDefaults(QString filePath)
-    : m_path(std::move(filePath))
+UserDefaults::UserDefaults(QString filePath, const Clock& clock)
+    : m_path(std::move(filePath)), m_clock(clock)
 {
     load();
 }
 
-UserDefaults& UserDefaults::standard()
+QString UserDefaults::standardPath()
 {
-    static UserDefaults instance(Paths::configDir() + QStringLiteral("/defaults.json"));
-    return instance;
+    return Paths::configDir() + QStringLiteral("/defaults.json");
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults)
@@ -290,7 +289,7 @@ void UserDefaults::load()
 void UserDefaults::setAside(const QString& reason)
 {
     const QString base = m_path + QStringLiteral(".corrupt-")
-        + Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        + m_clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);

@@ -11,6 +11,8 @@
 
 namespace Platform {
 
+class Clock;
+
 /// Typed key-value settings kept in one JSON file, the user-defaults store of this program.
 ///
 /// A value keeps its JSON type: a number stays a number, a list stays a list. Registered
@@ -23,13 +25,14 @@ class UserDefaults {
 public:
     using Json = nlohmann::ordered_json;
 
-    /// A store on `filePath`; the file is read now and created on the first write.
-    explicit UserDefaults(QString filePath);
+    /// A store on `filePath`; the file is read now and created on the first write. `clock`
+    /// stamps the name of a file set aside.
+    UserDefaults(QString filePath, const Clock& clock);
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
-    /// The program's store: Paths::configDir() + "/defaults.json", opened on first use.
-    static UserDefaults& standard();
+    /// The program's store: Paths::configDir() + "/defaults.json".
+    static QString standardPath();
 
     QString filePath() const { return m_path; }
 
@@ -72,6 +75,7 @@ private:
     void save() const;
 
     QString m_path;
+    const Clock& m_clock;
     Json m_stored = Json::object();
     Json m_registered = Json::object();
     bool m_readOnly = false;

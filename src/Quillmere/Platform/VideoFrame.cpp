@@ -1,6 +1,6 @@
 #include "Platform/VideoFrame.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,7 +9,6 @@
 namespace Platform {
 
 namespace {
-WindowManager* g_manager = nullptr;
 
 template <typename T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
@@ -35,17 +34,6 @@ xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window, x
     return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 } // namespace
-
-WindowManager& WindowManager::instance()
-{
-    static X11WindowManager x11;
-    return g_manager ? *g_manager : x11;
-}
-
-void WindowManager::setInstance(WindowManager* manager)
-{
-    g_manager = manager;
-}
 
 bool X11WindowManager::isTrusted() const
 {

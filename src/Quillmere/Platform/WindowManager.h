@@ -12,10 +12,6 @@ public:
     /// True when the program may read, move and raise other windows.
     virtual bool isTrusted() const = 0;
 
-    /// The window manager in use: the X11 one unless a test installed another.
-    static WindowManager& instance();
-    /// Installs `manager` (nullptr restores the X11 one). The caller keeps ownership.
-    static void setInstance(WindowManager* manager);
 };
 
 /// Asks the X server named by $DISPLAY whether an EWMH window manager is running

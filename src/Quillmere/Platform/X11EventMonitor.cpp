@@ -1,6 +1,6 @@
 #include "Platform/X11EventMonitor.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,7 +24,6 @@ struct FreeDeleter {
 template<typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
-EventMonitor* g_monitor = nullptr;
 
 // X reports device pixels; Qt's global coordinates keep each screen's native origin and
 // divide the distance from it by the screen's scale.
@@ -40,19 +39,6 @@ QPoint toLogical(QPoint native)
     return native;
 }
 } // namespace
-
-EventMonitor& EventMonitor::instance()
-{
-    // Never destroyed: a static would be destroyed after the application, and its socket
-    // notifier needs the application's event dispatcher.
-    static auto* const x11 = new X11EventMonitor;
-    return g_monitor ? *g_monitor : *x11;
-}
-
-void EventMonitor::setInstance(EventMonitor* monitor)
-{
-    g_monitor = monitor;
-}
 
 X11EventMonitor::X11EventMonitor(QObject* parent) : EventMonitor(parent) {}
 

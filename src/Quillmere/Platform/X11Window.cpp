@@ -1,6 +1,6 @@
 #include "Platform/X11Window.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 
 #include <QGuiApplication>
 #include <QHash>

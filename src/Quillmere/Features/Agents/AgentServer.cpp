@@ -1,7 +1,6 @@
 #include "Features/Agents/AgentServer.h"
 
-#include "App/Log.h"
-#include "App/Services.h"
+#include "Platform/Log.h"
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/HTTPRequest.h"
 #include "Platform/Clock.h"
@@ -408,7 +407,7 @@ void AgentServerWorker::hold(AgentEvent event, quint64 id)
         if (answered)
             store->expire(id);
 
-        Platform::Clock::instance().after(server->m_holdSeconds, server, [answer, store, id] {
+        server->m_clock.after(server->m_holdSeconds, server, [answer, store, id] {
             answer(204, {});
             if (store)
                 store->expire(id);
@@ -479,14 +478,8 @@ void AgentServerWorker::cancel(quint64 id)
     m_connections.erase(found);
 }
 
-AgentServer& AgentServer::shared()
-{
-    // Kept for the whole process and never destroyed, so nothing outlives the application object.
-    static auto* server = new AgentServer(&Services::shared().agents());
-    return *server;
-}
-
-AgentServer::AgentServer(AgentStore* store, QObject* parent) : QObject(parent), m_store(store)
+AgentServer::AgentServer(AgentStore* store, Platform::Clock& clock, QObject* parent)
+    : QObject(parent), m_store(store), m_clock(clock)
 {
     m_thread.setObjectName(QStringLiteral("quillmere.agent-server"));
 }

@@ -15,6 +15,10 @@
 class AgentStore;
 class AgentServerWorker;
 
+namespace Platform {
+class Clock;
+}
+
 /// The loopback HTTP/1.1 server that the coding agents' hooks post to. It listens on
 /// 127.0.0.1 only, on its own thread "quillmere.agent-server"; every store call is handed
 /// to the GUI thread. Every request but GET /health must carry the token of
@@ -25,10 +29,8 @@ class AgentServer final : public QObject {
 public:
     static constexpr double kHoldSeconds = 540;
 
-    /// The application's server, feeding Services' agent store.
-    static AgentServer& shared();
-
-    explicit AgentServer(AgentStore* store, QObject* parent = nullptr);
+    /// A server feeding `store`; `clock` times the hold of permission requests.
+    AgentServer(AgentStore* store, Platform::Clock& clock, QObject* parent = nullptr);
     ~AgentServer() override;
 
     /// Loads the token and starts listening on 127.0.0.1:`port` (0 picks a free port).
@@ -59,6 +61,7 @@ private:
     void runPosted();
 
     QPointer<AgentStore> m_store;
+    Platform::Clock& m_clock;
     QThread m_thread;
     AgentServerWorker* m_worker = nullptr;
     QString m_token;

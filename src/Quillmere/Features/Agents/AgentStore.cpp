@@ -1,9 +1,9 @@
 #include "Features/Agents/AgentStore.h"
 
-#include "App/Log.h"
-#include "App/Prefs.h"
-#include "Notch/NotchManager.h"
+#include "Platform/Log.h"
+#include "Base/Prefs.h"
 #include "Platform/Clock.h"
+#include "Platform/QmlInstances.h"
 #include "Platform/SoundPlayer.h"
 
 #include <algorithm>
@@ -47,12 +47,6 @@ QString workingOn(const std::vector<AgentTodo>& todos, const QString& otherwise)
     return active == todos.end() ? otherwise : QStringLiteral("Working on: ") + text(active->content);
 }
 
-// Only compared and measured, never shown as a time of day.
-QDateTime now()
-{
-    return Platform::Clock::instance().nowUtc();
-}
-
 } // namespace
 
 QString AgentSession::toString(Status status)
@@ -85,15 +79,20 @@ QString PendingApproval::request() const
     return summary.startsWith(prefix) ? summary.mid(prefix.size()) : summary;
 }
 
-AgentStore::AgentStore(QObject* parent) : QObject(parent)
+AgentStore::AgentStore(Platform::Clock& clock, Platform::SoundPlayer& sounds, const Prefs& prefs, QObject* parent)
+    : QObject(parent), m_clock(clock), m_sounds(sounds), m_prefs(prefs)
 {
-    // Opens nothing when no notch shows.
-    m_pageOpener = [] { NotchManager::shared().openActive(NotchPage::agents, true); };
 }
 
-void AgentStore::setPageOpener(std::function<void()> opener)
+AgentStore* AgentStore::create(QQmlEngine* engine, QJSEngine*)
 {
-    m_pageOpener = std::move(opener);
+    return Platform::QmlInstances::create<AgentStore>(engine);
+}
+
+QDateTime AgentStore::now() const
+{
+    // Only compared and measured, never shown as a time of day.
+    return m_clock.nowUtc();
 }
 
 int AgentStore::attentionCount() const
@@ -234,7 +233,7 @@ void AgentStore::record(const AgentEvent& event)
     } else if (name == "Stop") {
         session.status = Status::done;
         session.lastActivity = QStringLiteral("Finished \u2014 your turn");
-        Platform::SoundPlayer::instance().play(QStringLiteral("Pop"));
+        m_sounds.play(QStringLiteral("Pop"));
     } else {
         if (event.message)
             session.lastActivity = text(*event.message);
@@ -320,9 +319,9 @@ QUuid AgentStore::requestApproval(const AgentEvent& event, Resolver resolve)
     record(AgentEvent(event.session_id, "Notification", event.cwd, std::nullopt, std::nullopt,
                       "Waiting for approval: " + event.toolSummary(), std::nullopt, event.agent));
 
-    Platform::SoundPlayer::instance().play(QStringLiteral("Tink"));
-    if (Prefs::shared().agentAutoOpen() && m_pageOpener)
-        m_pageOpener();
+    m_sounds.play(QStringLiteral("Tink"));
+    if (m_prefs.agentAutoOpen())
+        emit openPageRequested(NotchPage::agents);
     return approval.id;
 }
 

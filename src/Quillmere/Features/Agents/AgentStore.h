@@ -1,6 +1,7 @@
 #pragma once
 
-#include "App/AgentPhase.h"
+#include "Base/NotchPage.h"
+#include "Features/Agents/AgentPhase.h"
 #include "NotchCore/AgentEvent.h"
 #include "NotchCore/PermissionDecision.h"
 
@@ -99,12 +100,22 @@ public:
     friend bool operator==(const PendingApproval& a, const PendingApproval& b) { return a.id == b.id; }
 };
 
+class Prefs;
+class QQmlEngine;
+class QJSEngine;
+
+namespace Platform {
+class Clock;
+class SoundPlayer;
+} // namespace Platform
+
 /// Everything the coding agents report: their sessions and their held permission prompts.
-/// GUI thread only; the hook server hands its calls over to the GUI thread first.
+/// GUI thread only; the hook server hands its calls over to the GUI thread first. The Shell
+/// makes one and gives it to the views as the QML singleton AgentStore.
 class AgentStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The agent store is owned by Services")
+    QML_SINGLETON
     Q_PROPERTY(QVariantList sessions READ sessionValues NOTIFY sessionsChanged)
     Q_PROPERTY(QVariantList pending READ pendingValues NOTIFY pendingChanged)
     Q_PROPERTY(int attentionCount READ attentionCount NOTIFY attentionCountChanged)
@@ -114,7 +125,11 @@ class AgentStore : public QObject {
 public:
     using Resolver = std::function<void(NotchCore::PermissionDecision)>;
 
-    explicit AgentStore(QObject* parent = nullptr);
+    /// `clock` stamps sessions and prompts, `sounds` plays "Tink" and "Pop", `prefs` says
+    /// whether a prompt asks for the agents page.
+    AgentStore(Platform::Clock& clock, Platform::SoundPlayer& sounds, const Prefs& prefs, QObject* parent = nullptr);
+    /// The QML singleton: the engine's AgentStore (see Platform::QmlInstances).
+    static AgentStore* create(QQmlEngine* engine, QJSEngine*);
 
     /// Newest session first.
     const QList<AgentSession>& sessions() const { return m_sessions; }
@@ -150,11 +165,10 @@ public:
     static AgentPhase phase(const NotchCore::AgentEvent& event, AgentPhase current);
     static void apply(const NotchCore::AgentEvent::TaskChange& change, std::vector<NotchCore::AgentTodo>& todos);
 
-    /// Opens the agents page when a prompt arrives (and the preference allows it). The
-    /// default asks the notch manager; tests replace it.
-    void setPageOpener(std::function<void()> opener);
-
 signals:
+    /// A prompt arrived and the preferences want its page shown: the Shell opens the active
+    /// notch on `page` and keeps it open.
+    void openPageRequested(NotchPage page);
     void sessionsChanged();
     void pendingChanged();
     void attentionCountChanged();
@@ -171,10 +185,13 @@ private:
     QVariantList pendingValues() const;
     QVariant glanceSessionValue() const;
     QString glancePhaseName() const { return AgentPhases::toString(glancePhase()); }
+    QDateTime now() const;
 
+    Platform::Clock& m_clock;
+    Platform::SoundPlayer& m_sounds;
+    const Prefs& m_prefs;
     QList<AgentSession> m_sessions;
     QList<PendingApproval> m_pending;
     QHash<QUuid, Resolver> m_resolvers;
     int m_attentionCount = 0;
-    std::function<void()> m_pageOpener;
 };

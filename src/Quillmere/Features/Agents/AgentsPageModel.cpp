@@ -1,8 +1,9 @@
 #include "Features/Agents/AgentsPageModel.h"
 
-#include "App/Design.h"
-#include "App/MotionTuning.h"
-#include "App/SpringRule.h"
+#include "Design/Design.h"
+#include "Base/MotionTuning.h"
+#include "Design/SpringRule.h"
+#include "Platform/QmlInstances.h"
 #include "Platform/ReduceMotion.h"
 
 #include <QEasingCurve>
@@ -40,6 +41,23 @@ QString unit(qint64 count, const char* one, const char* many)
 
 AgentsPageModel::AgentsPageModel(QObject* parent) : QObject(parent) {}
 
+void AgentsPageModel::setClock(Platform::Clock* clock)
+{
+    m_clock = clock;
+    refresh();
+}
+
+Platform::Clock* AgentsPageModel::clock() const
+{
+    return m_clock ? m_clock.data() : Platform::QmlInstances::of<Platform::Clock>(this);
+}
+
+bool AgentsPageModel::reduceMotion() const
+{
+    const auto* motion = Platform::QmlInstances::of<Platform::ReduceMotion>(this);
+    return motion && motion->isActive();
+}
+
 void AgentsPageModel::setStore(AgentStore* store)
 {
     if (m_store == store)
@@ -61,8 +79,9 @@ void AgentsPageModel::refresh()
     emit contentChanged();
     // The elapsed text keeps itself current only while a session is on show.
     const bool showing = form() == QLatin1String("sessions");
-    if (showing && !m_ticker.isActive())
-        m_ticker = Platform::Clock::instance().every(1.0, this, [this] { updateElapsed(); });
+    Platform::Clock* ticks = clock();
+    if (showing && ticks && !m_ticker.isActive())
+        m_ticker = ticks->every(1.0, this, [this] { updateElapsed(); });
     else if (!showing)
         m_ticker.cancel();
     updateElapsed();
@@ -71,7 +90,8 @@ void AgentsPageModel::refresh()
 void AgentsPageModel::updateElapsed()
 {
     const AgentSession* session = form() == QLatin1String("sessions") ? focusedSession() : nullptr;
-    const QString text = session ? elapsedText(session->updatedAt, Platform::Clock::instance().now()) : QString();
+    const Platform::Clock* now = clock();
+    const QString text = session && now ? elapsedText(session->updatedAt, now->now()) : QString();
     if (text != m_elapsed) {
         m_elapsed = text;
         emit elapsedChanged();
@@ -189,21 +209,24 @@ void AgentsPageModel::dismiss(const QString& sessionId)
         m_store->dismiss(sessionId);
 }
 
-double AgentsPageModel::hoverSeconds(bool reduceMotion, double speed)
+double AgentsPageModel::hoverSeconds(bool reduceMotion, double speed, double bounce)
 {
     return reduceMotion ? Springs::hover.reduced.duration
-                        : SpringRule::spring(Springs::hover.response, Springs::hover.damping, speed, MotionTuning::bounce()).response;
+                        : SpringRule::spring(Springs::hover.response, Springs::hover.damping, speed, bounce).response;
 }
 
 int AgentsPageModel::hoverMilliseconds() const
 {
-    return int(hoverSeconds(Platform::ReduceMotion::shared().isActive(), MotionTuning::speed()) * 1000.0 + 0.5);
+    const auto* tuning = Platform::QmlInstances::of<MotionTuning>(this);
+    const double speed = tuning ? tuning->speed() : MotionTuning::kNeutralSpeed;
+    const double bounce = tuning ? tuning->bounce() : MotionTuning::kNeutralBounce;
+    return int(hoverSeconds(reduceMotion(), speed, bounce) * 1000.0 + 0.5);
 }
 
 int AgentsPageModel::hoverEasing() const
 {
     // A critically damped spring settles like an ease-out.
-    return Platform::ReduceMotion::shared().isActive() ? QEasingCurve::InOutQuad : QEasingCurve::OutCubic;
+    return reduceMotion() ? QEasingCurve::InOutQuad : QEasingCurve::OutCubic;
 }
 
 qsizetype AgentsPageModel::focusIndex(const QList<AgentSession>& sessions)

@@ -13,7 +13,9 @@
 
 /// What the agents page shows, derived from an AgentStore each time the store changes:
 /// the oldest held prompt, else the sessions with one in focus, else the empty state.
-/// The page changes the store only through decide() and dismiss(). GUI thread only.
+/// The page changes the store only through decide() and dismiss(). Made by QML, it takes the
+/// clock, Reduce Motion and the motion factors of its engine (Platform::QmlInstances).
+/// GUI thread only.
 class AgentsPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -57,6 +59,8 @@ public:
 
     AgentStore* store() const { return m_store; }
     void setStore(AgentStore* store);
+    /// The clock, for a model made outside QML.
+    void setClock(Platform::Clock* clock);
 
     QString form() const;
     QVariantMap approval() const;
@@ -83,7 +87,7 @@ public:
     Q_INVOKABLE int hoverMilliseconds() const;
     /// The QML easing type that goes with it.
     Q_INVOKABLE int hoverEasing() const;
-    static double hoverSeconds(bool reduceMotion, double speed);
+    static double hoverSeconds(bool reduceMotion, double speed, double bounce);
 
     /// The session in focus: the first active one with to-dos, else the first active one,
     /// else the first; -1 for none. Active means working or waiting.
@@ -118,8 +122,11 @@ private:
     QVariantMap row(const AgentSession& session, const QString& focus) const;
     void refresh();
     void updateElapsed();
+    Platform::Clock* clock() const;
+    bool reduceMotion() const;
 
     QPointer<AgentStore> m_store;
+    QPointer<Platform::Clock> m_clock;
     SessionRowsModel m_rows;
     QString m_elapsed;
     Platform::TimerHandle m_ticker;

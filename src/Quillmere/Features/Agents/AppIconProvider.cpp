@@ -8,7 +8,9 @@ namespace {
 constexpr int kDefaultSide = 64;
 }
 
-AppIconProvider::AppIconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+AppIconProvider::AppIconProvider(AppIcons& icons) : QQuickImageProvider(QQuickImageProvider::Image), m_icons(&icons)
+{
+}
 
 QImage AppIconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
@@ -22,7 +24,7 @@ QImage AppIconProvider::requestImage(const QString& id, QSize* size, const QSize
         target.setHeight(target.width());
 
     QImage image;
-    if (const auto icon = AppIcons::icon(bundleID)) {
+    if (const auto icon = m_icons ? m_icons->icon(bundleID) : std::nullopt) {
         // The icon's own picture may be smaller than asked; scale it so the view gets its size.
         image = icon->pixmap(target).toImage();
         if (!image.isNull() && image.size() != target)

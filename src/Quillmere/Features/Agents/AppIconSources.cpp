@@ -2,6 +2,7 @@
 
 #include "Features/Agents/AppIconProvider.h"
 #include "Features/Agents/AppIcons.h"
+#include "Platform/QmlInstances.h"
 
 #include <QQmlEngine>
 #include <QUrl>
@@ -16,20 +17,24 @@ QString source(const std::optional<QString>& bundleID)
 }
 } // namespace
 
+AppIconSources::AppIconSources(AppIcons* icons) : m_icons(icons) {}
+
 AppIconSources* AppIconSources::create(QQmlEngine* engine, QJSEngine*)
 {
+    AppIcons* icons = Platform::QmlInstances::create<AppIcons>(engine);
     const QString name = QLatin1String(AppIconProvider::kName);
-    if (engine && !engine->imageProvider(name))
-        engine->addImageProvider(name, new AppIconProvider);
-    return new AppIconSources;
+    if (engine && icons && !engine->imageProvider(name))
+        engine->addImageProvider(name, new AppIconProvider(*icons));
+    return new AppIconSources(icons);
 }
 
 QString AppIconSources::agent(const QString& name) const
 {
-    return source(AppIcons::agentBundleID(name));
+    return m_icons ? source(m_icons->agentBundleID(name)) : QString();
 }
 
 QString AppIconSources::host(const QString& name) const
 {
-    return source(AppIcons::hostBundleID(name.isEmpty() ? std::nullopt : std::optional<QString>(name)));
+    return m_icons ? source(m_icons->hostBundleID(name.isEmpty() ? std::nullopt : std::optional<QString>(name)))
+                   : QString();
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class AppIcons;
+
 /// AppIcons for QML: image URLs for an agent and a host, or the empty text when there is no
 /// icon, so views can choose their fallback. The singleton is made through create(), which
-/// registers the image provider on its engine; hence no public constructor.
+/// takes the engine's AppIcons (Platform::QmlInstances) and registers the image provider on
+/// the engine; hence no public constructor.
 class AppIconSources : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,5 +26,7 @@ public:
     Q_INVOKABLE QString host(const QString& name) const;
 
 private:
-    AppIconSources() = default;
+    explicit AppIconSources(AppIcons* icons);
+
+    QPointer<AppIcons> m_icons;
 };

@@ -84,25 +84,15 @@ constexpr DesktopRow kDesktopRows[] = {
     {"com.mitchellh.ghostty", kGhosttyDesktop},
 };
 
-struct Cache {
-    quint64 generation = 0;
-    QHash<QString, std::optional<QIcon>> icons;
-};
+} // namespace
 
-Cache& cache()
+AppIcons::AppIcons(const Platform::DesktopEntries& entries, QObject* parent) : QObject(parent), m_entries(entries)
 {
-    static Cache s_cache;
-    // A newly installed desktop-entry source answers afresh.
-    if (s_cache.generation != Platform::DesktopEntries::generation()) {
-        s_cache.icons.clear();
-        s_cache.generation = Platform::DesktopEntries::generation();
-    }
-    return s_cache;
 }
 
-std::optional<QIcon> lookUp(const QString& bundleID)
+std::optional<QIcon> AppIcons::lookUp(const QString& bundleID) const
 {
-    const Platform::DesktopEntries& entries = Platform::DesktopEntries::instance();
+    const Platform::DesktopEntries& entries = m_entries;
     QStringList candidates{bundleID};
     for (const char* id : AppIcons::desktopIds(bundleID))
         candidates << QString::fromLatin1(id);
@@ -118,8 +108,6 @@ std::optional<QIcon> lookUp(const QString& bundleID)
     }
     return std::nullopt;
 }
-
-} // namespace
 
 std::span<const AppIcons::AgentRow> AppIcons::agentTable()
 {
@@ -142,12 +130,11 @@ std::span<const char* const> AppIcons::desktopIds(const QString& bundleID)
 
 std::optional<QIcon> AppIcons::icon(const QString& bundleID)
 {
-    Cache& c = cache();
-    const auto found = c.icons.constFind(bundleID);
-    if (found != c.icons.constEnd())
+    const auto found = m_icons.constFind(bundleID);
+    if (found != m_icons.constEnd())
         return *found;
     std::optional<QIcon> result = lookUp(bundleID);
-    c.icons.insert(bundleID, result);
+    m_icons.insert(bundleID, result);
     return result;
 }
 

@@ -1,19 +1,27 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
+#include <QObject>
 #include <QString>
 
 #include <optional>
 #include <span>
 
+namespace Platform {
+class DesktopEntries;
+}
+
 /// Application icons of coding agents and of the terminals or editors they run in. Names
 /// map to macOS bundle identifiers through two fixed tables; an identifier is resolved
 /// through the XDG desktop entries: <identifier>.desktop first, then the Linux desktop ids
 /// that usually stand for it. Every answer, an absence included, is kept for the life of
-/// the process (or until a test installs another desktop-entry source). GUI thread only.
-class AppIcons {
+/// the object. The Shell makes one; views reach it through AppIconSources. GUI thread only.
+class AppIcons final : public QObject {
+    Q_OBJECT
+
 public:
-    AppIcons() = delete;
+    explicit AppIcons(const Platform::DesktopEntries& entries, QObject* parent = nullptr);
 
     /// One row of the agent keyword table: lower-case keywords, identifiers most preferred first.
     struct AgentRow {
@@ -31,14 +39,20 @@ public:
     static std::span<const char* const> desktopIds(const QString& bundleID);
 
     /// The cached icon of the installed application with that bundle identifier.
-    static std::optional<QIcon> icon(const QString& bundleID);
+    std::optional<QIcon> icon(const QString& bundleID);
     /// The icon of the agent's application, from its name as the hook reports it.
-    static std::optional<QIcon> agent(const QString& name);
+    std::optional<QIcon> agent(const QString& name);
     /// The icon of the terminal or editor, from the host name the hook reports.
-    static std::optional<QIcon> host(const std::optional<QString>& name);
+    std::optional<QIcon> host(const std::optional<QString>& name);
 
     /// The bundle identifier whose icon agent() gives, or none.
-    static std::optional<QString> agentBundleID(const QString& name);
+    std::optional<QString> agentBundleID(const QString& name);
     /// The bundle identifier whose icon host() gives, or none.
-    static std::optional<QString> hostBundleID(const std::optional<QString>& name);
+    std::optional<QString> hostBundleID(const std::optional<QString>& name);
+
+private:
+    std::optional<QIcon> lookUp(const QString& bundleID) const;
+
+    const Platform::DesktopEntries& m_entries;
+    QHash<QString, std::optional<QIcon>> m_icons;
 };

@@ -1,6 +1,6 @@
 #include "Features/Agents/HookInstaller.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "Platform/Clock.h"
 #include "Platform/Paths.h"
 
@@ -21,8 +21,6 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-QString g_scriptSource;
 
 QString settingsPath()
 {
@@ -175,16 +173,14 @@ const QStringList HookInstaller::events = {
     QStringLiteral("SessionEnd"),
 };
 
-QString HookInstaller::scriptSource()
+HookInstaller::HookInstaller(const Platform::Clock& clock, QString scriptSource)
+    : m_clock(clock), m_scriptSource(std::move(scriptSource))
 {
-    if (!g_scriptSource.isEmpty())
-        return g_scriptSource;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/quillmere-hook");
 }
 
-void HookInstaller::setScriptSource(const QString& path)
+QString HookInstaller::defaultScriptSource()
 {
-    g_scriptSource = path;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/quillmere-hook");
 }
 
 QString HookInstaller::command(const QString& scriptPath, const QString& argument)
@@ -216,7 +212,7 @@ bool HookInstaller::isInstalled()
     return !utf8.hasError() && text.contains(QStringLiteral("quillmere-hook"));
 }
 
-void HookInstaller::installScript()
+void HookInstaller::installScript() const
 {
     const QString target = installedScriptPath();
     const QString folder = Platform::Paths::dotDir() + QStringLiteral("/bin");
@@ -247,7 +243,7 @@ void HookInstaller::installScript()
     }
 }
 
-bool HookInstaller::refreshScript()
+bool HookInstaller::refreshScript() const
 {
     try {
         installScript();
@@ -258,7 +254,7 @@ bool HookInstaller::refreshScript()
     }
 }
 
-void HookInstaller::install()
+void HookInstaller::install() const
 {
     installScript();
 
@@ -273,7 +269,7 @@ void HookInstaller::install()
         if (!root.is_object())
             throw Error(QStringLiteral("Quillmere"), 2, QStringLiteral("~/.claude/settings.json isn't a JSON object"));
         const QString backup = path + QStringLiteral(".quillmere-backup-")
-            + QString::number(Platform::Clock::instance().now().toSecsSinceEpoch());
+            + QString::number(m_clock.now().toSecsSinceEpoch());
         Fd copy(::open(QFile::encodeName(backup).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777));
         if (copy.get() < 0)
             throwErrno(errno);

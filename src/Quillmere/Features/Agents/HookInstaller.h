@@ -5,6 +5,10 @@
 
 #include <exception>
 
+namespace Platform {
+class Clock;
+}
+
 /// Connects the coding agent to this program: installs the hook executable into
 /// ~/.quillmere/bin and adds (or removes) one hook entry per hooked event in
 /// ~/.claude/settings.json, leaving every other tool's entries and every other member alone.
@@ -29,7 +33,9 @@ public:
         QByteArray m_what;
     };
 
-    HookInstaller() = delete;
+    /// An installer that copies the hook executable at `scriptSource` (by default
+    /// quillmere-hook beside the running program) and stamps backups with `clock`.
+    explicit HookInstaller(const Platform::Clock& clock, QString scriptSource = defaultScriptSource());
 
     /// The hooked events that run the hook with "event"; "PermissionRequest" is hooked too,
     /// with "permission".
@@ -39,21 +45,25 @@ public:
     static bool isInstalled();
     /// Copies the hook executable to ~/.quillmere/bin/quillmere-hook (mode 0755), replacing
     /// any earlier copy in one step. Throws Error.
-    static void installScript();
+    void installScript() const;
     /// installScript() for the launch: a failure is logged, not thrown. True on success.
-    static bool refreshScript();
+    bool refreshScript() const;
     /// installScript(), then adds this program's entries. Throws Error; a settings file that
     /// cannot be parsed, or whose top level is not an object, is left untouched.
-    static void install();
+    void install() const;
     /// Removes this program's entries; the installed hook stays. Throws Error.
     static void uninstall();
 
-    /// The hook executable that installScript() copies: by default quillmere-hook beside
-    /// the running program. Tests point it elsewhere.
-    static QString scriptSource();
-    static void setScriptSource(const QString& path);
+    /// The hook executable that installScript() copies.
+    QString scriptSource() const { return m_scriptSource; }
+    /// quillmere-hook beside the running program.
+    static QString defaultScriptSource();
 
     /// The command the agent runs: the installed hook's path, each byte outside
     /// [A-Za-z0-9_./-] escaped for the shell, a space, then `argument`.
     static QString command(const QString& scriptPath, const QString& argument);
+
+private:
+    const Platform::Clock& m_clock;
+    QString m_scriptSource;
 };

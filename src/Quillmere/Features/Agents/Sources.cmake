@@ -29,3 +29,14 @@ list(APPEND QM_SOURCES
   Features/Agents/AppIconProvider.h Features/Agents/AppIconProvider.cpp
   Features/Agents/AppIconSources.h Features/Agents/AppIconSources.cpp
 )
+
+# The agent vocabulary, the agent glyph and the agent glance of the closed band.
+list(APPEND QM_SOURCES
+  Features/Agents/AgentPhase.h Features/Agents/AgentPhase.cpp
+  Features/Agents/GlowPixels.h Features/Agents/GlowPixels.cpp
+  Features/Agents/AgentGlanceModel.h Features/Agents/AgentGlanceModel.cpp
+)
+list(APPEND QM_QML
+  Features/Agents/AgentGlance.qml
+  Features/Agents/AgentStatusLine.qml
+)

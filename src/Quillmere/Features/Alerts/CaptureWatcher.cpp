@@ -1,19 +1,12 @@
 #include "Features/Alerts/CaptureWatcher.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "Platform/VideoFrame.h"
 
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
-
-CaptureWatcher& CaptureWatcher::shared()
-{
-    // Kept for the whole process and never destroyed, so nothing outlives the application object.
-    static auto* instance = new CaptureWatcher;
-    return *instance;
-}
 
 void CaptureWatcher::start()
 {

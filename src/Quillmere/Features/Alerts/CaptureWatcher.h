@@ -14,7 +14,7 @@ public:
     /// A recording's picture is never larger than this.
     static constexpr QSize kVideoBound{160, 160};
 
-    static CaptureWatcher& shared();
+    explicit CaptureWatcher(QObject* parent = nullptr) : QObject(parent) {}
 
     /// Starts watching the screenshot folders. Called once at launch.
     void start();
@@ -26,7 +26,4 @@ public:
     static QFuture<QImage> thumbnail(const QUrl& url, bool video);
     /// The same work, blocking; runs on the caller's thread.
     static QImage makeThumbnail(const QUrl& url, bool video);
-
-private:
-    CaptureWatcher() = default;
 };

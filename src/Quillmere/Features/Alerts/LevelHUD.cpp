@@ -1,13 +1,6 @@
 #include "Features/Alerts/LevelHUD.h"
 
-#include "App/Log.h"
-
-LevelHUD& LevelHUD::shared()
-{
-    // Kept for the whole process and never destroyed, so nothing outlives the application object.
-    static auto* instance = new LevelHUD;
-    return *instance;
-}
+#include "Platform/Log.h"
 
 void LevelHUD::start()
 {

@@ -7,11 +7,8 @@ class LevelHUD final : public QObject {
     Q_OBJECT
 
 public:
-    static LevelHUD& shared();
+    explicit LevelHUD(QObject* parent = nullptr) : QObject(parent) {}
 
     /// Installs the volume listeners and level-key monitors, once per process.
     void start();
-
-private:
-    LevelHUD() = default;
 };

@@ -3,5 +3,4 @@ list(APPEND QM_SOURCES
   Features/Alerts/SystemAlerts.h Features/Alerts/SystemAlerts.cpp
   Features/Alerts/LevelHUD.h Features/Alerts/LevelHUD.cpp
   Features/Alerts/CaptureWatcher.h Features/Alerts/CaptureWatcher.cpp
-  Features/Alerts/NotchToast.h Features/Alerts/NotchToast.cpp
 )

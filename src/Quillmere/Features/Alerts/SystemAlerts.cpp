@@ -1,13 +1,6 @@
 #include "Features/Alerts/SystemAlerts.h"
 
-#include "App/Log.h"
-
-SystemAlerts& SystemAlerts::shared()
-{
-    // Kept for the whole process and never destroyed, so nothing outlives the application object.
-    static auto* instance = new SystemAlerts;
-    return *instance;
-}
+#include "Platform/Log.h"
 
 void SystemAlerts::start()
 {

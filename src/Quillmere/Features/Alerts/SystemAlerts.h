@@ -7,11 +7,8 @@ class SystemAlerts final : public QObject {
     Q_OBJECT
 
 public:
-    static SystemAlerts& shared();
+    explicit SystemAlerts(QObject* parent = nullptr) : QObject(parent) {}
 
     /// Registers the system observers, once per process.
     void start();
-
-private:
-    SystemAlerts() = default;
 };

@@ -1,17 +1,27 @@
 #include "Features/Calendar/CalendarStore.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/Launcher.h"
+#include "Platform/QmlInstances.h"
 
 #include <QDesktopServices>
 
-CalendarStore::CalendarStore(QObject* parent) : QObject(parent) {}
+CalendarStore::CalendarStore(Platform::Clock& clock, const Platform::DesktopEntries& entries,
+                             Platform::Launcher& launcher, QObject* parent)
+    : QObject(parent), m_clock(clock), m_entries(entries), m_launcher(launcher)
+{
+}
+
+CalendarStore* CalendarStore::create(QQmlEngine* engine, QJSEngine*)
+{
+    return Platform::QmlInstances::create<CalendarStore>(engine);
+}
 
 QVariant CalendarStore::upcomingValue() const
 {
-    const auto item = CalendarItem::upcoming(m_items, m_dismissed, Platform::Clock::instance().now());
+    const auto item = CalendarItem::upcoming(m_items, m_dismissed, m_clock.now());
     return item ? QVariant::fromValue(*item) : QVariant();
 }
 
@@ -40,7 +50,7 @@ void CalendarStore::join(const CalendarItem& item)
 
 void CalendarStore::openCalendarApp()
 {
-    const Platform::DesktopEntries& entries = Platform::DesktopEntries::instance();
+    const Platform::DesktopEntries& entries = m_entries;
     std::optional<Platform::DesktopEntries::Entry> app = entries.defaultFor(QStringLiteral("text/calendar"));
     if (!app)
         app = entries.firstInCategory(QStringLiteral("Calendar"));
@@ -54,7 +64,7 @@ void CalendarStore::openCalendarApp()
                       .arg(app->path));
         return;
     }
-    if (!Platform::Launcher::instance().startDetached(command.first(), command.mid(1)))
+    if (!m_launcher.startDetached(command.first(), command.mid(1)))
         Log::info(QStringLiteral("Cannot open the calendar application because %1 did not start").arg(command.first()));
 }
 
@@ -69,7 +79,7 @@ bool isDemoMeeting(const CalendarItem& item)
 
 void CalendarStore::injectDemoMeeting(bool link)
 {
-    const QDateTime start = Platform::Clock::instance().now().addSecs(240);
+    const QDateTime start = m_clock.now().addSecs(240);
     m_items.removeIf(isDemoMeeting);
     CalendarItem item;
     item.id = link ? QStringLiteral("demo-true") : QStringLiteral("demo-false");

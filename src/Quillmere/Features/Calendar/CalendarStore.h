@@ -6,13 +6,31 @@
 #include <QObject>
 #include <QSet>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
-/// The upcoming calendar events, held for the process as Services::calendar().
+class QQmlEngine;
+class QJSEngine;
+
+namespace Platform {
+class Clock;
+class DesktopEntries;
+class Launcher;
+} // namespace Platform
+
+/// The upcoming calendar events. The Shell makes one and gives it to the views as the QML
+/// singleton CalendarStore.
 class CalendarStore final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
-    explicit CalendarStore(QObject* parent = nullptr);
+    /// `clock` says what is upcoming; `entries` and `launcher` find and start the calendar
+    /// application.
+    CalendarStore(Platform::Clock& clock, const Platform::DesktopEntries& entries, Platform::Launcher& launcher,
+                  QObject* parent = nullptr);
+    /// The QML singleton: the engine's CalendarStore (see Platform::QmlInstances).
+    static CalendarStore* create(QQmlEngine* engine, QJSEngine*);
 
     QList<CalendarItem> items() const { return m_items; }
     /// Ids of the events the user dismissed from the closed band.
@@ -40,6 +58,9 @@ signals:
     void dismissedChanged();
 
 private:
+    Platform::Clock& m_clock;
+    const Platform::DesktopEntries& m_entries;
+    Platform::Launcher& m_launcher;
     QList<CalendarItem> m_items;
     QSet<QString> m_dismissed;
 };

@@ -6,4 +6,5 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Features/Calendar/EventLabel.qml
+  Features/Calendar/EventGlance.qml
 )

@@ -1,15 +1,14 @@
 #include "Features/Music/AudioLevels.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
+#include "Platform/QmlInstances.h"
 
-AudioLevels& AudioLevels::shared()
+AudioLevels::AudioLevels(QObject* parent) : QObject(parent), m_levels(kBands, 0.0f) {}
+
+AudioLevels* AudioLevels::create(QQmlEngine* engine, QJSEngine*)
 {
-    // Kept for the whole process and never destroyed, so nothing outlives the application object.
-    static auto* instance = new AudioLevels;
-    return *instance;
+    return Platform::QmlInstances::create<AudioLevels>(engine);
 }
-
-AudioLevels::AudioLevels() : m_levels(kBands, 0.0f) {}
 
 void AudioLevels::start()
 {

@@ -1,7 +1,8 @@
 #include "Features/Music/MusicController.h"
 
-#include "Dev/MarketingShots.h"
+#include "Features/Music/DemoCover.h"
 #include "Platform/Clock.h"
+#include "Platform/QmlInstances.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -23,7 +24,12 @@ QImage gradientArt(int width, int height)
 
 } // namespace
 
-MusicController::MusicController(QObject* parent) : QObject(parent) {}
+MusicController::MusicController(Platform::Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+
+MusicController* MusicController::create(QQmlEngine* engine, QJSEngine*)
+{
+    return Platform::QmlInstances::create<MusicController>(engine);
+}
 
 void MusicController::setMockEnabled(bool on)
 {
@@ -62,10 +68,10 @@ void MusicController::applyMock()
         break;
     }
     m_basePosition = 42;
-    m_baseDate = Platform::Clock::instance().nowUtc();
+    m_baseDate = m_clock.nowUtc();
     setPlaying(true);
     switch (m_mockKind) {
-    case MediaKind::music: setArtwork(MarketingShots::cover()); break;
+    case MediaKind::music: setArtwork(DemoCover::image()); break;
     case MediaKind::video: setArtwork(gradientArt(352, 198)); break;
     case MediaKind::movie: setArtwork(gradientArt(200, 300)); break;
     }

@@ -7,11 +7,22 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace Platform {
+class Clock;
+}
 
 /// The now-playing store. Starts empty: nothing plays until the player sources report or the
-/// demo track is switched on.
+/// demo track is switched on. The Shell makes one and gives it to the views as the QML
+/// singleton MusicController.
 class MusicController final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(QImage artwork READ artwork NOTIFY artworkChanged)
     Q_PROPERTY(QColor tint READ tint NOTIFY tintChanged)
@@ -22,7 +33,10 @@ class MusicController final : public QObject {
     Q_PROPERTY(bool mockEnabled READ mockEnabled WRITE setMockEnabled NOTIFY mockEnabledChanged)
 
 public:
-    explicit MusicController(QObject* parent = nullptr);
+    /// `clock` stamps where playback stands.
+    explicit MusicController(Platform::Clock& clock, QObject* parent = nullptr);
+    /// The QML singleton: the engine's MusicController (see Platform::QmlInstances).
+    static MusicController* create(QQmlEngine* engine, QJSEngine*);
 
     bool isPlaying() const { return m_isPlaying; }
     MediaKind kind() const { return m_kind; }
@@ -60,6 +74,7 @@ private:
     void setArtwork(const QImage& image);
     void setTrack(const QString& title, const QString& artist, const QString& album, double duration);
 
+    Platform::Clock& m_clock;
     bool m_isPlaying = false;
     MediaKind m_kind = MediaKind::music;
     QImage m_artwork;

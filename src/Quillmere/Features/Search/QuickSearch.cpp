@@ -1,15 +1,6 @@
 #include "Features/Search/QuickSearch.h"
 
-#include "App/Log.h"
-#include "Notch/NotchManager.h"
-#include "Notch/NotchState.h"
-
-QuickSearch& QuickSearch::shared()
-{
-    // Kept for the whole process and never destroyed, so nothing outlives the application object.
-    static auto* instance = new QuickSearch;
-    return *instance;
-}
+#include "Platform/Log.h"
 
 void QuickSearch::start()
 {
@@ -18,18 +9,17 @@ void QuickSearch::start()
 
 void QuickSearch::show()
 {
-    NotchManager::shared().toggleSearch();
+    emit toggleRequested();
 }
 
-void QuickSearch::attach(NotchState& state)
+void QuickSearch::attach(QObject* host)
 {
-    m_host = &state;
-    state.setSearchHeight(112);
+    m_host = host;
 }
 
-void QuickSearch::detach(NotchState& state)
+void QuickSearch::detach(QObject* host)
 {
-    if (m_host == &state)
+    if (m_host == host)
         m_host.clear();
 }
 

@@ -3,30 +3,35 @@
 #include <QObject>
 #include <QPointer>
 
-class NotchState;
-
 /// The quick-search model: the double-Control hotkey, the query and its answers.
 class QuickSearch final : public QObject {
     Q_OBJECT
 
 public:
-    static QuickSearch& shared();
+    /// Height of the search view when a notch takes the search in.
+    static constexpr double kStartHeight = 112;
+
+    explicit QuickSearch(QObject* parent = nullptr) : QObject(parent) {}
 
     /// Installs the double-Control key monitors. Called once at launch.
     void start();
-    /// Opens quick search in the active notch, or the floating panel when no notch shows.
+    /// Opens quick search in the active notch, or the floating panel when no notch shows:
+    /// asks for it with toggleRequested(), which the Shell hands to the notch manager.
     void show();
-    /// Makes `state` the notch that hosts the search; its search height starts at 112.
-    void attach(NotchState& state);
-    /// Drops `state` as the host when it is the current one.
-    void detach(NotchState& state);
+    /// Makes `host` (the state of the notch that shows the search) the current host; the
+    /// notch starts its search view at kStartHeight.
+    void attach(QObject* host);
+    /// Drops `host` as the host when it is the current one.
+    void detach(QObject* host);
     /// Shows the floating search panel, used when no notch is shown.
     void showFloating();
     /// The notch hosting the search, if any.
-    NotchState* host() const { return m_host; }
+    QObject* host() const { return m_host; }
+
+signals:
+    /// The hotkey, the menu or a command wants search shown or closed.
+    void toggleRequested();
 
 private:
-    QuickSearch() = default;
-
-    QPointer<NotchState> m_host;
+    QPointer<QObject> m_host;
 };

@@ -1,13 +1,6 @@
 #include "Features/Search/VoiceAsk.h"
 
-#include "App/Log.h"
-
-VoiceAsk& VoiceAsk::shared()
-{
-    // Kept for the whole process and never destroyed, so nothing outlives the application object.
-    static auto* instance = new VoiceAsk;
-    return *instance;
-}
+#include "Platform/Log.h"
 
 void VoiceAsk::start()
 {

@@ -7,11 +7,8 @@ class VoiceAsk final : public QObject {
     Q_OBJECT
 
 public:
-    static VoiceAsk& shared();
+    explicit VoiceAsk(QObject* parent = nullptr) : QObject(parent) {}
 
     /// Starts a spoken question: opens quick search and streams the recognised words into it.
     void start();
-
-private:
-    VoiceAsk() = default;
 };

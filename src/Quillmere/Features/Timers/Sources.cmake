@@ -2,4 +2,6 @@
 list(APPEND QM_SOURCES
   Features/Timers/NotchTimer.h
   Features/Timers/TimerStore.h Features/Timers/TimerStore.cpp
+  Features/Timers/IntentBridge.h
+  Features/Timers/QuillmereShortcuts.h
 )

@@ -1,18 +1,24 @@
 #include "Features/Timers/TimerStore.h"
 
-#include "App/Log.h"
+#include "Platform/Log.h"
 #include "Platform/Clock.h"
+#include "Platform/QmlInstances.h"
 
 #include <cmath>
 
-TimerStore::TimerStore(QObject* parent) : QObject(parent), m_now(Platform::Clock::instance().now()) {}
+TimerStore::TimerStore(Platform::Clock& clock, QObject* parent) : QObject(parent), m_clock(clock), m_now(clock.now()) {}
+
+TimerStore* TimerStore::create(QQmlEngine* engine, QJSEngine*)
+{
+    return Platform::QmlInstances::create<TimerStore>(engine);
+}
 
 void TimerStore::start(double seconds, const std::optional<QString>& label)
 {
     if (!(seconds > 0))
         return;
     const QString name = label && !label->isEmpty() ? *label : format(seconds) + QStringLiteral(" timer");
-    const QDateTime now = Platform::Clock::instance().now();
+    const QDateTime now = m_clock.now();
     m_timers.append(NotchTimer{QUuid::createUuid(), name, seconds,
         now.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0))), std::nullopt});
     tick();
@@ -44,7 +50,7 @@ void TimerStore::cancel(const NotchTimer& timer)
 
 void TimerStore::tick()
 {
-    m_now = Platform::Clock::instance().now();
+    m_now = m_clock.now();
     emit nowChanged();
 }
 
@@ -53,7 +59,7 @@ void TimerStore::updateTicker()
     // Ticks only while something counts, so an idle application never wakes for it.
     const bool wanted = !m_timers.isEmpty() || m_ringing.has_value();
     if (wanted && !m_ticker.isActive())
-        m_ticker = Platform::Clock::instance().every(kTickInterval, this, [this] { tick(); });
+        m_ticker = m_clock.every(kTickInterval, this, [this] { tick(); });
     else if (!wanted)
         m_ticker.cancel();
 }

@@ -8,19 +8,29 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
-/// The countdown timers of the application, held for the process as Services::timers().
+class QQmlEngine;
+class QJSEngine;
+
+/// The countdown timers of the application. The Shell makes one and gives it to the views as
+/// the QML singleton TimerStore.
 class TimerStore final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     // What the closed band reads: timers as maps of endDate, pausedRemaining and total.
     Q_PROPERTY(QVariantList timers READ timerValues NOTIFY timersChanged)
     Q_PROPERTY(bool ringing READ isRinging NOTIFY ringingChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
 
 public:
-    explicit TimerStore(QObject* parent = nullptr);
+    /// `clock` times the timers and moves `now`.
+    explicit TimerStore(Platform::Clock& clock, QObject* parent = nullptr);
+    /// The QML singleton: the engine's TimerStore (see Platform::QmlInstances).
+    static TimerStore* create(QQmlEngine* engine, QJSEngine*);
 
     /// Running and paused timers, in the order they were started.
     QList<NotchTimer> timers() const { return m_timers; }
@@ -51,6 +61,7 @@ private:
     void tick();
     void updateTicker();
 
+    Platform::Clock& m_clock;
     QList<NotchTimer> m_timers;
     QDateTime m_now;
     std::optional<NotchTimer> m_ringing;

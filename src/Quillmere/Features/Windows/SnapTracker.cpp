@@ -1,13 +1,6 @@
 #include "Features/Windows/SnapTracker.h"
 
-#include "App/Log.h"
-
-SnapTracker& SnapTracker::shared()
-{
-    // Kept for the whole process and never destroyed, so nothing outlives the application object.
-    static auto* instance = new SnapTracker;
-    return *instance;
-}
+#include "Platform/Log.h"
 
 void SnapTracker::start()
 {

@@ -7,11 +7,8 @@ class SnapTracker final : public QObject {
     Q_OBJECT
 
 public:
-    static SnapTracker& shared();
+    explicit SnapTracker(QObject* parent = nullptr) : QObject(parent) {}
 
     /// Installs the mouse monitors of window snapping. Called once at launch.
     void start();
-
-private:
-    SnapTracker() = default;
 };

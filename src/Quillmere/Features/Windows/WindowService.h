@@ -1,14 +1,27 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
-/// The window list and the window presets, held for the process as Services::windows().
+namespace Platform {
+class WindowManager;
+}
+
+class QQmlEngine;
+class QJSEngine;
+
+/// The window list and the window presets; the Shell makes one for the process.
 class WindowService final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool trusted READ trusted NOTIFY trustedChanged)
 
 public:
-    explicit WindowService(QObject* parent = nullptr);
+    /// `windowManager` says whether other windows may be read and moved.
+    explicit WindowService(const Platform::WindowManager& windowManager, QObject* parent = nullptr);
+    /// The QML singleton: the engine's WindowService (see Platform::QmlInstances).
+    static WindowService* create(QQmlEngine* engine, QJSEngine*);
 
     /// Whether the process may read and move other windows, as noted at creation.
     bool trusted() const { return m_trusted; }

@@ -1,8 +1,0 @@
-#include "App/AppBusAdaptor.h"
-
-AppBusAdaptor::AppBusAdaptor(QObject* parent) : QDBusAbstractAdaptor(parent) {}
-
-void AppBusAdaptor::OpenURL(const QString& url)
-{
-    emit openRequested(url);
-}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Platform/Clock.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+/// The moving highlight of ShimmerText: the text in white, seen only through a band (clear,
+/// white, clear) that sweeps across it once every 1 / 0.55 s. Redraws at most 30 times a
+/// second from the clock of its engine (Platform::QmlInstances), and only while `running`.
+class ShimmerBand : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
+    Q_PROPERTY(bool running READ isRunning WRITE setRunning NOTIFY runningChanged)
+    Q_PROPERTY(double phase READ phase NOTIFY phaseChanged)
+
+public:
+    explicit ShimmerBand(QQuickItem* parent = nullptr);
+    ~ShimmerBand() override;
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    QFont font() const { return m_font; }
+    void setFont(const QFont& font);
+    bool isRunning() const { return m_running; }
+    void setRunning(bool running);
+    double phase() const { return m_phase; }
+    /// Whether a redraw timeline exists now.
+    bool isTicking() const { return m_ticker.isActive(); }
+
+    void paint(QPainter* painter) override;
+    void classBegin() override;
+
+    static constexpr double kFrameInterval = 1.0 / 30.0;
+
+signals:
+    void textChanged();
+    void fontChanged();
+    void runningChanged();
+    void phaseChanged();
+
+private:
+    void updateTicker();
+    void refreshPhase();
+
+    QString m_text;
+    QFont m_font;
+    bool m_running = false;
+    double m_phase = 0.0;
+    QPointer<Platform::Clock> m_clock;
+    Platform::TimerHandle m_ticker;
+};

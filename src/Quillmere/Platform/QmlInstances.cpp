@@ -1,0 +1,20 @@
+#include "Platform/QmlInstances.h"
+
+#include "Platform/Log.h"
+
+namespace Platform {
+
+QmlInstances& QmlInstances::table(QQmlEngine& engine)
+{
+    if (auto* instances = engine.findChild<QmlInstances*>(QString(), Qt::FindDirectChildrenOnly))
+        return *instances;
+    return *new QmlInstances(&engine);
+}
+
+void QmlInstances::reportMissing(const char* type)
+{
+    Log::info(QStringLiteral("Cannot give the views the %1 because their engine was made without one")
+                  .arg(QLatin1String(type)));
+}
+
+} // namespace Platform

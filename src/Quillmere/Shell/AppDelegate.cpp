@@ -1,0 +1,294 @@
+#include "Shell/AppDelegate.h"
+
+#include "Base/Prefs.h"
+#include "Dev/DevOutput.h"
+#include "Features/Timers/IntentBridge.h"
+#include "Features/Timers/TimerStore.h"
+#include "Platform/Log.h"
+#include "Platform/Paths.h"
+#include "Platform/Updates.h"
+#include "Platform/WindowManager.h"
+#include "Settings/SettingsWindow.h"
+#include "Shell/AppTargets.h"
+#include "Shell/RawUrl.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSystemTrayIcon>
+
+namespace {
+// The status symbol "capsule.portrait.tophalf.filled": an upright capsule outline with
+// its top half filled, drawn here because the icon theme has no such glyph.
+QIcon statusIcon(bool dimmed)
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal width = size * 0.5;
+        const qreal pen = qMax<qreal>(1.0, size / 14.0);
+        const QRectF capsule(QPointF((size - width) / 2, size * 0.1), QSizeF(width, size * 0.8));
+        const QRectF inner = capsule.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+        QPainterPath outline;
+        outline.addRoundedRect(inner, inner.width() / 2, inner.width() / 2);
+        QPainterPath top;
+        top.addRect(QRectF(inner.topLeft(), QSizeF(inner.width(), inner.height() / 2)));
+        painter.fillPath(outline.intersected(top), Qt::white);
+        painter.setPen(QPen(Qt::white, pen));
+        painter.drawPath(outline);
+        painter.end();
+        if (dimmed) {
+            QPixmap faded(size, size);
+            faded.fill(Qt::transparent);
+            QPainter fader(&faded);
+            fader.setOpacity(0.4);
+            fader.drawPixmap(0, 0, pixmap);
+            fader.end();
+            pixmap = faded;
+        }
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// A developer command's folder or file, refused (with a log line) outside the output folder.
+std::optional<QUrl> outputUrl(const QString& path)
+{
+    const auto resolved = DevOutput::resolve(path);
+    if (!resolved) {
+        Log::info(QStringLiteral("Cannot write to %1 because it is outside %2").arg(path, Platform::Paths::outputDir()));
+        return std::nullopt;
+    }
+    return QUrl::fromLocalFile(*resolved);
+}
+
+// Control characters would split the log line; a URL cannot hold them anyway.
+QString printable(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
+AppDelegate::AppDelegate(AppTargets& targets, Prefs& prefs, const Platform::WindowManager& windowManager,
+                         SettingsWindow& settings, Updates& updates, const QStringList& arguments, QObject* parent)
+    : QObject(parent), m_targets(targets), m_prefs(prefs), m_windowManager(windowManager), m_settings(settings),
+      m_updates(updates), m_isPlayground(arguments.contains(QStringLiteral("--playground")))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    m_targets.createServices();
+    m_targets.startNotchManager();
+    m_targets.startSnapTracker();
+    m_targets.startQuickSearch();
+    // Read once: a changed port takes effect at the next launch.
+    m_targets.startAgentServer(m_prefs.agentPort());
+    if (m_targets.hooksInstalled()) {
+        try {
+            m_targets.installHookScript();
+        } catch (...) {
+            // The installed copy keeps working; the agents tab reports installer errors.
+        }
+    }
+    // The bridges hold the store, which lives for the process, never this delegate.
+    TimerStore* timers = &m_targets.timers();
+    IntentBridge& intents = m_targets.intents();
+    intents.startTimer = [timers](double seconds, std::optional<QString> label) { timers->start(seconds, label); };
+    intents.cancelTimers = [timers] {
+        const QList<NotchTimer> snapshot = timers->timers();
+        for (const NotchTimer& timer : snapshot)
+            timers->cancel(timer);
+        return static_cast<int>(snapshot.size());
+    };
+    m_targets.updateShortcutParameters();
+    m_targets.startSystemAlerts();
+    m_targets.startAudioLevels();
+    m_targets.startLevelHUD();
+    m_targets.startCaptureWatcher();
+    m_targets.startUpdates();
+    setupStatusItem();
+    if (!m_windowManager.isTrusted())
+        Log::info(QStringLiteral("Accessibility not granted yet — snapping, presets and ⌃⌃ search are disabled until it is."));
+    if (m_isPlayground)
+        showControlCenter(ControlCenterTab::playground);
+    Log::info(m_isPlayground ? QStringLiteral("Quillmere ready (playground)") : QStringLiteral("Quillmere ready"));
+}
+
+void AppDelegate::open(const QStringList& urls)
+{
+    for (const QString& text : urls) {
+        Log::info(QStringLiteral("URL: ") + printable(text));
+        const std::optional<RawUrl> url = RawUrl::parse(text);
+        if (!url) {
+            Log::info(QStringLiteral("Cannot run the URL because it is malformed"));
+            continue;
+        }
+        const std::optional<QString> host = url->host();
+        if (!host)
+            continue;
+        const auto valueOr = [&](const QString& name, const QString& fallback) {
+            return url->value(name).value_or(fallback);
+        };
+
+        if (*host == QLatin1String("timer")) {
+            m_targets.handleTimerURL(url->url());
+        } else if (*host == QLatin1String("search")) {
+            m_targets.showSearch();
+        } else if (*host == QLatin1String("listen")) {
+            m_targets.startVoice();
+        } else if (*host == QLatin1String("open")) {
+            const auto page = NotchPages::fromString(valueOr(QStringLiteral("page"), QString()));
+            m_targets.openActiveNotch(page.value_or(NotchPage::music));
+        } else if (*host == QLatin1String("notchcheck")) {
+            if (const auto dir = outputUrl(valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-cutout")))))
+                m_targets.runCutoutCheck(*dir);
+        } else if (*host == QLatin1String("shots")) {
+            if (const auto dir = outputUrl(valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-shots")))))
+                m_targets.runMarketingShots(*dir);
+        } else if (*host == QLatin1String("demo")) {
+            std::optional<QString> out = url->value(QStringLiteral("out"));
+            if (out) {
+                const auto allowed = outputUrl(*out);
+                if (!allowed)
+                    continue;
+                out = allowed->toLocalFile();
+            }
+            m_targets.runDemo(valueOr(QStringLiteral("name"), QStringLiteral("list")), out);
+        } else if (*host == QLatin1String("snapshot")) {
+            const auto dir = outputUrl(valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-shots"))));
+            if (!dir)
+                continue;
+            if (url->has(QStringLiteral("states")))
+                m_targets.snapshotStates(*dir);
+            else if (url->has(QStringLiteral("film")))
+                m_targets.snapshotFilmstrip(*dir, NotchPage::music);
+            else
+                m_targets.snapshotRun(*dir);
+        }
+    }
+}
+
+void AppDelegate::setupStatusItem()
+{
+    m_statusItem = std::make_unique<QSystemTrayIcon>();
+    m_statusItem->setIcon(statusIcon(false));
+    m_statusItem->setToolTip(QStringLiteral("Quillmere"));
+
+    m_menu = std::make_unique<QMenu>();
+    m_menu->setAccessibleName(QStringLiteral("Quillmere"));
+    const auto add = [this](const QString& title, void (AppDelegate::*action)(), const QKeySequence& key = {}) {
+        QAction* item = m_menu->addAction(title);
+        item->setShortcut(key);
+        connect(item, &QAction::triggered, this, action);
+        return item;
+    };
+    add(QStringLiteral("Open Notch"), &AppDelegate::openNotch);
+    add(QStringLiteral("Quick Search (⌃⌃)"), &AppDelegate::openSearch);
+    m_hideItem = add(QStringLiteral("Hide Notch"), &AppDelegate::toggleHidden);
+    m_menu->addSeparator();
+    add(QStringLiteral("Settings…"), &AppDelegate::openSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    add(QStringLiteral("Ask by Voice"), &AppDelegate::askByVoice);
+    add(QStringLiteral("Playground…"), &AppDelegate::openPlayground, QKeySequence(Qt::CTRL | Qt::Key_P));
+    add(QStringLiteral("Send Feedback…"), &AppDelegate::openFeedback);
+    QAction* updates = m_menu->addAction(QStringLiteral("Check for Updates…"));
+    // The package manager updates the program; there is nothing to check from here.
+    updates->setEnabled(false);
+    connect(updates, &QAction::triggered, &m_updates, &Updates::checkForUpdates);
+    m_menu->addSeparator();
+    QAction* quit = m_menu->addAction(QStringLiteral("Quit Quillmere"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &AppDelegate::menuWillOpen);
+    m_statusItem->setContextMenu(m_menu.get());
+    // A left click opens the same menu, as a status item does.
+    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && m_menu && !m_menu->isVisible())
+            m_menu->popup(QCursor::pos());
+    });
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        Log::info(QStringLiteral("Cannot show the status item because no system tray is running; "
+                                 "quillmere:// commands still work"));
+    m_statusItem->show();
+    syncHideItem();
+}
+
+void AppDelegate::syncHideItem()
+{
+    const bool hidden = m_prefs.notchHidden();
+    if (m_hideItem)
+        m_hideItem->setText(hidden ? QStringLiteral("Show Notch") : QStringLiteral("Hide Notch"));
+    if (m_statusItem)
+        m_statusItem->setIcon(statusIcon(hidden));
+}
+
+void AppDelegate::menuWillOpen()
+{
+    syncHideItem();
+}
+
+void AppDelegate::toggleHidden()
+{
+    m_prefs.setNotchHidden(!m_prefs.notchHidden());
+    syncHideItem();
+}
+
+void AppDelegate::openNotch()
+{
+    if (m_prefs.notchHidden()) {
+        m_prefs.setNotchHidden(false);
+        syncHideItem();
+    }
+    m_targets.openActiveNotch(NotchPage::music);
+}
+
+void AppDelegate::openSearch()
+{
+    m_targets.showSearch();
+}
+
+void AppDelegate::askByVoice()
+{
+    m_targets.startVoice();
+}
+
+void AppDelegate::openSettings()
+{
+    showControlCenter(ControlCenterTab::general);
+}
+
+void AppDelegate::openPlayground()
+{
+    showControlCenter(ControlCenterTab::playground);
+}
+
+void AppDelegate::openFeedback()
+{
+    showControlCenter(ControlCenterTab::feedback);
+}
+
+void AppDelegate::showControlCenter(ControlCenterTab tab)
+{
+    m_settings.show(tab);
+}
+
+QQuickView* AppDelegate::controlCenter() const
+{
+    return m_settings.view();
+}

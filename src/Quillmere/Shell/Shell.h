@@ -1,0 +1,146 @@
+#pragma once
+
+#include "Base/MotionTuning.h"
+#include "Base/Prefs.h"
+#include "Dev/FrameLog.h"
+#include "Features/Timers/IntentBridge.h"
+#include "Platform/Clock.h"
+#include "Platform/DesktopEntries.h"
+#include "Platform/HapticsBackend.h"
+#include "Platform/Launcher.h"
+#include "Platform/Log.h"
+#include "Platform/QmlInstances.h"
+#include "Platform/ReduceMotion.h"
+#include "Platform/Screens.h"
+#include "Platform/SoundPlayer.h"
+#include "Platform/TextMeasurer.h"
+#include "Platform/Updates.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/WindowManager.h"
+#include "Platform/X11EventMonitor.h"
+#include "Settings/ControlCenterModel.h"
+#include "Settings/SettingsWindow.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/AppTargets.h"
+
+#include <QQmlEngine>
+
+#include <memory>
+
+class AgentServer;
+class AgentStore;
+class AppIcons;
+class AudioLevels;
+class CalendarStore;
+class CaptureWatcher;
+class FileShelf;
+class HookInstaller;
+class LevelHUD;
+class MusicController;
+class NotchManager;
+class QuickSearch;
+class SnapTracker;
+class SystemAlerts;
+class TimerStore;
+class VoiceAsk;
+class WindowService;
+
+/// The program's composition: makes every long-lived object in start order, owns it, hands
+/// each its collaborators through its constructor and connects the calls that go up the rooms
+/// (a store that wants its page, the surface that wants the settings window, the hotkey that
+/// wants search). The views get the objects as typed QML singletons of one engine. The
+/// AppDelegate's launch sequence drives the steps; what a step starts is made at that step, or
+/// earlier when a step before it needs it. Everything is destroyed in reverse order when the
+/// event loop has ended. GUI thread only.
+class Shell final : public AppTargets {
+public:
+    /// Makes the log, the platform layer, the preferences, the views' engine, the settings
+    /// window and the delegate. `arguments` are the process's arguments.
+    explicit Shell(const QStringList& arguments);
+    ~Shell() override;
+
+    AppDelegate& delegate() { return m_delegate; }
+
+    void createServices() override;
+    void startNotchManager() override;
+    void startSnapTracker() override;
+    void startQuickSearch() override;
+    void startAgentServer(int port) override;
+    bool hooksInstalled() override;
+    void installHookScript() override;
+    void updateShortcutParameters() override;
+    void startSystemAlerts() override;
+    void startAudioLevels() override;
+    void startLevelHUD() override;
+    void startCaptureWatcher() override;
+    void startUpdates() override;
+    TimerStore& timers() override { return *m_timers; }
+    IntentBridge& intents() override { return m_intents; }
+
+    void openActiveNotch(NotchPage page) override;
+    void showSearch() override;
+    void startVoice() override;
+    void handleTimerURL(const QUrl& url) override;
+    void runCutoutCheck(const QUrl& dir) override;
+    void runMarketingShots(const QUrl& dir) override;
+    void runDemo(const QString& name, const std::optional<QString>& out) override;
+    void snapshotStates(const QUrl& dir) override;
+    void snapshotFilmstrip(const QUrl& dir, NotchPage page) override;
+    void snapshotRun(const QUrl& dir) override;
+
+private:
+    /// Hands `object` to the views as the QML singleton of its type.
+    template <typename T>
+    T& provide(T& object)
+    {
+        Platform::QmlInstances::provide(m_qml, object);
+        return object;
+    }
+
+    // The platform layer and the preferences, before anything that reads them.
+    Log m_log{nullptr};
+    Platform::SystemClock m_clock;
+    Platform::UserDefaults m_defaults;
+    MotionTuning m_motion;
+    Prefs m_prefs;
+    Platform::QtScreens m_screens;
+    Platform::X11EventMonitor m_eventMonitor;
+    Platform::SystemSoundPlayer m_sounds;
+    Platform::NullHapticsBackend m_haptics;
+    Platform::QtTextMeasurer m_measurer;
+    Platform::X11WindowManager m_windowManager;
+    Platform::XdgDesktopEntries m_desktopEntries;
+    Platform::ProcessLauncher m_launcher;
+    Platform::ReduceMotion m_reduceMotion;
+    Updates m_updates;
+    IntentBridge m_intents;
+    FrameLog m_frameLog;
+    std::unique_ptr<AppIcons> m_appIcons;
+
+    // The stores (the launch's second step, in this order) and what the views read beside them.
+    std::unique_ptr<MusicController> m_music;
+    std::unique_ptr<TimerStore> m_timers;
+    std::unique_ptr<CalendarStore> m_calendar;
+    std::unique_ptr<FileShelf> m_shelf;
+    std::unique_ptr<AgentStore> m_agents;
+    std::unique_ptr<WindowService> m_windows;
+    std::unique_ptr<AudioLevels> m_audioLevels;
+    std::unique_ptr<QuickSearch> m_quickSearch;
+
+    // The views' engine and the windows on it, destroyed before the objects they show.
+    QQmlEngine m_qml;
+    ControlCenterModel m_controlCenter{nullptr};
+    SettingsWindow m_settings;
+
+    // What the launch starts, in its order.
+    std::unique_ptr<NotchManager> m_notchManager;
+    std::unique_ptr<SnapTracker> m_snapTracker;
+    std::unique_ptr<AgentServer> m_agentServer;
+    std::unique_ptr<HookInstaller> m_hookInstaller;
+    std::unique_ptr<SystemAlerts> m_systemAlerts;
+    std::unique_ptr<LevelHUD> m_levelHUD;
+    std::unique_ptr<CaptureWatcher> m_captureWatcher;
+    std::unique_ptr<VoiceAsk> m_voice;
+
+    AppDelegate m_delegate;
+};

@@ -1,0 +1,43 @@
+#include "Shell/SingleInstance.h"
+
+#include "Shell/AppBusAdaptor.h"
+#include "Platform/Log.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+SingleInstance::SingleInstance(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus)) {}
+
+SingleInstance::Role SingleInstance::claim(const QStringList& urls)
+{
+    const QString service = QString::fromLatin1(kService);
+    if (!m_bus.isConnected() || !m_bus.interface()) {
+        Log::info(QStringLiteral("Cannot keep to one instance because there is no session bus; running on its own"));
+        return Role::Standalone;
+    }
+    if (!m_adaptor) {
+        // The object is exported before the name is taken, so no caller ever finds the
+        // name without the method.
+        m_adaptor = new AppBusAdaptor(this);
+        connect(m_adaptor, &AppBusAdaptor::openRequested, this, &SingleInstance::openRequested);
+        m_bus.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportAdaptors);
+    }
+    const auto reply = m_bus.interface()->registerService(service, QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        return Role::Primary;
+    m_bus.unregisterObject(QString::fromLatin1(kPath));
+
+    for (const QString& url : urls) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, QString::fromLatin1(kPath),
+            QString::fromLatin1(kInterface), QStringLiteral("OpenURL"));
+        call << url;
+        const QDBusMessage answer = m_bus.call(call);
+        if (answer.type() == QDBusMessage::ErrorMessage) {
+            Log::info(QStringLiteral("Cannot hand the URL to the running Quillmere because ") + answer.errorMessage());
+            return Role::Failed;
+        }
+    }
+    Log::info(QStringLiteral("Quillmere is already running; handed over %1 URL(s)").arg(urls.size()));
+    return Role::Forwarded;
+}

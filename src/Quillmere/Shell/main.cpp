@@ -1,0 +1,59 @@
+#include "Shell/Shell.h"
+#include "Shell/SingleInstance.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <utility>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
+
+int main(int argc, char** argv)
+{
+    // Placing panels over the top bar and moving other windows need X11 (XWayland under
+    // Wayland). Without any X server Qt picks what there is, and those features say so.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    // An accessory process: no taskbar window, and closing the settings window only hides it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList arguments = QApplication::arguments();
+    QStringList urls;
+    for (const QString& argument : arguments.mid(1)) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            urls.append(argument);
+    }
+
+    SingleInstance instance;
+    switch (instance.claim(urls)) {
+    case SingleInstance::Role::Forwarded:
+        return 0;
+    case SingleInstance::Role::Failed:
+        return 1;
+    case SingleInstance::Role::Primary:
+    case SingleInstance::Role::Standalone:
+        break;
+    }
+
+    Shell shell(arguments);
+    AppDelegate& delegate = shell.delegate();
+    // URLs handed over before the launch has run wait for it, as the stores are not up yet.
+    bool launched = false;
+    QStringList pending = urls;
+    QObject::connect(&instance, &SingleInstance::openRequested, &delegate, [&](const QString& url) {
+        if (launched)
+            delegate.open({url});
+        else
+            pending.append(url);
+    });
+    QTimer::singleShot(0, &delegate, [&] {
+        delegate.applicationDidFinishLaunching();
+        launched = true;
+        delegate.open(std::exchange(pending, {}));
+    });
+    return app.exec();
+}
