@@ -225,6 +225,13 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
                                             "LOCATION:meet.google.com/abc-defg-hij\r\nDESCRIPTION:Bring notes\r\n")
                                  .arg(icalDate(today.addDays(2)))));
 
+    // Gone while its calendars are still connecting: their late answers must find nothing.
+    {
+        EdsCalendarSource early;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return early.access() == Platform::CalendarAccess::FullAccess; }, kWaitMs));
+    }
+    QTest::qWait(300);
+
     EdsCalendarSource eds;
     const auto ours = [&] {
         for (const Platform::CalendarInfo& c : eds.calendars()) {
