@@ -30,3 +30,8 @@ foreach(sound Tink Pop)
     PROPERTIES QT_RESOURCE_ALIAS sounds/${sound}.wav)
   list(APPEND QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav)
 endforeach()
+list(APPEND QM_SOURCES
+  Platform/WebClient.h Platform/WebClient.cpp
+  Platform/QtWebClient.h Platform/QtWebClient.cpp
+  Platform/WebServices.h Platform/WebServices.cpp
+)
