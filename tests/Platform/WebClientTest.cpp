@@ -120,6 +120,12 @@ TEST_F(WebClientTest, SendsMethodPathQueryHeadersAndBodyAsGiven)
     EXPECT_EQ(seen.header("x-goog-api-key"), "k-123");
     EXPECT_EQ(seen.header("content-type"), "application/json");
     EXPECT_EQ(seen.json()["contents"][0]["parts"][0]["text"].toString(), QStringLiteral("hi"));
+    EXPECT_TRUE(seen.header("user-agent").startsWith("Quillmere")) << seen.header("user-agent").toStdString();
+
+    request.headers = {{"User-Agent", "Quillmere/0.5 (lyrics)"}};
+    fetch(request);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().last().header("user-agent"), "Quillmere/0.5 (lyrics)");
 }
 
 TEST_F(WebClientTest, TimesOutAfterTheQuietSpellOnTheClock)

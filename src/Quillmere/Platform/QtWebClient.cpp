@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -38,6 +39,12 @@ WebResponse failure(WebResponse::Failure kind, QString text)
     response.failure = kind;
     response.failureText = std::move(text);
     return response;
+}
+
+QByteArray userAgent()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QByteArray("Quillmere") : "Quillmere/" + version.toUtf8();
 }
 
 } // namespace
@@ -154,6 +161,10 @@ WebHandle QtWebClient::start(const WebRequest& request, QObject* context, std::s
     }
 
     QNetworkRequest networkRequest(request.url);
+    // Qt would introduce itself as "Mozilla/5.0"; the program names itself instead, as a
+    // platform's own HTTP stack does, unless the request brings its own.
+    if (headerValue(request.headers, "User-Agent").isEmpty())
+        networkRequest.setRawHeader("User-Agent", userAgent());
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 
