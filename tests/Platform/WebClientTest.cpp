@@ -4,6 +4,7 @@
 
 #include "FakeClock.h"
 #include "FakeWebServer.h"
+#include "NotchCore/ServerSentEvents.h"
 #include "Platform/QtWebClient.h"
 #include "QtPrinters.h"
 
@@ -334,4 +335,39 @@ TEST_F(WebClientTest, ClientDestroyedWithRequestsInFlightCallsNothing)
     EXPECT_TRUE(server.waitForClientClosures(1));
     barrier();
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(WebClientTest, EventStreamReadsWholeDataLinesUpToTheCut)
+{
+    // Events split across chunks, with comments, CRLF and blank lines, then a cut in the
+    // middle of an event: every whole data line, in order, and nothing of the half one.
+    for (Ending ending : {Ending::Complete, Ending::Cut}) {
+        server.on("POST", "/events", Reply::events({": ping\r\n\r\ndata: {\"n\":1}\r\n\r\nda", "ta:{\"n\":2}\n",
+                                                    "\nevent: x\ndata:  {\"n\":3}  \n\ndata: {\"n\":", "4}"},
+                                                   ending));
+        WebRequest request = get("/events");
+        request.method = "POST";
+        NotchCore::ServerSentEvents reader;
+        std::vector<std::string> lines;
+        std::optional<WebResponse> end;
+        Platform::WebStream callbacks;
+        callbacks.chunk = [&](const QByteArray& bytes) {
+            for (std::string& line : reader.feed(bytes.toStdString()))
+                lines.push_back(std::move(line));
+        };
+        callbacks.done = [&](const WebResponse& response) {
+            end = response;
+            if (!response.failed())
+                for (std::string& line : reader.finish())
+                    lines.push_back(std::move(line));
+        };
+        client.stream(request, nullptr, callbacks);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 5000));
+
+        std::vector<std::string> expected = {R"({"n":1})", R"({"n":2})", R"({"n":3})"};
+        if (ending == Ending::Complete)
+            expected.push_back(R"({"n":4})"); // a last line without a break still counts
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(end->failed(), ending == Ending::Cut);
+    }
 }
