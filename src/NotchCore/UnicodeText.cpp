@@ -95,7 +95,7 @@ std::string trimmed(std::string_view utf8, std::u32string_view chars)
 
 std::string trimmedWhitespace(std::string_view utf8)
 {
-    return trimmed(utf8, [](char32_t c) { return isWhitespaceOrNewline(c); });
+    return trimmed(utf8, &isWhitespaceOrNewline);
 }
 
 std::string replacedAll(std::string_view text, std::string_view what, std::string_view with)
