@@ -57,3 +57,8 @@ set_source_files_properties(Platform/EdsCalendarSource.cpp PROPERTIES
   COMPILE_OPTIONS "${ECAL_ISYSTEM};${ECAL_CFLAGS_OTHER}"
   COMPILE_DEFINITIONS QT_NO_KEYWORDS)
 list(APPEND QM_PRIVATE_LINKS ${ECAL_LINK_LIBRARIES} ${LIBICAL_LINK_LIBRARIES})
+list(APPEND QM_SOURCES
+  Platform/WebClient.h Platform/WebClient.cpp
+  Platform/QtWebClient.h Platform/QtWebClient.cpp
+  Platform/WebServices.h Platform/WebServices.cpp
+)
