@@ -2,6 +2,7 @@
 // headers come after Qt's.
 #include "Platform/EdsCalendarSource.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDBusConnectionInterface>
 #include <QHash>
 #include <QSet>
@@ -348,7 +349,16 @@ struct EdsCalendarSource::Private {
 bool EdsCalendarSource::isAvailable(const QDBusConnection& bus)
 {
     const QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
-    return names && names->isServiceRegistered(QString::fromLatin1(kRegistryService)).value();
+    if (!names || !names->isServiceRegistered(QString::fromLatin1(kRegistryService)).value())
+        return false;
+    // libecal answers through GLib's main loop, which Qt runs only with its GLib dispatcher.
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {
+        logCalendarLine(QStringLiteral("Cannot read the desktop's calendar server because Qt runs without its GLib "
+                                       "event loop (QT_NO_GLIB is set)"));
+        return false;
+    }
+    return true;
 }
 
 EdsCalendarSource::EdsCalendarSource(QObject* parent) : CalendarSource(parent), d(std::make_unique<Private>())

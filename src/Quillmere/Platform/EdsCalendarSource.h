@@ -17,7 +17,8 @@ class EdsCalendarSource final : public CalendarSource {
 public:
     static constexpr const char* kRegistryService = "org.gnome.evolution.dataserver.Sources5";
 
-    /// Whether the calendar server's registry is on `bus`.
+    /// Whether the calendar server's registry is on `bus` (and Qt runs GLib's main loop, which
+    /// libecal answers through; one log line when it does not).
     static bool isAvailable(const QDBusConnection& bus);
 
     explicit EdsCalendarSource(QObject* parent = nullptr);
