@@ -12,7 +12,8 @@ TEST(QtScreens, EveryScreenHasADisplayName)
         ASSERT_TRUE(info.screen);
         EXPECT_FALSE(info.displayName.isEmpty()) << info.name.toStdString();
         // Without a model from the display, the output's name is what people see.
-        if (info.screen->model().isEmpty())
+        if (info.screen->model().isEmpty() && !info.name.isEmpty()) {
             EXPECT_EQ(info.displayName, info.name);
+        }
     }
 }

@@ -56,7 +56,7 @@ QString QtScreens::displayName(const QScreen* screen)
     const QString model = screen->model().trimmed();
     const QString maker = screen->manufacturer().trimmed();
     if (model.isEmpty())
-        return screen->name();
+        return screen->name().isEmpty() ? QStringLiteral("Display") : screen->name();
     if (maker.isEmpty() || model.startsWith(maker.section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive))
         return model;
     return maker + QLatin1Char(' ') + model;

@@ -25,7 +25,7 @@ struct ScreenInfo {
     /// The Qt screen to put a window on; none for described screens.
     QPointer<QScreen> screen;
     /// The name people know the display by: its model as the display reports it, else the
-    /// output's name (for example "HDMI-1"); empty for described screens without one.
+    /// output's name (for example "HDMI-1"); empty on screens a test describes without one.
     QString displayName;
 };
 
@@ -62,7 +62,8 @@ public:
     QPoint pointer() const override;
 
     /// The name people know `screen` by: "manufacturer model" from its EDID where the model
-    /// is known (the model alone when it already names the maker), else the output's name.
+    /// is known (the model alone when it already names the maker), else the output's name,
+    /// else "Display".
     static QString displayName(const QScreen* screen);
 
 private:
