@@ -136,7 +136,7 @@ TEST(BlueZDevices, MissingServiceIsSaidOnce)
     devices.start();
     devices.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Testing::logCount("because BlueZ is not running") > before; }, 5000));
-    QTest::qWait(100);
+    Testing::BusStandIn::barrier({});
     EXPECT_EQ(Testing::logCount("because BlueZ is not running"), before + 1);
     EXPECT_TRUE(devices.devices().isEmpty());
 

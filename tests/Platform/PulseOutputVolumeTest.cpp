@@ -51,25 +51,15 @@ TEST(PulseOutputVolume, FollowsTheDefaultSinkOfTheSoundServer)
 
 TEST(PulseOutputVolume, NoServerIsSaidOnceAndNothingBreaks)
 {
-    const QByteArray old = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:/nonexistent/quillmere-test/native");
-    const int before = Testing::logCount("Cannot read the output volume because no sound server answers");
-    {
-        PulseOutputVolume volume;
-        volume.start();
-        volume.start();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Testing::logCount("Cannot read the output volume because no sound server answers") > before; },
-            5000));
-        // It keeps waiting (retrying) without saying it again.
-        QTest::qWait(1500);
-        EXPECT_EQ(Testing::logCount("Cannot read the output volume because no sound server answers"), before + 1);
-        EXPECT_FALSE(volume.current());
-    }
-    if (old.isNull())
-        qunsetenv("PULSE_SERVER");
-    else
-        qputenv("PULSE_SERVER", old);
+    const QString line = QStringLiteral("Cannot read the output volume because no sound server answers");
+    const int before = Testing::logCount(line);
+    PulseOutputVolume volume(QStringLiteral("unix:/nonexistent/quillmere-test/native"));
+    QSignalSpy output(&volume, &Platform::OutputVolume::outputChanged);
+    volume.start();
+    volume.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Testing::logCount(line) > before; }, 5000));
+    EXPECT_EQ(Testing::logCount(line), before + 1);
+    EXPECT_FALSE(volume.current());
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST(UPowerSource, ReadsTheDisplayDeviceAndFollowsItsChanges)
     // A signal with nothing new for the reading announces nothing.
     const qsizetype before = changed.size();
     upower.changeProperties(kDisplay, kDevice, {{"Percentage", 19.2}});
-    QTest::qWait(100);
+    BusStandIn::barrier({&upower});
     EXPECT_EQ(changed.size(), before);
 
     EXPECT_FALSE(source.lowPowerMode());

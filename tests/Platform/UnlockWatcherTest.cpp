@@ -28,11 +28,6 @@ bool active(BusStandIn& from, const QString& path, const QString& interface, boo
     return from.send(path, interface, QStringLiteral("ActiveChanged"), {on});
 }
 
-// Lets signals in flight arrive.
-void settle()
-{
-    QTest::qWait(150);
-}
 
 TEST(DBusUnlockWatcher, ScreensaverUnlocksCountOnlyFromTheNameOwner)
 {
@@ -47,13 +42,13 @@ TEST(DBusUnlockWatcher, ScreensaverUnlocksCountOnlyFromTheNameOwner)
     DBusUnlockWatcher watcher(QDBusConnection::sessionBus(), QDBusConnection(QStringLiteral("no-such-connection")), clock);
     QSignalSpy unlocked(&watcher, &Platform::UnlockWatcher::unlocked);
     watcher.start();
-    settle();
+    BusStandIn::barrier({});
 
     // Locking is no unlock; a deactivation from anyone but the owner is refused.
     ASSERT_TRUE(active(saver, kScreenSaverPath, kScreenSaver, true));
     ASSERT_TRUE(active(rogue, kScreenSaverPath, kScreenSaver, false));
     ASSERT_TRUE(active(rogue, kGnomePath, kGnome, false));
-    settle();
+    BusStandIn::barrier({&saver, &rogue});
     EXPECT_EQ(unlocked.size(), 0);
 
     ASSERT_TRUE(active(saver, kScreenSaverPath, kScreenSaver, false));
@@ -62,7 +57,7 @@ TEST(DBusUnlockWatcher, ScreensaverUnlocksCountOnlyFromTheNameOwner)
     // The same unlock told by the GNOME name within a second counts once; later it counts.
     clock.advance(0.5);
     ASSERT_TRUE(active(gnome, kGnomePath, kGnome, false));
-    settle();
+    BusStandIn::barrier({&gnome});
     EXPECT_EQ(unlocked.size(), 1);
     clock.advance(2);
     ASSERT_TRUE(active(gnome, kGnomePath, kGnome, false));
@@ -70,11 +65,11 @@ TEST(DBusUnlockWatcher, ScreensaverUnlocksCountOnlyFromTheNameOwner)
 
     // When the name changes hands, the new owner is believed and the old one no longer.
     saver.release(kScreenSaver);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rogue.own(kScreenSaver); }, 5000));
-    settle();
+    ASSERT_TRUE(rogue.own(kScreenSaver));
+    BusStandIn::barrier({&saver, &rogue});
     clock.advance(2);
     ASSERT_TRUE(active(saver, kScreenSaverPath, kScreenSaver, false));
-    settle();
+    BusStandIn::barrier({&saver});
     EXPECT_EQ(unlocked.size(), 2);
     ASSERT_TRUE(active(rogue, kScreenSaverPath, kScreenSaver, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return unlocked.size() == 3; }, 5000));
@@ -101,12 +96,12 @@ TEST(DBusUnlockWatcher, LogindUnlockOfOurSession)
     watcher.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return askedPid != 0; }, 5000));
     EXPECT_EQ(askedPid, uint(::getpid()));
-    settle();
+    BusStandIn::barrier({&logind});
 
     const QString session = QStringLiteral("org.freedesktop.login1.Session");
     ASSERT_TRUE(rogue.send(kSessionPath, session, QStringLiteral("Unlock"), {}));
     ASSERT_TRUE(logind.send(QStringLiteral("/org/freedesktop/login1/session/c8"), session, QStringLiteral("Unlock"), {}));
-    settle();
+    BusStandIn::barrier({&logind, &rogue});
     EXPECT_EQ(unlocked.size(), 0);
     ASSERT_TRUE(logind.send(kSessionPath, session, QStringLiteral("Unlock"), {}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return unlocked.size() == 1; }, 5000));

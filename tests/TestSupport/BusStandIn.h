@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -10,6 +12,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace Testing {
@@ -75,12 +78,28 @@ public:
     {
         object(path).handlers.insert(interface + QLatin1Char('.') + member, std::move(handler));
     }
+    /// Returns once the bus has routed every message this connection sent before: the bus
+    /// handles one connection's messages in order, so its answer to a call comes after them.
+    void flush() { m_bus.interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus")); }
+
     /// Sends a signal from this connection.
     bool send(const QString& path, const QString& interface, const QString& name, const QVariantList& args)
     {
         QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
         signal.setArguments(args);
         return m_bus.send(signal);
+    }
+
+    /// Returns once every message `senders` sent so far has been handled by the receivers on
+    /// the test's own session connection: each sender is flushed, then a round trip of the
+    /// receiving connection puts its answer behind them, and the queued deliveries are run.
+    static void barrier(std::initializer_list<BusStandIn*> senders)
+    {
+        for (BusStandIn* sender : senders)
+            sender->flush();
+        QDBusConnection::sessionBus().interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
 
 private:

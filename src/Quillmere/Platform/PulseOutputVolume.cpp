@@ -19,6 +19,7 @@ constexpr pa_usec_t kRetryDelay = 1000 * 1000;
 // hold the loop's lock or run while the thread is stopped.
 struct PulseOutputVolume::Loop {
     QPointer<PulseOutputVolume> owner;
+    std::string server;
     pa_threaded_mainloop* mainloop = nullptr;
     pa_context* context = nullptr;
     std::string defaultSink;
@@ -47,7 +48,8 @@ struct PulseOutputVolume::Loop {
         pa_proplist_free(props);
         wasReady = false;
         pa_context_set_state_callback(context, &Loop::onState, this);
-        if (pa_context_connect(context, nullptr, pa_context_flags_t(flags | PA_CONTEXT_NOAUTOSPAWN), nullptr) < 0) {
+        const char* name = server.empty() ? nullptr : server.c_str();
+        if (pa_context_connect(context, name, pa_context_flags_t(flags | PA_CONTEXT_NOAUTOSPAWN), nullptr) < 0) {
             postProblem(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
             retryLater();
         }
@@ -146,7 +148,10 @@ struct PulseOutputVolume::Loop {
     }
 };
 
-PulseOutputVolume::PulseOutputVolume(QObject* parent) : OutputVolume(parent) {}
+PulseOutputVolume::PulseOutputVolume(QString server, QObject* parent)
+    : OutputVolume(parent), m_server(std::move(server))
+{
+}
 
 PulseOutputVolume::~PulseOutputVolume()
 {
@@ -168,6 +173,7 @@ void PulseOutputVolume::start()
         return;
     m_loop = std::make_unique<Loop>();
     m_loop->owner = this;
+    m_loop->server = m_server.toStdString();
     m_loop->mainloop = pa_threaded_mainloop_new();
     if (!m_loop->mainloop) {
         unavailable(QStringLiteral("libpulse could not make its main loop"));

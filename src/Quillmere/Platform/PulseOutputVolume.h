@@ -16,7 +16,9 @@ class PulseOutputVolume final : public OutputVolume {
     Q_OBJECT
 
 public:
-    explicit PulseOutputVolume(QObject* parent = nullptr);
+    /// `server` names the sound server as libpulse takes it ("unix:/path/native"); empty
+    /// means the user's default one.
+    explicit PulseOutputVolume(QString server = {}, QObject* parent = nullptr);
     ~PulseOutputVolume() override;
 
     void start() override;
@@ -29,6 +31,7 @@ private:
     void deliver(const QString& sink, std::optional<VolumeState> state);
     void unavailable(const QString& why);
 
+    QString m_server;
     std::unique_ptr<Loop> m_loop;
     QString m_sink;
     std::optional<VolumeState> m_state;
