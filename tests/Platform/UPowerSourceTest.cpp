@@ -133,12 +133,13 @@ TEST(UPowerSource, DesktopWithoutBatteryAndMissingServices)
     EXPECT_EQ(source.battery()->percent, 57);
 
     // No system bus at all: one line, ready at once.
-    const int noBus = Testing::logCount("because there is no system bus");
+    const QString noBusLine = QStringLiteral("battery or Low Power Mode because there is no system bus");
+    const int noBus = Testing::logCount(noBusLine);
     UPowerSource none{QDBusConnection(QStringLiteral("no-such-connection"))};
     none.start();
     EXPECT_TRUE(none.isReady());
     EXPECT_FALSE(none.battery());
-    EXPECT_EQ(Testing::logCount("battery or Low Power Mode because there is no system bus"), noBus + 1);
+    EXPECT_EQ(Testing::logCount(noBusLine), noBus + 1);
 }
 
 } // namespace
