@@ -43,3 +43,8 @@ list(APPEND QM_SOURCES
   Platform/OutputVolume.h Platform/PulseOutputVolume.h Platform/PulseOutputVolume.cpp
   Platform/Backlight.h Platform/SysfsBacklight.h Platform/SysfsBacklight.cpp
 )
+list(APPEND QM_SOURCES
+  Platform/WebClient.h Platform/WebClient.cpp
+  Platform/QtWebClient.h Platform/QtWebClient.cpp
+  Platform/WebServices.h Platform/WebServices.cpp
+)
