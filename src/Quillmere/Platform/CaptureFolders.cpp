@@ -141,9 +141,13 @@ QStringList FolderCaptureSource::capturesIn(const QString& folder) const
     return out;
 }
 
-void FolderCaptureSource::rescan()
+void FolderCaptureSource::rescan(const QString& changed)
 {
+    // Only the folder that changed, or the folders that may have appeared under it.
+    const QString under = changed.endsWith(QLatin1Char('/')) ? changed : changed + QLatin1Char('/');
     for (const QString& folder : m_folders) {
+        if (folder != changed && !folder.startsWith(under))
+            continue;
         watch(folder);
         if (!QFileInfo(folder).isDir())
             continue;

@@ -61,7 +61,7 @@ public:
     QStringList folders() const { return m_folders; }
 
 private:
-    void rescan();
+    void rescan(const QString& changed);
     QStringList capturesIn(const QString& folder) const;
     void watch(const QString& path);
 

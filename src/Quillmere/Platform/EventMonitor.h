@@ -6,8 +6,8 @@
 namespace Platform {
 
 /// Pointer events and the volume and brightness keys of the whole session, including those
-/// that go to other applications. No event is swallowed and no key is grabbed. Positions are Qt global coordinates (top-left origin, logical
-/// pixels). GUI thread only.
+/// that go to other applications. No event is swallowed and no key is grabbed. Positions
+/// are Qt global coordinates (top-left origin, logical pixels). GUI thread only.
 class EventMonitor : public QObject {
     Q_OBJECT
 
