@@ -57,6 +57,19 @@ set_source_files_properties(Platform/EdsCalendarSource.cpp PROPERTIES
   COMPILE_OPTIONS "${ECAL_ISYSTEM};${ECAL_CFLAGS_OTHER}"
   COMPILE_DEFINITIONS QT_NO_KEYWORDS)
 list(APPEND QM_PRIVATE_LINKS ${ECAL_LINK_LIBRARIES} ${LIBICAL_LINK_LIBRARIES})
+# The system wire: power, unlock, Caps Lock, network, Bluetooth, captures, statistics,
+# output volume and backlight.
+list(APPEND QM_SOURCES
+  Platform/PowerSource.h Platform/UPowerSource.h Platform/UPowerSource.cpp
+  Platform/UnlockWatcher.h Platform/DBusUnlockWatcher.h Platform/DBusUnlockWatcher.cpp
+  Platform/CapsLock.h Platform/XkbCapsLock.h Platform/XkbCapsLock.cpp
+  Platform/NetworkPath.h Platform/QtNetworkPath.h Platform/QtNetworkPath.cpp
+  Platform/BluetoothDevices.h Platform/BlueZDevices.h Platform/BlueZDevices.cpp
+  Platform/CaptureFolders.h Platform/CaptureFolders.cpp
+  Platform/StatsSource.h Platform/StatsSource.cpp
+  Platform/OutputVolume.h Platform/PulseOutputVolume.h Platform/PulseOutputVolume.cpp
+  Platform/Backlight.h Platform/SysfsBacklight.h Platform/SysfsBacklight.cpp
+)
 list(APPEND QM_SOURCES
   Platform/WebClient.h Platform/WebClient.cpp
   Platform/QtWebClient.h Platform/QtWebClient.cpp
