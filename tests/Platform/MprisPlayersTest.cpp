@@ -2,6 +2,7 @@
 #include "Platform/Clock.h"
 #include "Platform/MprisPlayers.h"
 #include "Platform/PulseAudioStreams.h"
+#include "FakeMprisService.h"
 #include "ToneFixture.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,46 @@ TEST(MprisPlayers, RefusesCommandsThatNameNoPlayerOrNoPosition)
         << lines.toStdString();
     EXPECT_TRUE(lines.contains("Cannot move org.mpris.MediaPlayer2.nobody because it names no track"));
     EXPECT_TRUE(lines.contains("Cannot move org.mpris.MediaPlayer2.nobody by inf s because that is no offset"));
+}
+
+TEST(MprisPlayers, SetsShuffleAndRereadsWhatAPlayerOnlyMarksAsChanged)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs a session bus";
+    const QString bus = QStringLiteral("org.mpris.MediaPlayer2.quillmerefake%1").arg(QCoreApplication::applicationPid());
+    SystemClock clock;
+    MprisPlayers players(QDBusConnection::sessionBus(), clock);
+    Testing::FakeMprisService service(bus);
+    ASSERT_TRUE(service.isRegistered());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players.player(bus).has_value(); }, kWaitMs));
+    MediaPlayerState state = *players.player(bus);
+    EXPECT_EQ(state.identity, "Fake Player");
+    EXPECT_EQ(state.desktopEntry, "");
+    EXPECT_EQ(state.pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(state.track.title, "Fake Song");
+    EXPECT_EQ(state.status, PlaybackStatus::paused);
+    EXPECT_EQ(state.shuffle, false);
+    EXPECT_DOUBLE_EQ(state.position, 3);
+
+    players.setShuffle(bus, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players.player(bus)->shuffle == true; }, kWaitMs));
+    EXPECT_TRUE(service.shuffle);
+    players.send(bus, MediaCommand::playPause);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls == QStringList{"PlayPause"}; }, kWaitMs));
+
+    // Marked as changed without its value: read again.
+    service.status = "Playing";
+    service.announce({}, {"PlaybackStatus"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players.player(bus)->status == PlaybackStatus::playing; }, kWaitMs));
+
+    // A status outside the three words is refused, and said once.
+    const qsizetype before = Log::shared().lines().size();
+    service.announce({{"PlaybackStatus", "Buffering"}});
+    service.announce({{"PlaybackStatus", "Buffering"}});
+    service.announce({{"Shuffle", false}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players.player(bus)->shuffle == false; }, kWaitMs));
+    EXPECT_EQ(players.player(bus)->status, PlaybackStatus::playing);
+    EXPECT_EQ(logSince(before).filter("reports an unknown status \"Buffering\"").size(), 1);
 }
 
 TEST(MprisPlayers, WithoutABusSaysSoOnceAndListsNothing)
