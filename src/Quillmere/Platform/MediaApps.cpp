@@ -26,12 +26,12 @@ const QList<Row>& rows()
         {"com.google.Chrome", true, {}, {"google-chrome", "com.google.Chrome"}, {"chrome", "google-chrome"}},
         {"org.chromium.Chromium", true, {"chromium"}, {"chromium", "chromium-browser", "org.chromium.Chromium"},
          {"chromium", "chromium-browser"}},
-        {"com.brave.Browser", true, {"brave"}, {"brave-browser", "com.brave.Browser"}, {"brave", "brave-browser"}},
-        {"com.microsoft.edgemac", true, {"msedge"}, {"microsoft-edge", "com.microsoft.Edge"},
+        {"com.brave.Browser", true, {}, {"brave-browser", "com.brave.Browser"}, {"brave", "brave-browser"}},
+        {"com.microsoft.edgemac", true, {}, {"microsoft-edge", "com.microsoft.Edge"},
          {"msedge", "microsoft-edge"}},
-        {"com.vivaldi.Vivaldi", true, {"vivaldi"}, {"vivaldi-stable", "com.vivaldi.Vivaldi"},
+        {"com.vivaldi.Vivaldi", true, {}, {"vivaldi-stable", "com.vivaldi.Vivaldi"},
          {"vivaldi-bin", "vivaldi-stable"}},
-        {"com.operasoftware.Opera", true, {"opera"}, {"opera", "com.opera.Opera"}, {"opera"}},
+        {"com.operasoftware.Opera", true, {}, {"opera", "com.opera.Opera"}, {"opera"}},
         {"org.gnome.Epiphany", true, {}, {"org.gnome.Epiphany", "epiphany"}, {"epiphany"}},
     };
     return table;
