@@ -19,6 +19,8 @@ public:
     ~FakeMprisService() override;
 
     bool isRegistered() const { return m_registered; }
+    /// Publishes one more name for the same player.
+    bool addName(const QString& busName) { return m_connection.registerService(busName); }
 
     QString status = QStringLiteral("Paused");
     bool shuffle = false;

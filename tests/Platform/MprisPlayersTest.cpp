@@ -233,6 +233,23 @@ TEST(MprisPlayers, SetsShuffleAndRereadsWhatAPlayerOnlyMarksAsChanged)
     ASSERT_TRUE(QTest::qWaitFor([&] { return players.player(bus)->shuffle == false; }, kWaitMs));
     EXPECT_EQ(players.player(bus)->status, PlaybackStatus::playing);
     EXPECT_EQ(logSince(before).filter("reports an unknown status \"Buffering\"").size(), 1);
+
+    // A second name of the same player does not make a second player.
+    QSignalSpy added(&players, &MediaPlayers::playerAdded);
+    ASSERT_TRUE(service.addName(bus + ".instance2"));
+    // The bus tells of the new name before it passes on anything the player sends later.
+    service.announce({{"Shuffle", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players.player(bus)->shuffle == true; }, kWaitMs));
+    // One more round trip: any read of the second name would have been answered before it.
+    QSignalSpy changed(&players, &MediaPlayers::playerChanged);
+    players.refreshPosition(bus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.contains(QVariantList{bus}); }, kWaitMs));
+    EXPECT_TRUE(added.isEmpty());
+    qsizetype fakes = 0;
+    for (const MediaPlayerState& p : players.players())
+        fakes += p.owner == state.owner;
+    EXPECT_EQ(fakes, 1);
+    EXPECT_TRUE(players.player(bus));
 }
 
 TEST(MprisPlayers, WithoutABusSaysSoOnceAndListsNothing)

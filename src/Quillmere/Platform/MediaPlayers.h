@@ -82,7 +82,8 @@ class MediaPlayers : public QObject {
 public:
     using QObject::QObject;
 
-    /// Every ready player, in the order they appeared.
+    /// Every ready player, in the order they appeared; a player that publishes several
+    /// names is listed once, under the first.
     virtual QList<MediaPlayerState> players() const = 0;
     /// The ready player of that bus name.
     std::optional<MediaPlayerState> player(const QString& busName) const;

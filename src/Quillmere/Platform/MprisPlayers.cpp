@@ -165,6 +165,9 @@ void MprisPlayers::track(const QString& busName, const QString& owner)
         // Another process took the name over: it is another player.
         forget(busName);
     }
+    // Some players publish a second name on the same connection: one player, listed once.
+    if (!namesOwnedBy(owner).isEmpty())
+        return;
     Entry entry;
     entry.state.busName = busName;
     entry.state.owner = owner;
