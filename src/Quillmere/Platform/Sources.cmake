@@ -41,3 +41,8 @@ list(APPEND QM_SOURCES
   Platform/WindowTitles.h Platform/WindowTitles.cpp
   Platform/X11WindowTitles.h Platform/X11WindowTitles.cpp
 )
+list(APPEND QM_SOURCES
+  Platform/WebClient.h Platform/WebClient.cpp
+  Platform/QtWebClient.h Platform/QtWebClient.cpp
+  Platform/WebServices.h Platform/WebServices.cpp
+)
