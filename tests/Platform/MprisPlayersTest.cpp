@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -250,6 +251,31 @@ TEST(MprisPlayers, SetsShuffleAndRereadsWhatAPlayerOnlyMarksAsChanged)
         fakes += p.owner == state.owner;
     EXPECT_EQ(fakes, 1);
     EXPECT_TRUE(players.player(bus));
+}
+
+TEST(MprisPlayers, GoesAwaySafelyWhileItsCallsAreOut)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs a session bus";
+    const QString bus = QStringLiteral("org.mpris.MediaPlayer2.quillmeregone%1").arg(QCoreApplication::applicationPid());
+    Testing::FakeMprisService service(bus);
+    ASSERT_TRUE(service.isRegistered());
+    SystemClock clock;
+    // Gone with the listing out, then with the player's reads and a position read out.
+    delete new MprisPlayers(QDBusConnection::sessionBus(), clock);
+    auto* players = new MprisPlayers(QDBusConnection::sessionBus(), clock);
+    QObject::connect(players, &MediaPlayers::playerAdded, players, [players](const QString& name) {
+        players->refreshPosition(name);
+        players->send(name, MediaCommand::playPause);
+        players->deleteLater();
+    });
+    QPointer<MprisPlayers> watch(players);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, kWaitMs));
+
+    // The answers to the calls of the dead ones land somewhere harmless; a new one works.
+    MprisPlayers fresh(QDBusConnection::sessionBus(), clock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.player(bus).has_value(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls.contains("PlayPause"); }, kWaitMs));
 }
 
 TEST(MprisPlayers, WithoutABusSaysSoOnceAndListsNothing)

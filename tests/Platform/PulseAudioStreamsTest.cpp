@@ -66,6 +66,23 @@ TEST(PulseAudioStreams, AStreamAppearsWithItsApplicationAndGoesWithIt)
     EXPECT_FALSE(streams.sendingApplications().contains(pid));
 }
 
+TEST(PulseAudioStreams, GoesAwaySafelyWhileConnectingOrListing)
+{
+    if (!pulseRunning())
+        GTEST_SKIP() << "needs a PulseAudio server";
+    Testing::FakeClock clock;
+    for (int i = 0; i < 5; ++i) {
+        PulseAudioStreams gone(clock); // stops libpulse's thread mid-connect
+    }
+    {
+        PulseAudioStreams streams(clock);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return streams.isConnected(); }, kWaitMs));
+    }
+    // Lists handed over by the ones gone are dropped with them.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clock.pending(), 0);
+}
+
 TEST(PulseAudioStreams, WithoutAServerSaysSoOnceAndTriesAgainUntilOneAnswers)
 {
     const QByteArray saved = qgetenv("PULSE_SERVER");

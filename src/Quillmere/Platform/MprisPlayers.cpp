@@ -323,7 +323,11 @@ void MprisPlayers::apply(MediaPlayerState& state, const QString& property, const
             return;
         }
         rebase();
+        const bool changed = state.status != *status;
         state.status = *status;
+        // Where the player stopped or started is its own word, not our estimate.
+        if (changed)
+            refreshLater(state.busName);
     } else if (property == QLatin1String("Metadata")) {
         const MediaTrack track = MediaTrack::fromMetadata(variantMap(value));
         const bool newTrack = track.trackId != state.track.trackId || track.url != state.track.url
@@ -333,8 +337,7 @@ void MprisPlayers::apply(MediaPlayerState& state, const QString& property, const
             // The player tells no jump to the start of a new track; read it.
             state.position = 0;
             state.positionUptime = now;
-            const QString busName = state.busName;
-            QMetaObject::invokeMethod(this, [this, busName] { refreshPosition(busName); }, Qt::QueuedConnection);
+            refreshLater(state.busName);
         }
     } else if (property == QLatin1String("Position")) {
         bool ok = false;
@@ -406,6 +409,12 @@ void MprisPlayers::onSeeked(const QDBusMessage& message)
         if (entry->ready)
             emit playerChanged(busName);
     }
+}
+
+void MprisPlayers::refreshLater(const QString& busName)
+{
+    // Not from inside apply(): it runs with the lock held and while a reply is read.
+    QMetaObject::invokeMethod(this, [this, busName] { refreshPosition(busName); }, Qt::QueuedConnection);
 }
 
 void MprisPlayers::refreshPosition(const QString& busName)

@@ -59,7 +59,7 @@ private:
     Entry* find(const QString& busName, quint64 generation);
     Entry* find(const QString& busName);
     QList<QString> namesOwnedBy(const QString& owner) const;
-    void changed(const QString& busName);
+    void refreshLater(const QString& busName);
 
     QDBusConnection m_bus;
     Clock& m_clock;
