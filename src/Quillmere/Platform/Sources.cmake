@@ -57,6 +57,17 @@ set_source_files_properties(Platform/EdsCalendarSource.cpp PROPERTIES
   COMPILE_OPTIONS "${ECAL_ISYSTEM};${ECAL_CFLAGS_OTHER}"
   COMPILE_DEFINITIONS QT_NO_KEYWORDS)
 list(APPEND QM_PRIVATE_LINKS ${ECAL_LINK_LIBRARIES} ${LIBICAL_LINK_LIBRARIES})
+# The now-playing wire: media players, applications sending audio, window titles.
+list(APPEND QM_SOURCES
+  Platform/MediaPlayers.h Platform/MediaPlayers.cpp
+  Platform/MprisPlayers.h Platform/MprisPlayers.cpp
+  Platform/MediaApps.h Platform/MediaApps.cpp
+  Platform/ProcessTree.h Platform/ProcessTree.cpp
+  Platform/AudioStreams.h Platform/AudioStreams.cpp
+  Platform/PulseAudioStreams.h Platform/PulseAudioStreams.cpp
+  Platform/WindowTitles.h Platform/WindowTitles.cpp
+  Platform/X11WindowTitles.h Platform/X11WindowTitles.cpp
+)
 # The system wire: power, unlock, Caps Lock, network, Bluetooth, captures, statistics,
 # output volume and backlight.
 list(APPEND QM_SOURCES
