@@ -213,7 +213,9 @@ TEST_F(AgentsPageView, ALongPromptStaysInItsCardShowsThatItContinuesAndIsReadAlo
     QQuickItem* name = find("approvalProject");
     QQuickItem* more = find("approvalMore");
     QQuickItem* headline = find("approvalHeadline");
-    const QRectF card = area(find("approvalScroller")); // as wide as the card's content
+    QQuickItem* scroller = find("approvalScroller");
+    ASSERT_TRUE(scroller);
+    const QRectF card = area(scroller); // as wide as the card's content
     EXPECT_LE(area(name).right(), card.right() + 1);
     EXPECT_TRUE(name->property("truncated").toBool());
     EXPECT_TRUE(shown(more));
@@ -221,8 +223,6 @@ TEST_F(AgentsPageView, ALongPromptStaysInItsCardShowsThatItContinuesAndIsReadAlo
     EXPECT_LT(area(more).right(), area(find("deny")).left());
 
     // The command runs on below the card: a bar, a fade and a button to its end say so.
-    QQuickItem* scroller = find("approvalScroller");
-    ASSERT_TRUE(scroller);
     EXPECT_TRUE(scroller->property("overflows").toBool());
     EXPECT_FALSE(scroller->property("atEnd").toBool());
     EXPECT_TRUE(shown(find("approvalScrollBar")));
