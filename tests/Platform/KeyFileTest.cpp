@@ -27,7 +27,7 @@ public:
     {
         bus = std::make_unique<Testing::PrivateBus>();
         if (bus->isRunning())
-            qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
+            bus->becomeSessionBus();
     }
     void TearDown() override { bus.reset(); }
     static inline std::unique_ptr<Testing::PrivateBus> bus;

@@ -32,7 +32,7 @@ public:
         bus = std::make_unique<Testing::PrivateBus>();
         if (!bus->isRunning())
             return;
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
+        bus->becomeSessionBus();
         keyring = std::make_unique<Testing::KeyringDaemon>(*bus);
     }
     void TearDown() override

@@ -54,6 +54,10 @@ public:
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     bool isRunning() const { return !m_address.isEmpty(); }
+    /// Makes this the session bus of the process for libraries that find theirs through
+    /// GLib (libsecret): it reads the address once per process, so call this before they
+    /// first use a bus. GLib would end the process when the bus goes away; it no longer does.
+    void becomeSessionBus() const;
     /// The address, for DBUS_SESSION_BUS_ADDRESS.
     QString address() const { return m_address; }
     /// A connection of the test process to this bus.
