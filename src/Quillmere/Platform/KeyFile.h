@@ -13,8 +13,9 @@ namespace Platform {
 /// The user's API keys ("gemini-key", "tavily-key") in the desktop's keyring. A key left as
 /// a file of that name in the legacy folder (~/.quillmere) by earlier versions is still read,
 /// and moved into the keyring: the file goes only once the keyring holds the key. A key is
-/// never written to a file, a log line or an error text. Every answer comes later, on the
-/// GUI thread, and is dropped when `context` is gone by then. GUI thread only.
+/// never written to a file, a log line or an error text. Every answer comes once, on the GUI
+/// thread, as the store's do (SecretStore), and is dropped when `context` is gone by then.
+/// GUI thread only.
 class KeyFile final : public QObject {
     Q_OBJECT
 

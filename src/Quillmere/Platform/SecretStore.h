@@ -8,8 +8,10 @@
 namespace Platform {
 
 /// The desktop's store of secrets (the user's keyring): small texts kept under a name,
-/// encrypted by the desktop and never in a file of ours. Every operation answers later,
-/// on the GUI thread; an answer whose `context` is gone by then is dropped. GUI thread only.
+/// encrypted by the desktop and never in a file of ours. Every operation answers once, on the
+/// GUI thread: the keyring's answers come later (and may wait for the user to unlock it), a
+/// store in memory may answer at once. An answer whose `context` is gone by then is dropped.
+/// GUI thread only.
 class SecretStore {
 public:
     enum class Status {
