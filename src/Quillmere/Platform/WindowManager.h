@@ -31,8 +31,9 @@ public:
     virtual QList<ManagedWindow> windows() const = 0;
     /// One window read afresh; none once it has gone.
     virtual std::optional<ManagedWindow> window(WindowId id) const = 0;
-    /// The window that a click at `global` would reach: none over the desktop, a dock or
-    /// a top bar, a menu, or a window of this process (click-through windows do not count).
+    /// The window that a click at `global` would reach: none over the desktop, a dock or a
+    /// top bar, a window the manager does not manage (an open menu, a tooltip), or a window
+    /// of this process. Windows that let clicks through do not count.
     virtual std::optional<ManagedWindow> windowAt(QPoint global) const = 0;
     /// Just the frame of a window (fewer round trips than window()); none once it has gone.
     virtual std::optional<QRect> frame(WindowId id) const = 0;

@@ -29,7 +29,7 @@ using PropertyReply = Reply<xcb_get_property_reply_t>;
 
 constexpr uint32_t kIconicState = 3;
 constexpr uint32_t kMaxTextWords = 1024;
-constexpr int kStateChangeWaitMs = 250;
+constexpr int kStateChangeWaitMs = 500;
 
 xcb_atom_t intern(xcb_connection_t* c, const char* name)
 {
@@ -58,16 +58,16 @@ QByteArray bytes(const xcb_get_property_reply_t* reply)
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
 }
 
-// A text property up to its first NUL; STRING (and the ASCII of COMPOUND_TEXT) is Latin-1,
-// everything else is taken as UTF-8.
-QString text(const xcb_get_property_reply_t* reply, xcb_atom_t utf8)
+// A text property up to its first NUL. STRING is Latin-1; UTF8_STRING and the rest are read
+// as UTF-8 (the ASCII of COMPOUND_TEXT reads the same either way).
+QString text(const xcb_get_property_reply_t* reply)
 {
     QByteArray data = bytes(reply);
     if (const qsizetype end = data.indexOf('\0'); end >= 0)
         data.truncate(end);
     if (data.isEmpty())
         return {};
-    return reply->type == utf8 || reply->type != XCB_ATOM_STRING ? QString::fromUtf8(data) : QString::fromLatin1(data);
+    return reply->type == XCB_ATOM_STRING ? QString::fromLatin1(data) : QString::fromUtf8(data);
 }
 
 // How far a window's visible frame reaches beyond its client area on each side: the window
@@ -448,9 +448,9 @@ QList<ManagedWindow> X11WindowManager::read(const QList<WindowId>& ids) const
             else if (atom == e._NET_WM_STATE_FULLSCREEN)
                 w.fullscreen = true;
         }
-        w.title = text(netName.get(), e.UTF8_STRING);
+        w.title = text(netName.get());
         if (w.title.isEmpty())
-            w.title = text(name.get(), e.UTF8_STRING);
+            w.title = text(name.get());
         // WM_CLASS holds two NUL-terminated strings: the instance name, then the class.
         const QList<QByteArray> classParts = bytes(wmClass.get()).split('\0');
         w.instanceName = classParts.size() > 0 ? QString::fromLatin1(classParts[0]) : QString();
@@ -477,10 +477,10 @@ QList<ManagedWindow> X11WindowManager::read(const QList<WindowId>& ids) const
 
         // Exact ids first (GTK and KDE programs name theirs), then the usual spellings of
         // the class and instance.
-        QString kdeId = text(kdeDesktopFile.get(), e.UTF8_STRING);
+        QString kdeId = text(kdeDesktopFile.get());
         if (!kdeId.isEmpty())
             kdeId = QFileInfo(kdeId).completeBaseName();
-        w.desktopId = desktopIdFor({text(gtkAppId.get(), e.UTF8_STRING), kdeId, w.className, w.className.toLower(),
+        w.desktopId = desktopIdFor({text(gtkAppId.get()), kdeId, w.className, w.className.toLower(),
                                     w.instanceName, w.instanceName.toLower()});
         out.append(w);
     }
@@ -601,13 +601,13 @@ bool X11WindowManager::setFrame(WindowId id, const QRect& wanted)
         return false;
 
     // A maximised or full-screen window keeps its size whatever is asked of it.
-    const auto held = [x](const std::vector<uint32_t>& states) {
+    const auto inState = [x](const std::vector<uint32_t>& states) {
         return std::any_of(states.begin(), states.end(), [x](uint32_t atom) {
             return atom == x->ewmh._NET_WM_STATE_MAXIMIZED_VERT || atom == x->ewmh._NET_WM_STATE_MAXIMIZED_HORZ
                    || atom == x->ewmh._NET_WM_STATE_FULLSCREEN;
         });
     };
-    if (held(x->states(id))) {
+    if (inState(x->states(id))) {
         xcb_ewmh_request_change_wm_state(&x->ewmh, x->screen, id, XCB_EWMH_WM_STATE_REMOVE,
                                          x->ewmh._NET_WM_STATE_MAXIMIZED_VERT, x->ewmh._NET_WM_STATE_MAXIMIZED_HORZ,
                                          XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
@@ -617,15 +617,21 @@ bool X11WindowManager::setFrame(WindowId id, const QRect& wanted)
         xcb_flush(x->c);
         // The decorations change with the state (a maximised window loses its side borders),
         // and the size asked for below depends on them: wait briefly until the manager has
-        // let the window out and given it its old size back (which it does after redrawing
-        // the decorations), then measure again.
-        const QRect maximized = placement->client;
+        // let the window out and given it a size other than its maximised one (it redraws
+        // the decorations before that), then measure again. The window may still have been
+        // on its way into the state when asked, so the size to leave is the last one seen
+        // while the state held.
+        QSize held = placement->client.size();
         const QDeadlineTimer deadline(kStateChangeWaitMs);
         while (!deadline.hasExpired()) {
+            // The manager changes the state before the size: read the size first, so a new
+            // size is never taken for one inside the state.
             placement = x->placement(id);
             if (!placement)
                 return false;
-            if (!held(x->states(id)) && placement->client != maximized)
+                    if (inState(x->states(id)))
+                held = placement->client.size();
+            else if (placement->client.size() != held)
                 break;
             QThread::msleep(5);
         }
