@@ -36,3 +36,21 @@ foreach(sound Tink Pop)
     PROPERTIES QT_RESOURCE_ALIAS sounds/${sound}.wav)
   list(APPEND QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav)
 endforeach()
+# The system wire: power, unlock, Caps Lock, network, Bluetooth, captures, statistics,
+# output volume and backlight.
+list(APPEND QM_SOURCES
+  Platform/PowerSource.h Platform/UPowerSource.h Platform/UPowerSource.cpp
+  Platform/UnlockWatcher.h Platform/DBusUnlockWatcher.h Platform/DBusUnlockWatcher.cpp
+  Platform/CapsLock.h Platform/XkbCapsLock.h Platform/XkbCapsLock.cpp
+  Platform/NetworkPath.h Platform/QtNetworkPath.h Platform/QtNetworkPath.cpp
+  Platform/BluetoothDevices.h Platform/BlueZDevices.h Platform/BlueZDevices.cpp
+  Platform/CaptureFolders.h Platform/CaptureFolders.cpp
+  Platform/StatsSource.h Platform/StatsSource.cpp
+  Platform/OutputVolume.h Platform/PulseOutputVolume.h Platform/PulseOutputVolume.cpp
+  Platform/Backlight.h Platform/SysfsBacklight.h Platform/SysfsBacklight.cpp
+)
+list(APPEND QM_SOURCES
+  Platform/WebClient.h Platform/WebClient.cpp
+  Platform/QtWebClient.h Platform/QtWebClient.cpp
+  Platform/WebServices.h Platform/WebServices.cpp
+)
