@@ -36,6 +36,17 @@ foreach(sound Tink Pop)
     PROPERTIES QT_RESOURCE_ALIAS sounds/${sound}.wav)
   list(APPEND QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav)
 endforeach()
+# The now-playing wire: media players, applications sending audio, window titles.
+list(APPEND QM_SOURCES
+  Platform/MediaPlayers.h Platform/MediaPlayers.cpp
+  Platform/MprisPlayers.h Platform/MprisPlayers.cpp
+  Platform/MediaApps.h Platform/MediaApps.cpp
+  Platform/ProcessTree.h Platform/ProcessTree.cpp
+  Platform/AudioStreams.h Platform/AudioStreams.cpp
+  Platform/PulseAudioStreams.h Platform/PulseAudioStreams.cpp
+  Platform/WindowTitles.h Platform/WindowTitles.cpp
+  Platform/X11WindowTitles.h Platform/X11WindowTitles.cpp
+)
 # The system wire: power, unlock, Caps Lock, network, Bluetooth, captures, statistics,
 # output volume and backlight.
 list(APPEND QM_SOURCES
