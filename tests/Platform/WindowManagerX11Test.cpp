@@ -186,7 +186,8 @@ TEST_F(WindowManagerX11, ReadsTitleProcessApplicationTypeAndFrame)
     EXPECT_FALSE(w.maximized);
     EXPECT_FALSE(w.fullscreen);
     EXPECT_EQ(w.opacity, 1.0);
-    EXPECT_EQ(w.desktop, std::optional<quint32>(0));
+    const QString current = run("xprop", {"-root", "_NET_CURRENT_DESKTOP"}).section(" = ", 1).trimmed();
+    EXPECT_EQ(w.desktop, std::optional<quint32>(current.toUInt())) << "a new window opens on the desktop in view";
     EXPECT_TRUE(near(w.frame, toolsFrame(s.id))) << show(w.frame) << " against " << show(toolsFrame(s.id));
     EXPECT_GT(w.frame.height(), run("xwininfo", {"-id", QString::number(s.id)}).section("Height:", 1).toInt())
         << "the title bar is part of the frame";
@@ -336,14 +337,25 @@ TEST_F(WindowManagerX11, ActivatesMinimisesAndRestores)
 
 TEST_F(WindowManagerX11, WorkAreaLeavesOutATopBar)
 {
-    const auto toolsWorkArea = [] {
-        const QString out = run("xprop", {"-root", "_NET_WORKAREA"});
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(out);
-        return m.hasMatch() ? std::optional(QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                                                  m.captured(4).toInt()))
-                            : std::nullopt;
+    // The X tools' reading: the work area of the current desktop (a wheel turned over the
+    // bare desktop by another test switches desktops in openbox).
+    const auto toolsWorkArea = []() -> std::optional<QRect> {
+        const QString out = run("xprop", {"-root", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP"});
+        const QRegularExpressionMatch areas = QRegularExpression(QStringLiteral("_NET_WORKAREA\\S* = ([\\d, ]+)")).match(out);
+        const QRegularExpressionMatch current =
+            QRegularExpression(QStringLiteral("_NET_CURRENT_DESKTOP\\S* = (\\d+)")).match(out);
+        if (!areas.hasMatch() || !current.hasMatch())
+            return std::nullopt;
+        const QStringList n = areas.captured(1).split(QStringLiteral(", "));
+        const int at = current.captured(1).toInt() * 4;
+        if (n.size() < at + 4)
+            return std::nullopt;
+        return QRect(n[at].toInt(), n[at + 1].toInt(), n[at + 2].toInt(), n[at + 3].toInt());
     };
-    EXPECT_EQ(m_wm.workArea(), toolsWorkArea());
+    // A bar that an earlier test left may still be on its way out.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return m_wm.workArea().value_or(QRect()).top() == m_screen.top() && m_wm.workArea() == toolsWorkArea();
+    }, kWaitMs)) << "the work area reads the same as the X tools read it";
     // A desktop's top bar: a dock that reserves the top 30 pixels of the screen.
     QWindow bar;
     bar.setFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -357,7 +369,8 @@ TEST_F(WindowManagerX11, WorkAreaLeavesOutATopBar)
     bar.show();
     // Other tests' docks may reserve space at the bottom meanwhile: only the top is ours to check.
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_wm.workArea().value_or(QRect()).top() == m_screen.top() + 30; }, kWaitMs));
-    EXPECT_EQ(m_wm.workArea(), toolsWorkArea());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_wm.workArea() == toolsWorkArea(); }, kWaitMs))
+        << show(m_wm.workArea().value_or(QRect())) << " against " << show(toolsWorkArea().value_or(QRect()));
     const QRect visible = m_wm.visibleFrame(m_screen);
     EXPECT_EQ(visible.top(), m_screen.top() + 30);
     EXPECT_TRUE(m_screen.contains(visible));
