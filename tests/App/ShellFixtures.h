@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <stdexcept>
 
 namespace Testing {
 
@@ -29,7 +28,6 @@ class RecordingTargets final : public AppTargets {
 public:
     QStringList calls;
     bool hooks = false;
-    bool hookScriptThrows = false;
     FakeClock clock;
     TimerStore timerStore{clock};
     IntentBridge bridge;
@@ -40,12 +38,7 @@ public:
     void startQuickSearch() override { calls << "quickSearch"; }
     void startAgentServer(int port) override { calls << QStringLiteral("agentServer:%1").arg(port); }
     bool hooksInstalled() override { calls << "hooksInstalled"; return hooks; }
-    void installHookScript() override
-    {
-        calls << "installHookScript";
-        if (hookScriptThrows)
-            throw std::runtime_error("copy failed");
-    }
+    void installHookScript() override { calls << "installHookScript"; }
     void updateShortcutParameters() override { calls << "shortcuts"; }
     void startSystemAlerts() override { calls << "systemAlerts"; }
     void startAudioLevels() override { calls << "audioLevels"; }

@@ -2,6 +2,8 @@
 
 #include "Design/Design.h"
 
+#include <algorithm>
+
 QVariantMap ButtonStyles::pressable()
 {
     return {{QStringLiteral("scale"), kPressableScale}, {QStringLiteral("opacity"), kPressableOpacity}};
@@ -49,7 +51,7 @@ QColor ButtonStyles::pillFill(const QColor& tint, bool prominent)
     return prominent ? tint : DesignTokens::withOpacity(tint, kPillFillOpacity);
 }
 
-QColor ButtonStyles::pressedColor(const QColor& color, bool pressed)
+QColor ButtonStyles::pressedColor(const QColor& color, double pressed)
 {
-    return pressed ? DesignTokens::brightened(color, kPressedBrightness) : color;
+    return DesignTokens::brightened(color, kPressedBrightness * std::clamp(pressed, 0.0, 1.0));
 }

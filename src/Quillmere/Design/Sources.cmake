@@ -11,6 +11,7 @@ list(APPEND QM_SOURCES
   Design/ButtonStyles.h Design/ButtonStyles.cpp
   Design/CapsuleMask.h Design/CapsuleMask.cpp
   Design/NumericRoll.h Design/NumericRoll.cpp
+  Design/TextFit.h Design/TextFit.cpp
 )
 list(APPEND QM_QML
   Design/Glyph.qml
@@ -27,4 +28,5 @@ list(APPEND QM_QML
   Design/SmallChipStyle.qml
   Design/EmptyState.qml
   Design/NumericText.qml
+  Design/SurfaceToolTip.qml
 )

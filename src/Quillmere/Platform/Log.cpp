@@ -70,7 +70,11 @@ QString Log::fileURL()
 
 QString Log::stamp(const QString& message)
 {
-    const QTime time = QTime::currentTime();
+    return stamp(message, QTime::currentTime());
+}
+
+QString Log::stamp(const QString& message, QTime time)
+{
     return QLatin1Char('[') + QLocale::system().toString(time, timeFormat()) + QStringLiteral("] ") + message;
 }
 

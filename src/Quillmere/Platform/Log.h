@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTime>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -38,6 +39,8 @@ public:
     static QString fileURL();
     /// "[" + time of day in the user's locale + "] " + message.
     static QString stamp(const QString& message);
+    /// The same at `time` of day.
+    static QString stamp(const QString& message, QTime time);
 
     QStringList lines() const { return m_lines; }
 

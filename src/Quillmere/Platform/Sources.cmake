@@ -9,6 +9,12 @@ list(APPEND QM_SOURCES
   Platform/UserDefaults.h Platform/UserDefaults.cpp
   Platform/WindowManager.h Platform/WindowManager.cpp
 )
+# Other programs' windows: the window manager over X11 EWMH, and the coordinate spaces.
+list(APPEND QM_SOURCES
+  Platform/ManagedWindow.h
+  Platform/X11WindowManager.cpp Platform/Xcb.h
+  Platform/ScreenSpace.h Platform/ScreenSpace.cpp
+)
 list(APPEND QM_SOURCES
   Platform/Symbols.h Platform/Symbols.cpp
   Platform/ReduceMotion.h Platform/ReduceMotion.cpp
@@ -28,8 +34,81 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
 list(APPEND QM_SOURCES Platform/VideoFrame.h Platform/VideoFrame.cpp)
 # The alert sounds, served from qrc:/qt/qml/Quillmere/sounds/ (made by scripts/make-sounds).
-foreach(sound Tink Pop)
+foreach(sound Tink Pop Glass)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav
     PROPERTIES QT_RESOURCE_ALIAS sounds/${sound}.wav)
   list(APPEND QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav)
 endforeach()
+# Calendars: the desktop's calendar server (libecal) and iCalendar files (libical). Their
+# headers reach only the files that use them, so the rest of the library keeps its compile
+# flags. GLOBAL: the calendar server's test makes calendars of its own through libecal.
+pkg_check_modules(ECAL REQUIRED IMPORTED_TARGET GLOBAL libecal-2.0)
+pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET GLOBAL libical)
+list(APPEND QM_SOURCES
+  Platform/CalendarSource.h Platform/CalendarSource.cpp
+  Platform/IcsCalendarSource.h Platform/IcsCalendarSource.cpp
+  Platform/EdsCalendarSource.h Platform/EdsCalendarSource.cpp
+)
+# As system headers, so that their own warnings stay out of our build.
+function(quillmere_system_includes var)
+  set(options)
+  foreach(dir ${ARGN})
+    list(APPEND options "-isystem${dir}")
+  endforeach()
+  set(${var} ${options} PARENT_SCOPE)
+endfunction()
+quillmere_system_includes(LIBICAL_ISYSTEM ${LIBICAL_INCLUDE_DIRS})
+quillmere_system_includes(ECAL_ISYSTEM ${ECAL_INCLUDE_DIRS})
+set_source_files_properties(Platform/IcsCalendarSource.cpp PROPERTIES
+  COMPILE_OPTIONS "${LIBICAL_ISYSTEM}")
+# GLib's headers use "signals" as a name.
+set_source_files_properties(Platform/EdsCalendarSource.cpp PROPERTIES
+  COMPILE_OPTIONS "${ECAL_ISYSTEM};${ECAL_CFLAGS_OTHER}"
+  COMPILE_DEFINITIONS QT_NO_KEYWORDS)
+list(APPEND QM_PRIVATE_LINKS ${ECAL_LINK_LIBRARIES} ${LIBICAL_LINK_LIBRARIES})
+# The now-playing wire: media players, applications sending audio, window titles.
+list(APPEND QM_SOURCES
+  Platform/MediaPlayers.h Platform/MediaPlayers.cpp
+  Platform/MprisPlayers.h Platform/MprisPlayers.cpp
+  Platform/MediaApps.h Platform/MediaApps.cpp
+  Platform/ProcessTree.h Platform/ProcessTree.cpp
+  Platform/AudioStreams.h Platform/AudioStreams.cpp
+  Platform/PulseAudioStreams.h Platform/PulseAudioStreams.cpp
+  Platform/WindowTitles.h Platform/WindowTitles.cpp
+  Platform/X11WindowTitles.h Platform/X11WindowTitles.cpp
+)
+# The system wire: power, unlock, Caps Lock, network, Bluetooth, captures, statistics,
+# output volume and backlight.
+list(APPEND QM_SOURCES
+  Platform/PowerSource.h Platform/UPowerSource.h Platform/UPowerSource.cpp
+  Platform/UnlockWatcher.h Platform/DBusUnlockWatcher.h Platform/DBusUnlockWatcher.cpp
+  Platform/CapsLock.h Platform/XkbCapsLock.h Platform/XkbCapsLock.cpp
+  Platform/NetworkPath.h Platform/QtNetworkPath.h Platform/QtNetworkPath.cpp
+  Platform/BluetoothDevices.h Platform/BlueZDevices.h Platform/BlueZDevices.cpp
+  Platform/CaptureFolders.h Platform/CaptureFolders.cpp
+  Platform/StatsSource.h Platform/StatsSource.cpp
+  Platform/OutputVolume.h Platform/PulseOutputVolume.h Platform/PulseOutputVolume.cpp
+  Platform/Backlight.h Platform/SysfsBacklight.h Platform/SysfsBacklight.cpp
+)
+list(APPEND QM_SOURCES
+  Platform/WebClient.h Platform/WebClient.cpp
+  Platform/QtWebClient.h Platform/QtWebClient.cpp
+  Platform/WebServices.h Platform/WebServices.cpp
+)
+# The desktop services: notifications, the API key store, crash reports and the settings
+# application.
+list(APPEND QM_SOURCES
+  Platform/Notifier.h Platform/DBusNotifier.h Platform/DBusNotifier.cpp
+)
+list(APPEND QM_SOURCES
+  Platform/SecretStore.h Platform/KeychainSecretStore.h Platform/KeychainSecretStore.cpp
+  Platform/KeyFile.h Platform/KeyFile.cpp
+)
+# The desktop's keyring (Secret Service or KWallet), linked privately by the application library.
+find_package(Qt6Keychain REQUIRED)
+list(APPEND QM_PRIVATE_LINKS Qt6Keychain::Qt6Keychain)
+list(APPEND QM_SOURCES
+  Platform/CrashHandler.h Platform/CrashHandler.cpp
+  Platform/CrashReports.h Platform/CrashReports.cpp
+)
+list(APPEND QM_SOURCES Platform/SettingsApp.h Platform/SettingsApp.cpp)

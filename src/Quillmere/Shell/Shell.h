@@ -108,8 +108,8 @@ private:
     Platform::SystemSoundPlayer m_sounds;
     Platform::NullHapticsBackend m_haptics;
     Platform::QtTextMeasurer m_measurer;
-    Platform::X11WindowManager m_windowManager;
     Platform::XdgDesktopEntries m_desktopEntries;
+    Platform::X11WindowManager m_windowManager{&m_desktopEntries};
     Platform::ProcessLauncher m_launcher;
     Platform::ReduceMotion m_reduceMotion;
     Updates m_updates;
