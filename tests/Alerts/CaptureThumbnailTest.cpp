@@ -181,7 +181,10 @@ TEST(CaptureThumbLoader, ANewUrlKeepsThePictureUntilItsOwnLoadEnds)
     ASSERT_TRUE(loader.hasImage());
     EXPECT_TRUE(near(loader.image().pixelColor(1, 1), kGreen, 0));
 
+    // Even a load that has already finished is handed on from the event loop, never inside setUrl.
+    QThreadPool::globalInstance()->waitForDone();
     loader.setUrl(QUrl::fromLocalFile(media.path("missing.png")));
+    EXPECT_EQ(loaded.count(), 1);
     EXPECT_TRUE(loader.hasImage());
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_FALSE(loader.hasImage());

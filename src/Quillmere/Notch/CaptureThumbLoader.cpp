@@ -39,14 +39,20 @@ void CaptureThumbLoader::load()
         return;
     const quint64 generation = ++m_generation;
     // The context drops the continuation once this object is gone; the generation drops the
-    // result of a url that has been replaced since.
+    // result of a url that has been replaced since. A finished future runs the continuation at
+    // once, inside setUrl(); the result is always handed on from the event loop instead.
     CaptureWatcher::thumbnail(m_url, m_video).then(this, [this, generation](const QImage& image) {
-        if (generation != m_generation)
-            return;
-        if (m_image != image) {
-            m_image = image;
-            emit imageChanged();
-        }
-        emit loaded();
+        QMetaObject::invokeMethod(this, [this, generation, image] { apply(generation, image); }, Qt::QueuedConnection);
     });
+}
+
+void CaptureThumbLoader::apply(quint64 generation, const QImage& image)
+{
+    if (generation != m_generation)
+        return;
+    if (m_image != image) {
+        m_image = image;
+        emit imageChanged();
+    }
+    emit loaded();
 }

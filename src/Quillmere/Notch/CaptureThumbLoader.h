@@ -44,6 +44,7 @@ signals:
 
 private:
     void load();
+    void apply(quint64 generation, const QImage& image);
 
     QUrl m_url;
     bool m_video = false;
