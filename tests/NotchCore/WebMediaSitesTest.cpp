@@ -152,8 +152,8 @@ TEST(WebMediaSites, TabsBecomeItems)
     EXPECT_EQ(tabItem("https://listen.tidal.com/track/1", "Now playing").artist, "listen.tidal.com");
     EXPECT_EQ(tabItem("https://listen.tidal.com/track/1", "Song - Singer").artist, "Singer");
 
-    const MediaItem vimeo = tabItem("https://vimeo.com/1", "A Film - Part 2 on Vimeo");
-    EXPECT_EQ(vimeo.title, "A Film - Part 2") << "video pages are not split";
+    const MediaItem vimeo = tabItem("https://vimeo.com/1", "A Film - Chapter 2 on Vimeo");
+    EXPECT_EQ(vimeo.title, "A Film - Chapter 2") << "video pages are not split";
     EXPECT_EQ(vimeo.artist, "Vimeo");
 }
 
