@@ -6,6 +6,12 @@ list(APPEND QM_SOURCES
   Platform/UserDefaults.h Platform/UserDefaults.cpp
   Platform/WindowManager.h Platform/WindowManager.cpp
 )
+# Other programs' windows: the window manager over X11 EWMH, and the coordinate spaces.
+list(APPEND QM_SOURCES
+  Platform/ManagedWindow.h
+  Platform/X11WindowManager.cpp Platform/Xcb.h
+  Platform/ScreenSpace.h Platform/ScreenSpace.cpp
+)
 list(APPEND QM_SOURCES
   Platform/Symbols.h Platform/Symbols.cpp
   Platform/ReduceMotion.h Platform/ReduceMotion.cpp
