@@ -106,8 +106,9 @@ TEST(GeminiRequest, KeyTravelsOnlyInItsHeader)
         for (const auto& [name, value] : request.query)
             EXPECT_EQ(value.find(kKey), std::string::npos) << name;
         for (const auto& [name, value] : request.headers) {
-            if (name != "x-goog-api-key")
+            if (name != "x-goog-api-key") {
                 EXPECT_EQ(value.find(kKey), std::string::npos) << name;
+            }
         }
     }
 }
