@@ -197,7 +197,7 @@ std::optional<std::string> dictionaryWord(std::string_view query)
 
 std::optional<ServiceRequest> dictionaryRequest(std::string_view word)
 {
-    const auto segment = pathSegment(word);
+    const auto segment = servicePathSegment(word);
     if (!segment)
         return std::nullopt;
     return get(std::string(kDictionaryPath) + *segment);
@@ -252,7 +252,7 @@ std::optional<std::string> readPageSearch(std::string_view body)
 
 std::optional<ServiceRequest> summaryRequest(std::string_view pageKey)
 {
-    const auto segment = pathSegment(pageKey);
+    const auto segment = servicePathSegment(pageKey);
     if (!segment)
         return std::nullopt;
     return get(std::string(kSummaryPath) + *segment);
@@ -260,7 +260,7 @@ std::optional<ServiceRequest> summaryRequest(std::string_view pageKey)
 
 std::optional<std::string> pageLinkPath(std::string_view pageKey)
 {
-    const auto segment = pathSegment(pageKey);
+    const auto segment = servicePathSegment(pageKey);
     if (!segment)
         return std::nullopt;
     return std::string(kArticlePath) + *segment;

@@ -1,4 +1,5 @@
 #include "NotchCore/WebLink.h"
+#include "NotchCore/WebAddress.h"
 
 #include <unicode/utf8.h>
 
@@ -117,26 +118,11 @@ std::string lastPathComponent(std::string_view link)
     return std::string(path.substr(path.rfind('/') + 1));
 }
 
-std::optional<std::string> pathSegment(std::string_view text)
+std::optional<std::string> servicePathSegment(std::string_view text)
 {
-    if (text.empty() || text == "." || text == ".." || !isWellFormedUtf8(text))
+    if (text.empty() || !isWellFormedUtf8(text))
         return std::nullopt;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
-            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-        if (unreserved) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0f];
-        }
-    }
-    return out;
+    return pathSegment(text);
 }
 
 } // namespace NotchCore

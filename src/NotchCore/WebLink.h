@@ -19,9 +19,9 @@ std::string linkHost(std::string_view link);
 /// when the path has none.
 std::string lastPathComponent(std::string_view link);
 
-/// One path segment from plain text: every byte but ASCII letters, digits and "-._~"
-/// percent-encoded, "/" too, so outside text never adds or climbs a level of the path.
-/// Nothing for the empty text, "." and "..", and for ill-formed UTF-8.
-std::optional<std::string> pathSegment(std::string_view text);
+/// One path segment of a service request from outside text (a word, a page key, a model),
+/// encoded as pathSegment() does, so it never adds or climbs a level of the path. Nothing
+/// for the empty text, "." and "..", and for ill-formed UTF-8.
+std::optional<std::string> servicePathSegment(std::string_view text);
 
 } // namespace NotchCore

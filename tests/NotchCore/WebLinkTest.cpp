@@ -52,14 +52,14 @@ TEST(WebLink, HostAndLastPathComponent)
 
 TEST(WebLink, PathSegmentNeverAddsOrClimbsALevel)
 {
-    EXPECT_EQ(pathSegment("Albert_Einstein"), "Albert_Einstein");
-    EXPECT_EQ(pathSegment("AC/DC"), "AC%2FDC");
-    EXPECT_EQ(pathSegment("../../w/api.php?a=b#c"), "..%2F..%2Fw%2Fapi.php%3Fa%3Db%23c");
-    EXPECT_EQ(pathSegment("ice cream's"), "ice%20cream%27s");
-    EXPECT_EQ(pathSegment("Caf\xC3\xA9"), "Caf%C3%A9");
-    EXPECT_EQ(pathSegment("..."), "...");
-    EXPECT_EQ(pathSegment("."), std::nullopt);
-    EXPECT_EQ(pathSegment(".."), std::nullopt);
-    EXPECT_EQ(pathSegment(""), std::nullopt);
-    EXPECT_EQ(pathSegment("a\xff"), std::nullopt);
+    EXPECT_EQ(servicePathSegment("Albert_Einstein"), "Albert_Einstein");
+    EXPECT_EQ(servicePathSegment("AC/DC"), "AC%2FDC");
+    EXPECT_EQ(servicePathSegment("../../w/api.php?a=b#c"), "..%2F..%2Fw%2Fapi.php%3Fa%3Db%23c");
+    EXPECT_EQ(servicePathSegment("ice cream's"), "ice%20cream%27s");
+    EXPECT_EQ(servicePathSegment("Caf\xC3\xA9"), "Caf%C3%A9");
+    EXPECT_EQ(servicePathSegment("..."), "...");
+    EXPECT_EQ(servicePathSegment("."), std::nullopt);
+    EXPECT_EQ(servicePathSegment(".."), std::nullopt);
+    EXPECT_EQ(servicePathSegment(""), std::nullopt);
+    EXPECT_EQ(servicePathSegment("a\xff"), std::nullopt);
 }
