@@ -299,8 +299,9 @@ TEST(ClosedBandView, Timers)
                 EXPECT_TRUE(stepper.stepUntil([&] { return roll->property("generation").toInt() == 1; }, 3.0));
                 EXPECT_EQ(text->property("text").toString(), "0:09");
             }
-            if (c.timers.isEmpty() && !c.ringing)
+            if (c.timers.isEmpty() && !c.ringing) {
                 EXPECT_EQ(Testing::ViewHarness::litPixels(image), 0);
+            }
         }
     }
 }

@@ -129,7 +129,8 @@ QQuickItem* ViewHarness::load(const QByteArray& body, const QVariantMap& propert
     }
     m_root->setParentItem(m_window->contentItem());
     m_window->show();
-    QTest::qWaitForWindowExposed(m_window.get());
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        m_errors = QStringLiteral("the window was never exposed");
     return m_root;
 }
 
@@ -190,7 +191,8 @@ QImage ViewHarness::grabItem(QQuickItem* item, const QString& name)
         return {};
     bool ready = false;
     QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
-    QTest::qWaitFor([&] { return ready; }, 5000);
+    if (!QTest::qWaitFor([&] { return ready; }, 5000))
+        return {};
     QImage image = result->image().convertToFormat(QImage::Format_ARGB32);
     if (!name.isEmpty())
         image.save(shotPath(name));
