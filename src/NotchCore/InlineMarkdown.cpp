@@ -1,7 +1,7 @@
 #include "NotchCore/InlineMarkdown.h"
 
-#include "NotchCore/QueryPipeline.h"
 #include "NotchCore/UnicodeText.h"
+#include "NotchCore/WebLink.h"
 
 #include <unicode/uchar.h>
 
@@ -466,7 +466,7 @@ void flatten(const Nodes& nodes, const Run& style, std::vector<Run>& runs)
         case Node::Kind::link:
             if (!node.image) {
                 const std::string url = detail::toUtf8(node.url);
-                if (QueryPipeline::isWebAddress(url))
+                if (webLink(url))
                     inner.link = url;
             }
             flatten(node.children, inner, runs);

@@ -1,33 +1,16 @@
 #include "NotchCore/QueryPipeline.h"
 
+#include "NotchCore/AnswerText.h"
 #include "NotchCore/SearchText.h"
 #include "NotchCore/SmartAnswers.h"
 #include "NotchCore/UnicodeText.h"
-
-#include <unicode/uchar.h>
+#include "NotchCore/WebLink.h"
 
 #include <algorithm>
 
 namespace NotchCore::QueryPipeline {
 
 namespace {
-
-bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(text[i]) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-bool hasHttpScheme(std::string_view text)
-{
-    return startsWithIgnoringAsciiCase(text, "http://") || startsWithIgnoringAsciiCase(text, "https://");
-}
 
 std::optional<Destination> bareDomain(std::string_view trimmed)
 {
@@ -41,13 +24,13 @@ std::optional<Destination> bareDomain(std::string_view trimmed)
             last = text.substr(from, dot - from);
         from = dot + 1;
     }
-    const auto characters = detail::graphemes(last);
+    const auto characters = detail::characters(detail::toUtf8(last));
     if (characters.size() < 2 || !std::all_of(characters.begin(), characters.end(), [](const std::u32string& c) {
             return detail::isLetterCharacter(c);
         }))
         return std::nullopt;
     std::string address = "https://" + std::string(trimmed);
-    if (!isWebAddress(address))
+    if (!webLink(address))
         return std::nullopt;
     return Destination{Destination::Kind::address, std::move(address)};
 }
@@ -61,32 +44,7 @@ bool isFinished(const AnswerState& state)
 
 std::string hostOf(std::string_view address)
 {
-    const auto scheme = address.find("://");
-    if (scheme == std::string_view::npos)
-        return {};
-    std::string_view authority = address.substr(scheme + 3);
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
-        authority = authority.substr(at + 1);
-    if (!authority.empty() && authority.front() == '[') {
-        const auto close = authority.find(']');
-        authority = close == std::string_view::npos ? std::string_view{} : authority.substr(0, close + 1);
-    } else if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
-        authority = authority.substr(0, colon);
-    }
-    return detail::lowercased(authority);
-}
-
-// A sentence that merely begins with an address has spaces in it: it is searched.
-bool isWebAddress(std::string_view text)
-{
-    if (!hasHttpScheme(text))
-        return false;
-    for (char32_t c : detail::toUtf32(text)) {
-        if (c == U'\uFFFD' || u_isUWhiteSpace(static_cast<UChar32>(c)) || u_iscntrl(static_cast<UChar32>(c)))
-            return false;
-    }
-    return !hostOf(text).empty();
+    return detail::lowercased(linkHost(address));
 }
 
 std::optional<Destination> destination(std::string_view text)
@@ -94,7 +52,7 @@ std::optional<Destination> destination(std::string_view text)
     const std::string trimmed = detail::trimmedWhitespace(text);
     if (trimmed.empty())
         return std::nullopt;
-    if (hasHttpScheme(trimmed) && isWebAddress(trimmed))
+    if (webLink(trimmed))
         return Destination{Destination::Kind::address, trimmed};
     if (auto site = bareDomain(trimmed))
         return site;

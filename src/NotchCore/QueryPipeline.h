@@ -55,10 +55,6 @@ bool isSite(const Destination& destination);
 /// The host of an address that destination() gave, lower-cased, without user or port.
 std::string hostOf(std::string_view address);
 
-/// True for an http or https address (scheme in any case) with a host and without white
-/// space, control characters or ill-formed UTF-8: the only addresses ever opened.
-bool isWebAddress(std::string_view text);
-
 /// What a change of the query text did.
 enum class QueryChange {
     /// The text was the same: nothing to do.

@@ -1,6 +1,6 @@
 #include "NotchCore/SearchSuggestions.h"
 
-#include "NotchCore/SearchText.h"
+#include "NotchCore/AnswerText.h"
 #include "NotchCore/UnicodeText.h"
 
 #include <nlohmann/json.hpp>
@@ -39,7 +39,7 @@ std::optional<SuggestionSchedule::Fetch> SuggestionSchedule::schedule(SearchStat
     cancel();
     state.selected = -1;
     const std::string text = detail::trimmed(state.query, &detail::isBlank);
-    if (detail::graphemeCount(text) < Suggestions::kMinimumLength || state.answerState.phase != AnswerPhase::idle) {
+    if (detail::characterCount(text) < Suggestions::kMinimumLength || state.answerState.phase != AnswerPhase::idle) {
         state.suggestions.clear();
         return std::nullopt;
     }

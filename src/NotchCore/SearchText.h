@@ -3,17 +3,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// Text measures of quick search over UTF-8, in user-perceived characters (grapheme
-// clusters). Internal to the library.
+// Character tests and case-blind search of quick search; the character measures are in
+// AnswerText.h. Internal to the library.
 namespace NotchCore::detail {
-
-/// The user-perceived characters of `text`, each as UTF-32.
-std::vector<std::u32string> graphemes(std::u32string_view text);
-
-/// The number of user-perceived characters in `utf8`.
-std::size_t graphemeCount(std::string_view utf8);
 
 /// A character that is a letter: its first code point is alphabetic (any script).
 bool isLetterCharacter(std::u32string_view character);
@@ -25,8 +18,5 @@ struct FoldedMatch {
     std::size_t length = 0;
 };
 FoldedMatch findIgnoringCase(std::u32string_view text, std::u32string_view term);
-
-/// White space that does not break a line: the tab and the space separators.
-bool isBlank(char32_t c);
 
 } // namespace NotchCore::detail

@@ -2,6 +2,7 @@
 
 #include "NotchCore/QueryPipeline.h"
 #include "NotchCore/UnicodeText.h"
+#include "NotchCore/WebLink.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -159,7 +160,7 @@ std::vector<AnswerSource> chips(const std::vector<AnswerSource>& sources)
 
 bool isOpenable(std::string_view url)
 {
-    return QueryPipeline::isWebAddress(url);
+    return webLink(url).has_value();
 }
 
 } // namespace AnswerCard

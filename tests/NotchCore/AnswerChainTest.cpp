@@ -231,7 +231,6 @@ TEST(AnswerChain, SupersededChainWritesNothing)
     // failure, lands nowhere and the chain asks for nothing more.
     for (Ask cancelAt : {Ask::currency, Ask::dictionary, Ask::webAnswer, Ask::encyclopedia, Ask::ai}) {
         Providers p;
-        p.currency = std::nullopt;
         p.web = WebError{"Offline."};
         p.wiki = paris();
         SearchState state;

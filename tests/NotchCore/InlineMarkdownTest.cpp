@@ -97,8 +97,10 @@ TEST(InlineMarkdown, RichTextIsBuiltFromEscapedPiecesOnly)
     EXPECT_EQ(richText("Height **5,895 m** <script>alert('x')</script> & more", "#8ab4ff"),
               "Height <b><font color=\"#8ab4ff\">5,895 m</font></b> &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; "
               "&amp; more");
-    EXPECT_EQ(richText("[a\"b](https://x.example/?q=\"><img>)", "#fff"),
-              "<a href=\"https://x.example/?q=&quot;&gt;&lt;img&gt;\">a&quot;b</a>");
+    EXPECT_EQ(richText("[a\"b](https://x.example/?a=1&b='2')", "#fff"),
+              "<a href=\"https://x.example/?a=1&amp;b=&#39;2&#39;\">a&quot;b</a>");
+    // An address that carries quotes or angle brackets is no link at all.
+    EXPECT_EQ(richText("[a](https://x.example/?q=\"><img>)", "#fff"), "a");
     EXPECT_EQ(richText("[x](javascript:alert(1))", "#fff"), "x");
     // Line breaks and runs of spaces survive rich-text layout.
     EXPECT_EQ(richText("a  b\n  c", "#fff"), "a &nbsp;b<br>&nbsp;&nbsp;c");

@@ -125,8 +125,9 @@ TEST(QueryPipeline, SubmitTable)
         EXPECT_EQ(s.action, c.action) << c.what;
         EXPECT_EQ(s.chosen, c.chosen) << c.what;
         EXPECT_EQ(s.trimmed, c.trimmed) << c.what;
-        if (s.action == Submit::Action::open)
+        if (s.action == Submit::Action::open) {
             EXPECT_EQ(s.destination, destination(c.trimmed)) << c.what;
+        }
     }
 }
 
