@@ -28,8 +28,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,9 +58,8 @@ constexpr int kSocketTimeoutSeconds = 10;
 constexpr double kAimRateShare = 0.5;
 constexpr double kAimHeldMiB = 64;
 
-const char* const kEventBody =
-    R"({"session_id":"agent-load","hook_event_name":"PostToolUse","cwd":"/tmp/agent-load",)"
-    R"("tool_name":"Read","tool_input":{"file_path":"/tmp/agent-load/notes.txt"}})";
+const char* const kEventBody = R"({"session_id":"agent-load","hook_event_name":"PostToolUse","cwd":"/tmp/agent-load",)"
+                               R"("tool_name":"Read","tool_input":{"file_path":"/tmp/agent-load/notes.txt"}})";
 
 struct Options {
     int requests = kDefaultRequests;
@@ -285,8 +284,8 @@ std::vector<TargetResult> runAll(const std::vector<Target>& targets, const Optio
     std::vector<ThreadTimes> cpuBefore;
     for (const auto& target : targets)
         cpuBefore.push_back(threadTimes(target.pid));
-    std::vector<std::vector<std::vector<RunResult>>> runs(
-        targets.size(), std::vector<std::vector<RunResult>>(loads.size()));
+    std::vector<std::vector<std::vector<RunResult>>> runs(targets.size(),
+                                                          std::vector<std::vector<RunResult>>(loads.size()));
     for (int round = 0; round < options.repeat; ++round) {
         for (size_t l = 0; l < loads.size(); ++l) {
             for (size_t k = 0; k < targets.size(); ++k) {
@@ -507,8 +506,7 @@ std::optional<Nginx> startNginx(const fs::path& program, const fs::path& folder)
                                          << "events { worker_connections 4096; }\n"
                                          << "http {\n"
                                          << "  access_log off;\n"
-                                         << temps
-                                         << "  server {\n"
+                                         << temps << "  server {\n"
                                          << "    listen 127.0.0.1:" << nginx.port << ";\n"
                                          << "    location / {\n"
                                          << "      default_type application/json;\n"
@@ -533,7 +531,7 @@ std::optional<Nginx> startNginx(const fs::path& program, const fs::path& folder)
 // Lines the server process writes on fd 3 ("port N", "pending N").
 class ReportReader {
 public:
-    explicit ReportReader(int fd) : m_fd(fd) {}
+    explicit ReportReader(int fd) : m_fd(fd) { }
 
     // The value of the first line "`key` N" read from now on that satisfies `accept`.
     std::optional<long> waitFor(const std::string& key, const std::function<bool(long)>& accept,
@@ -588,7 +586,8 @@ std::optional<AgentServerProcess> startAgentServer(const fs::path& home)
     fs::permissions(home / ".quillmere", fs::perms::owner_all);
     {
         const int fd = ::open((home / ".quillmere/token").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || ::write(fd, server.token.data(), server.token.size()) != static_cast<ssize_t>(server.token.size())) {
+        if (fd < 0
+            || ::write(fd, server.token.data(), server.token.size()) != static_cast<ssize_t>(server.token.size())) {
             std::perror("token");
             return std::nullopt;
         }
@@ -612,7 +611,8 @@ std::optional<AgentServerProcess> startAgentServer(const fs::path& home)
     ::close(pipeFds[1]);
     server.reportFd = pipeFds[0];
     server.reports = std::make_unique<ReportReader>(server.reportFd);
-    const auto port = server.reports->waitFor("port", [](long p) { return p > 0; }, kStartCeiling);
+    const auto port = server.reports->waitFor(
+        "port", [](long p) { return p > 0; }, kStartCeiling);
     if (!port) {
         std::fprintf(stderr, "the agent server did not start:\n%s\n", readFile(home / "server.log").c_str());
         stopChild(server.pid, SIGTERM);
@@ -656,8 +656,8 @@ HeldResult holdPrompts(AgentServerProcess& server, int count)
     }
     result.opened = static_cast<int>(sockets.size());
     result.allPending = server.reports
-                            ->waitFor("pending", [&](long n) { return n >= result.opened; },
-                                      std::chrono::seconds(60))
+                            ->waitFor(
+                                "pending", [&](long n) { return n >= result.opened; }, std::chrono::seconds(60))
                             .has_value();
     // A held prompt has nothing to read yet.
     for (const int fd : sockets) {
@@ -668,7 +668,9 @@ HeldResult holdPrompts(AgentServerProcess& server, int count)
     result.held = residentKiB(server.pid);
     for (const int fd : sockets)
         ::close(fd);
-    result.allExpired = server.reports->waitFor("pending", [](long n) { return n == 0; }, std::chrono::seconds(60))
+    result.allExpired = server.reports
+                            ->waitFor(
+                                "pending", [](long n) { return n == 0; }, std::chrono::seconds(60))
                             .has_value();
     result.closed = residentKiB(server.pid);
     return result;
@@ -753,8 +755,8 @@ int main(int argc, char** argv)
                 "each figure is the run of median rate out of %d (the servers take turns); \"failed\" counts\n"
                 "every run. Client and servers share this machine's %u cores.\n"
                 "aims: the agent server at least %.0f%% of nginx's rate; %d held prompts under %.0f MiB extra.\n",
-                options.requests, options.repeat, std::thread::hardware_concurrency(), kAimRateShare * 100, options.held,
-                kAimHeldMiB);
+                options.requests, options.repeat, std::thread::hardware_concurrency(), kAimRateShare * 100,
+                options.held, kAimHeldMiB);
     std::fflush(stdout);
 
     std::optional<AgentServerProcess> server;

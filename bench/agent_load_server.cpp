@@ -21,7 +21,7 @@ namespace {
 // A benchmark has no one to alert; the sound system would only add its own cost.
 class SilentPlayer final : public Platform::SoundPlayer {
 public:
-    void play(const QString&) override {}
+    void play(const QString&) override { }
 };
 
 void report(int fd, const std::string& line)

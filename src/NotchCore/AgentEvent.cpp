@@ -31,8 +31,8 @@ bool readValue(const Json& json, const char* key, std::optional<JSONValue>& out,
         return true;
     Result<JSONValue> value = JSONValue::fromJson(*it);
     if (!value.ok()) {
-        error = std::string("Cannot decode the agent event because \"") + key + "\" is unreadable: "
-            + value.error().message;
+        error = std::string("Cannot decode the agent event because \"") + key
+            + "\" is unreadable: " + value.error().message;
         return false;
     }
     out = std::move(value).value();
@@ -133,15 +133,9 @@ AgentEvent::AgentEvent(std::optional<std::string> session_id, std::string hook_e
                        std::optional<JSONValue> tool_input, std::optional<std::string> message,
                        std::optional<std::string> prompt, std::optional<std::string> agent,
                        std::optional<std::string> title)
-    : session_id(std::move(session_id))
-    , hook_event_name(std::move(hook_event_name))
-    , cwd(std::move(cwd))
-    , tool_name(std::move(tool_name))
-    , tool_input(std::move(tool_input))
-    , message(std::move(message))
-    , prompt(std::move(prompt))
-    , agent(std::move(agent))
-    , title(std::move(title))
+    : session_id(std::move(session_id)), hook_event_name(std::move(hook_event_name)), cwd(std::move(cwd)),
+      tool_name(std::move(tool_name)), tool_input(std::move(tool_input)), message(std::move(message)),
+      prompt(std::move(prompt)), agent(std::move(agent)), title(std::move(title))
 {
 }
 
@@ -156,16 +150,11 @@ Result<AgentEvent> AgentEvent::fromJson(const nlohmann::json& json)
     AgentEvent event;
     event.hook_event_name = name->get<std::string>();
     std::string error;
-    const bool ok = readText(json, "session_id", event.session_id, error)
-        && readText(json, "cwd", event.cwd, error)
-        && readText(json, "tool_name", event.tool_name, error)
-        && readValue(json, "tool_input", event.tool_input, error)
-        && readText(json, "message", event.message, error)
-        && readText(json, "prompt", event.prompt, error)
-        && readText(json, "agent", event.agent, error)
-        && readText(json, "title", event.title, error)
-        && readValue(json, "tool_response", event.tool_response, error)
-        && readText(json, "host", event.host, error);
+    const bool ok = readText(json, "session_id", event.session_id, error) && readText(json, "cwd", event.cwd, error)
+        && readText(json, "tool_name", event.tool_name, error) && readValue(json, "tool_input", event.tool_input, error)
+        && readText(json, "message", event.message, error) && readText(json, "prompt", event.prompt, error)
+        && readText(json, "agent", event.agent, error) && readText(json, "title", event.title, error)
+        && readValue(json, "tool_response", event.tool_response, error) && readText(json, "host", event.host, error);
     if (!ok)
         return Error{error};
     return event;

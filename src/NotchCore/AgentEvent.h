@@ -41,11 +41,10 @@ struct AgentEvent {
 
     AgentEvent() = default;
     /// Builds an event of our own; `tool_response` and `host` start absent.
-    AgentEvent(std::optional<std::string> session_id, std::string hook_event_name,
-               std::optional<std::string> cwd = {}, std::optional<std::string> tool_name = {},
-               std::optional<JSONValue> tool_input = {}, std::optional<std::string> message = {},
-               std::optional<std::string> prompt = {}, std::optional<std::string> agent = {},
-               std::optional<std::string> title = {});
+    AgentEvent(std::optional<std::string> session_id, std::string hook_event_name, std::optional<std::string> cwd = {},
+               std::optional<std::string> tool_name = {}, std::optional<JSONValue> tool_input = {},
+               std::optional<std::string> message = {}, std::optional<std::string> prompt = {},
+               std::optional<std::string> agent = {}, std::optional<std::string> title = {});
 
     std::optional<std::string> session_id;
     std::string hook_event_name;

@@ -26,8 +26,7 @@ struct AgentTodo {
 
 } // namespace NotchCore
 
-template <>
-struct std::hash<NotchCore::AgentTodo> {
+template <> struct std::hash<NotchCore::AgentTodo> {
     std::size_t operator()(const NotchCore::AgentTodo& todo) const
     {
         std::size_t seed = todo.id ? std::hash<std::string>{}(*todo.id) : 0x5a5a;

@@ -29,12 +29,11 @@ std::string withGrounding(const AiAttempt& attempt)
 } // namespace
 
 AiAnswerRun::AiAnswerRun(Setup setup, std::function<bool()> cancelled)
-    : m_cancelled(std::move(cancelled))
-    , m_sources(std::move(setup.sources))
-    , m_encyclopediaPage(std::move(setup.encyclopediaPage))
+    : m_cancelled(std::move(cancelled)), m_sources(std::move(setup.sources)),
+      m_encyclopediaPage(std::move(setup.encyclopediaPage))
 {
-    const std::vector<AiAttempt> attempts = plan(models(setup.preferredModel, setup.availableModels),
-                                                 setup.groundingRefused);
+    const std::vector<AiAttempt> attempts =
+        plan(models(setup.preferredModel, setup.availableModels), setup.groundingRefused);
     m_plan.assign(attempts.begin(), attempts.end());
 }
 

@@ -37,8 +37,8 @@ struct Describer {
     std::string operator()(const Toast::CapsLock& t) const { return "capsLock " + onOff(t.on); }
     std::string operator()(const Toast::Level& t) const
     {
-        return std::string("level ") + (t.kind == Toast::LevelKind::volume ? "volume " : "brightness ") +
-               number(t.value) + (t.muted ? " muted" : "");
+        return std::string("level ") + (t.kind == Toast::LevelKind::volume ? "volume " : "brightness ")
+            + number(t.value) + (t.muted ? " muted" : "");
     }
     std::string operator()(const Toast::Network& t) const
     {

@@ -66,9 +66,9 @@ struct FullyCharged {
 } // namespace Toast
 
 /// One toast of the system alerts or the level display.
-using AlertToast = std::variant<Toast::Battery, Toast::Charging, Toast::Bluetooth, Toast::CapsLock, Toast::Level,
-                                Toast::Network, Toast::LowPower, Toast::Display, Toast::Silent, Toast::Unlocked,
-                                Toast::FullyCharged>;
+using AlertToast =
+    std::variant<Toast::Battery, Toast::Charging, Toast::Bluetooth, Toast::CapsLock, Toast::Level, Toast::Network,
+                 Toast::LowPower, Toast::Display, Toast::Silent, Toast::Unlocked, Toast::FullyCharged>;
 
 /// The case and payload in one line, for logs and test tables: "battery 15",
 /// "bluetooth AirPods Pro/airpodspro connected 80", "level volume 0.5 muted", "unlocked".

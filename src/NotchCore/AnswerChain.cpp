@@ -6,7 +6,9 @@
 
 namespace NotchCore {
 
-AnswerChain::AnswerChain(std::string query, Keys keys) : m_query(std::move(query)), m_keys(keys) {}
+AnswerChain::AnswerChain(std::string query, Keys keys) : m_query(std::move(query)), m_keys(keys)
+{
+}
 
 void AnswerChain::cancel()
 {
@@ -84,7 +86,8 @@ std::vector<std::string> AnswerChain::webAnswered(SearchState& state, const WebA
     state.answerKind = AnswerKind::web;
     state.answer = result.answer;
     state.sources.assign(result.sources.begin(),
-                         result.sources.begin() + static_cast<std::ptrdiff_t>(std::min(result.sources.size(), kMaxWebSources)));
+                         result.sources.begin()
+                             + static_cast<std::ptrdiff_t>(std::min(result.sources.size(), kMaxWebSources)));
     state.webImage = result.image;
     state.answerState = {AnswerPhase::done, {}};
     finish();
@@ -157,13 +160,20 @@ bool AnswerChain::showEncyclopedia(SearchState& state, const std::optional<WikiS
 std::string_view toString(AnswerChain::Ask ask)
 {
     switch (ask) {
-    case AnswerChain::Ask::currency: return "currency";
-    case AnswerChain::Ask::translation: return "translation";
-    case AnswerChain::Ask::dictionary: return "dictionary";
-    case AnswerChain::Ask::webAnswer: return "webAnswer";
-    case AnswerChain::Ask::encyclopedia: return "encyclopedia";
-    case AnswerChain::Ask::ai: return "ai";
-    case AnswerChain::Ask::finished: return "finished";
+    case AnswerChain::Ask::currency:
+        return "currency";
+    case AnswerChain::Ask::translation:
+        return "translation";
+    case AnswerChain::Ask::dictionary:
+        return "dictionary";
+    case AnswerChain::Ask::webAnswer:
+        return "webAnswer";
+    case AnswerChain::Ask::encyclopedia:
+        return "encyclopedia";
+    case AnswerChain::Ask::ai:
+        return "ai";
+    case AnswerChain::Ask::finished:
+        return "finished";
     }
     return "finished";
 }

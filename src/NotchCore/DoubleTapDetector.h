@@ -13,7 +13,7 @@ struct DoubleTapDetector {
     /// (e.g. Platform::Clock::uptime()); only differences between times are used.
     using Seconds = std::chrono::duration<double>;
 
-    explicit DoubleTapDetector(Seconds window) : window(window) {}
+    explicit DoubleTapDetector(Seconds window) : window(window) { }
 
     /// Longest press that counts as a tap; twice this is the longest time between
     /// the releases of the two taps.

@@ -154,8 +154,7 @@ std::string clockText(double seconds)
 double parse(std::string_view text)
 {
     const std::u32string lowered = detail::toUtf32(detail::lowercased(text));
-    const double seconds =
-        lowered.find(U':') != std::u32string::npos ? parseClock(lowered) : parseWords(lowered);
+    const double seconds = lowered.find(U':') != std::u32string::npos ? parseClock(lowered) : parseWords(lowered);
     return std::isnan(seconds) ? 0 : seconds;
 }
 

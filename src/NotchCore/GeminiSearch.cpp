@@ -144,8 +144,8 @@ ServiceRequest answerRequest(std::string_view query, std::string_view key, std::
 
     ServiceRequest request;
     request.method = "POST";
-    request.path = "/v1beta/models/" + servicePathSegment(model).value_or(std::string(kDefaultModel))
-        + ":streamGenerateContent";
+    request.path =
+        "/v1beta/models/" + servicePathSegment(model).value_or(std::string(kDefaultModel)) + ":streamGenerateContent";
     request.query = {{"alt", "sse"}};
     request.headers = {{"Content-Type", "application/json"}, {"x-goog-api-key", std::string(key)}};
     // A query that is not UTF-8 is sent with U+FFFD in place of the bad bytes.

@@ -59,8 +59,7 @@ struct APIError {
 };
 
 /// The streamed answer request (server-sent events) for `query`.
-ServiceRequest answerRequest(std::string_view query, std::string_view key, std::string_view model,
-                             bool grounded);
+ServiceRequest answerRequest(std::string_view query, std::string_view key, std::string_view model, bool grounded);
 
 /// The request for the models `key` may use (one page).
 ServiceRequest modelListRequest(std::string_view key);

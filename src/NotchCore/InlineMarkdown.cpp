@@ -40,8 +40,9 @@ struct Node {
 
 bool isAsciiPunctuation(char32_t c)
 {
-    return c < 0x80 && ((c >= U'!' && c <= U'/') || (c >= U':' && c <= U'@') || (c >= U'[' && c <= U'`')
-                        || (c >= U'{' && c <= U'~'));
+    return c < 0x80
+        && ((c >= U'!' && c <= U'/') || (c >= U':' && c <= U'@') || (c >= U'[' && c <= U'`')
+            || (c >= U'{' && c <= U'~'));
 }
 
 bool isPunctuation(char32_t c)
@@ -66,7 +67,7 @@ bool isSpecial(char32_t c)
 
 class Parser {
 public:
-    explicit Parser(std::u32string text) : m_s(std::move(text)) {}
+    explicit Parser(std::u32string text) : m_s(std::move(text)) { }
 
     Nodes run()
     {
@@ -175,8 +176,10 @@ private:
         }
         const char32_t before = m_pos > 0 ? m_s[m_pos - 1] : U' ';
         const char32_t after = m_pos + length < m_s.size() ? m_s[m_pos + length] : U' ';
-        const bool leftFlanking = !isSpace(after) && (!isPunctuation(after) || isSpace(before) || isPunctuation(before));
-        const bool rightFlanking = !isSpace(before) && (!isPunctuation(before) || isSpace(after) || isPunctuation(after));
+        const bool leftFlanking =
+            !isSpace(after) && (!isPunctuation(after) || isSpace(before) || isPunctuation(before));
+        const bool rightFlanking =
+            !isSpace(before) && (!isPunctuation(before) || isSpace(after) || isPunctuation(after));
         Node node;
         node.kind = Node::Kind::delimiter;
         node.delimiter = c;
@@ -387,11 +390,12 @@ private:
                 closer = next;
                 continue;
             }
-            const int use = closer->delimiter == U'~' ? closer->count : (opener->count >= 2 && closer->count >= 2 ? 2 : 1);
+            const int use =
+                closer->delimiter == U'~' ? closer->count : (opener->count >= 2 && closer->count >= 2 ? 2 : 1);
             Node container;
             container.kind = closer->delimiter == U'~' ? Node::Kind::strike
-                : use == 2                            ? Node::Kind::strong
-                                                      : Node::Kind::emphasis;
+                : use == 2                             ? Node::Kind::strong
+                                                       : Node::Kind::emphasis;
             container.children.splice(container.children.begin(), list, std::next(opener), closer);
             // Delimiters left between the pair can no longer open or close anything.
             for (Node& inner : container.children) {
@@ -506,12 +510,23 @@ std::string visibleText(std::string_view text, bool& lineStart)
         }
         afterSpace = false;
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     lineStart = afterSpace;
@@ -534,12 +549,23 @@ std::string escaped(std::string_view text)
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;

@@ -16,9 +16,9 @@ using nlohmann::json;
 
 // Tried in this order; only the first that matches is removed.
 constexpr std::string_view kPrefixes[] = {
-    "define ",       "definition of ",      "meaning of ",        "what does ",
-    "what is the meaning of ", "how to pronounce ", "how do you pronounce ", "pronounce ",
-    "pronunciation of ", "synonym for ",   "synonyms for ",
+    "define ",           "definition of ",        "meaning of ", "what does ",        "what is the meaning of ",
+    "how to pronounce ", "how do you pronounce ", "pronounce ",  "pronunciation of ", "synonym for ",
+    "synonyms for ",
 };
 constexpr std::string_view kSuffixes[] = {" meaning", " definition", " mean", " pronunciation", " define"};
 

@@ -31,7 +31,9 @@ std::string shortestText(double number, std::chars_format format)
 
 } // namespace
 
-JSONValue::JSONValue() : m_value(std::monostate{}) {}
+JSONValue::JSONValue() : m_value(std::monostate{})
+{
+}
 
 JSONValue JSONValue::makeString(std::string text)
 {

@@ -75,9 +75,9 @@ public:
     friend bool operator==(const JSONValue& a, const JSONValue& b);
 
 private:
-    using Storage = std::variant<std::string, double, bool, std::shared_ptr<const Object>,
-                                 std::shared_ptr<const Array>, std::monostate>;
-    explicit JSONValue(Storage value) : m_value(std::move(value)) {}
+    using Storage = std::variant<std::string, double, bool, std::shared_ptr<const Object>, std::shared_ptr<const Array>,
+                                 std::monostate>;
+    explicit JSONValue(Storage value) : m_value(std::move(value)) { }
     static Result<JSONValue> fromJson(const nlohmann::json& json, int depth);
 
     Storage m_value;
@@ -85,7 +85,6 @@ private:
 
 } // namespace NotchCore
 
-template <>
-struct std::hash<NotchCore::JSONValue> {
+template <> struct std::hash<NotchCore::JSONValue> {
     std::size_t operator()(const NotchCore::JSONValue& value) const { return value.hash(); }
 };

@@ -38,11 +38,16 @@ std::vector<LyricLine> demoSet(const std::array<std::string_view, 8>& texts)
 std::string_view toString(State state)
 {
     switch (state) {
-    case State::idle: return "idle";
-    case State::loading: return "loading";
-    case State::synced: return "synced";
-    case State::plain: return "plain";
-    case State::none: return "none";
+    case State::idle:
+        return "idle";
+    case State::loading:
+        return "loading";
+    case State::synced:
+        return "synced";
+    case State::plain:
+        return "plain";
+    case State::none:
+        return "none";
     }
     return {};
 }

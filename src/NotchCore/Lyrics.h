@@ -28,11 +28,11 @@ struct LyricLine {
 
 /// What the store's lines hold.
 enum class State {
-    idle,    ///< nothing asked yet
+    idle, ///< nothing asked yet
     loading,
-    synced,  ///< lines with times
-    plain,   ///< lines without times
-    none,    ///< no lyrics, or the lookup failed
+    synced, ///< lines with times
+    plain, ///< lines without times
+    none, ///< no lyrics, or the lookup failed
 };
 
 std::string_view toString(State state);

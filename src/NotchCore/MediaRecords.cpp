@@ -5,9 +5,12 @@ namespace NotchCore {
 std::string_view toString(MediaKind kind)
 {
     switch (kind) {
-    case MediaKind::music: return "music";
-    case MediaKind::video: return "video";
-    case MediaKind::movie: return "movie";
+    case MediaKind::music:
+        return "music";
+    case MediaKind::video:
+        return "video";
+    case MediaKind::movie:
+        return "movie";
     }
     return {};
 }

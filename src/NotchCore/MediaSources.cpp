@@ -29,8 +29,10 @@ std::string withoutPathExtension(const std::string& title)
 std::string_view toString(BrowserDialect dialect)
 {
     switch (dialect) {
-    case BrowserDialect::chrome: return "chrome";
-    case BrowserDialect::safari: return "safari";
+    case BrowserDialect::chrome:
+        return "chrome";
+    case BrowserDialect::safari:
+        return "safari";
     }
     return {};
 }

@@ -63,7 +63,10 @@ inline constexpr std::array<TitledRow, 12> kTitled = {{
 
 /// Cut from the end of every window title, each at most once, in this order.
 inline constexpr std::array<std::string_view, 4> kWindowTitleSuffixes = {
-    " \u2014 Mozilla Firefox", " - Mozilla Firefox", " - VLC media player", " - IINA",
+    " \u2014 Mozilla Firefox",
+    " - Mozilla Firefox",
+    " - VLC media player",
+    " - IINA",
 };
 
 struct PageSuffix {
@@ -82,12 +85,16 @@ inline constexpr std::array<PageSuffix, 3> kFirefoxPageSuffixes = {{
 /// Between a track's title and its artist in a music player's window title; the first of
 /// them that a title holds splits it.
 inline constexpr std::array<std::string_view, 4> kTitleSeparators = {
-    " - ", " \u00B7 ", " \u2013 ", " by ",
+    " - ",
+    " \u00B7 ",
+    " \u2013 ",
+    " by ",
 };
 
 /// Safari and its preview, in the order they are looked for.
 inline constexpr std::array<std::string_view, 2> kSafaris = {
-    "com.apple.Safari", "com.apple.SafariTechnologyPreview",
+    "com.apple.Safari",
+    "com.apple.SafariTechnologyPreview",
 };
 
 inline constexpr std::string_view kFirefoxID = "org.mozilla.firefox";
@@ -100,7 +107,7 @@ std::optional<TitledRow> titledPlayer(std::string_view bundleID);
 
 /// How an application that sends audio is read.
 enum class Reading {
-    tabs,        ///< a browser: its media tab
+    tabs, ///< a browser: its media tab
     windowTitle, ///< a player of kTitled: its window title
 };
 

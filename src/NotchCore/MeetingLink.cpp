@@ -136,7 +136,8 @@ void linksInRun(std::string_view run, std::vector<DetectedLink>& out)
         // "host:port" only; "word:rest" is not a link.
         const std::string_view rest = link.substr(hostEnd + 1);
         const std::size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
-        if (digits == 0 || (digits < rest.size() && std::string_view("/?#").find(rest[digits]) == std::string_view::npos))
+        if (digits == 0
+            || (digits < rest.size() && std::string_view("/?#").find(rest[digits]) == std::string_view::npos))
             return;
     }
     out.push_back({"http://" + std::string(link), std::string(host)});

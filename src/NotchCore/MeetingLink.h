@@ -20,13 +20,8 @@ struct DetectedLink {
 /// The hosts of the video-call services, lower-case. A link's host matches an entry when it
 /// equals the entry or is a subdomain of it.
 inline constexpr std::array<std::string_view, 7> kMeetingHosts = {
-    "meet.google.com",
-    "zoom.us",
-    "teams.microsoft.com",
-    "teams.live.com",
-    "webex.com",
-    "facetime.apple.com",
-    "whereby.com",
+    "meet.google.com",    "zoom.us",     "teams.microsoft.com", "teams.live.com", "webex.com",
+    "facetime.apple.com", "whereby.com",
 };
 
 /// The http and https links in `text`, in order of occurrence. A link written without a

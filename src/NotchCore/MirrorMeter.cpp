@@ -7,8 +7,7 @@ namespace NotchCore::MirrorMeter {
 
 namespace {
 
-template <typename Sample>
-float powerDb(std::span<const Sample> samples, int channels, double fullScale)
+template <typename Sample> float powerDb(std::span<const Sample> samples, int channels, double fullScale)
 {
     if (channels <= 0)
         return kSilenceDb;
@@ -57,8 +56,8 @@ float nextLevel(float level, float target)
 
 std::optional<double> lightSample(const PixelPlane& p)
 {
-    if (p.width <= 0 || p.height <= 0 || p.bytesPerRow <= 0 || p.bytesPerPixel <= 0 || p.offset < 0 ||
-        p.offset >= p.bytesPerPixel)
+    if (p.width <= 0 || p.height <= 0 || p.bytesPerRow <= 0 || p.bytesPerPixel <= 0 || p.offset < 0
+        || p.offset >= p.bytesPerPixel)
         return std::nullopt;
     const auto size = std::ptrdiff_t(p.bytes.size());
     // A byte counts only inside its own row, so a pixel format narrower than assumed never

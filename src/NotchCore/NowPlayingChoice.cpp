@@ -135,9 +135,12 @@ void PositionClock::loopDemo(bool playing, double duration, Seconds now)
 DemoTrack demoTrack(MediaKind kind)
 {
     switch (kind) {
-    case MediaKind::music: return {"Midnight Drive", "Quillmere Sessions", "Playground", 214};
-    case MediaKind::video: return {"How the notch works", "YouTube", "", 0};
-    case MediaKind::movie: return {"The Long Night", "Netflix", "", 0};
+    case MediaKind::music:
+        return {"Midnight Drive", "Quillmere Sessions", "Playground", 214};
+    case MediaKind::video:
+        return {"How the notch works", "YouTube", "", 0};
+    case MediaKind::movie:
+        return {"The Long Night", "Netflix", "", 0};
     }
     return {};
 }

@@ -70,8 +70,8 @@ public:
     /// Takes a poll's candidates, in the order the sources were asked, with the source
     /// shown when the poll began. Nothing when there is nothing to show: the store then
     /// clears what it shows.
-    std::optional<Outcome> apply(std::vector<Candidate> candidates, const std::optional<Source>& current,
-                                 Seconds now, const Environment& environment);
+    std::optional<Outcome> apply(std::vector<Candidate> candidates, const std::optional<Source>& current, Seconds now,
+                                 const Environment& environment);
 
     /// The shown item was cleared: its artwork is asked for again next time.
     void clear() { m_artworkKey.clear(); }

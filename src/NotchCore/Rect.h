@@ -54,10 +54,7 @@ struct Rect {
     }
 
     /// True when p lies inside: the minimum edges count as inside, the maximum edges not.
-    bool contains(Point p) const
-    {
-        return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
-    }
+    bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
 
     friend bool operator==(const Rect&, const Rect&) = default;
 };

@@ -61,8 +61,7 @@ std::string upper(std::string_view text)
     return out;
 }
 
-template <class T>
-bool contains(const std::vector<T>& list, const T& value)
+template <class T> bool contains(const std::vector<T>& list, const T& value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -76,7 +75,7 @@ unsigned lastDayOf(year_month ym)
 // one holds, on the wall clock of the event's start.
 class RuleDays {
 public:
-    RuleDays(const RecurrenceRule& rule, local_days start) : m_rule(rule), m_start(start), m_startDate(start) {}
+    RuleDays(const RecurrenceRule& rule, local_days start) : m_rule(rule), m_start(start), m_startDate(start) { }
 
     /// The first day of period `k`, or nothing past the last representable year. Fills `out`
     /// with the period's days in any order.
@@ -103,8 +102,8 @@ public:
             return weekBegin;
         }
         case Frequency::Monthly: {
-            const long long index = static_cast<int>(m_startDate.year()) * 12LL
-                                    + (static_cast<unsigned>(m_startDate.month()) - 1) + step;
+            const long long index =
+                static_cast<int>(m_startDate.year()) * 12LL + (static_cast<unsigned>(m_startDate.month()) - 1) + step;
             if (index / 12 > kLastYear)
                 return std::nullopt;
             const year_month ym{year{static_cast<int>(index / 12)}, month{static_cast<unsigned>(index % 12 + 1)}};
@@ -138,7 +137,8 @@ private:
         }
         if (checkWeekday && !m_rule.byDay.empty()) {
             const weekday wd{d};
-            return std::any_of(m_rule.byDay.begin(), m_rule.byDay.end(), [wd](const WeekdayNum& w) { return w.day == wd; });
+            return std::any_of(m_rule.byDay.begin(), m_rule.byDay.end(),
+                               [wd](const WeekdayNum& w) { return w.day == wd; });
         }
         return true;
     }

@@ -14,10 +14,10 @@ namespace NotchCore {
 
 /// How an iCalendar date or date-time is anchored in time.
 enum class TimeForm {
-    Date,     ///< a whole day ("20240310"): midnight in the user's own zone
+    Date, ///< a whole day ("20240310"): midnight in the user's own zone
     Floating, ///< a wall-clock time without a zone: read in the user's own zone
-    Utc,      ///< "…Z"
-    Zoned,    ///< a wall-clock time in the zone named by its TZID
+    Utc, ///< "…Z"
+    Zoned, ///< a wall-clock time in the zone named by its TZID
 };
 
 /// An iCalendar DATE or DATE-TIME value as written.

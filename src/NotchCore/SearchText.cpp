@@ -13,7 +13,9 @@ FoldedMatch findIgnoringCase(std::u32string_view text, std::u32string_view term)
 {
     if (term.empty() || term.size() > text.size())
         return {};
-    const auto fold = [](char32_t c) { return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)); };
+    const auto fold = [](char32_t c) {
+        return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+    };
     std::u32string foldedTerm;
     for (char32_t c : term)
         foldedTerm.push_back(fold(c));

@@ -60,11 +60,16 @@ VoiceButton voiceButton(bool listening)
 KeyAction keyAction(Key key, bool controlHeld)
 {
     switch (key) {
-    case Key::returnKey: return controlHeld ? KeyAction::openInBrowser : KeyAction::submit;
-    case Key::down: return KeyAction::moveDown;
-    case Key::up: return KeyAction::moveUp;
-    case Key::escape: return KeyAction::dismiss;
-    case Key::other: return KeyAction::ignore;
+    case Key::returnKey:
+        return controlHeld ? KeyAction::openInBrowser : KeyAction::submit;
+    case Key::down:
+        return KeyAction::moveDown;
+    case Key::up:
+        return KeyAction::moveUp;
+    case Key::escape:
+        return KeyAction::dismiss;
+    case Key::other:
+        return KeyAction::ignore;
     }
     return KeyAction::ignore;
 }
@@ -77,12 +82,18 @@ std::string_view headerSymbol(AnswerKind kind)
 {
     switch (kind) {
     case AnswerKind::ai:
-    case AnswerKind::web: return "sparkles";
-    case AnswerKind::wikipedia: return "book.pages";
-    case AnswerKind::dictionary: return "character.book.closed.fill";
-    case AnswerKind::calc: return "plus.forwardslash.minus";
-    case AnswerKind::conversion: return "arrow.left.arrow.right";
-    case AnswerKind::translation: return "character.bubble";
+    case AnswerKind::web:
+        return "sparkles";
+    case AnswerKind::wikipedia:
+        return "book.pages";
+    case AnswerKind::dictionary:
+        return "character.book.closed.fill";
+    case AnswerKind::calc:
+        return "plus.forwardslash.minus";
+    case AnswerKind::conversion:
+        return "arrow.left.arrow.right";
+    case AnswerKind::translation:
+        return "character.bubble";
     }
     return "sparkles";
 }
@@ -94,13 +105,18 @@ std::string_view headerTitle(const SearchState& state)
         return state.answerState.phase == AnswerPhase::loading || state.answerGrounded
             ? "AI Overview"
             : "AI answer · not from live search";
-    case AnswerKind::web: return "AI Overview";
+    case AnswerKind::web:
+        return "AI Overview";
     case AnswerKind::wikipedia:
         return state.hasGeminiKey || state.hasTavilyKey ? "From Wikipedia · the AI couldn't answer" : "From Wikipedia";
-    case AnswerKind::dictionary: return "Dictionary";
-    case AnswerKind::calc: return "Calculator";
-    case AnswerKind::conversion: return "Convert";
-    case AnswerKind::translation: return "Translate";
+    case AnswerKind::dictionary:
+        return "Dictionary";
+    case AnswerKind::calc:
+        return "Calculator";
+    case AnswerKind::conversion:
+        return "Convert";
+    case AnswerKind::translation:
+        return "Translate";
     }
     return "AI Overview";
 }
@@ -113,12 +129,16 @@ bool showsAddKey(const SearchState& state)
 Body body(const SearchState& state)
 {
     switch (state.answerState.phase) {
-    case AnswerPhase::needsKey: return Body::keyPrompt;
-    case AnswerPhase::loading: return Body::loading;
-    case AnswerPhase::failed: return Body::failed;
+    case AnswerPhase::needsKey:
+        return Body::keyPrompt;
+    case AnswerPhase::loading:
+        return Body::loading;
+    case AnswerPhase::failed:
+        return Body::failed;
     case AnswerPhase::idle:
     case AnswerPhase::streaming:
-    case AnswerPhase::done: break;
+    case AnswerPhase::done:
+        break;
     }
     if (state.answerKind == AnswerKind::translation)
         return Body::translation;
@@ -193,7 +213,8 @@ std::string languageName(std::string_view code)
     if (code.empty())
         return fallback;
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = icu::Locale::forLanguageTag(icu::StringPiece(code.data(), static_cast<int32_t>(code.size())), status);
+    const icu::Locale locale =
+        icu::Locale::forLanguageTag(icu::StringPiece(code.data(), static_cast<int32_t>(code.size())), status);
     if (U_FAILURE(status) || locale.isBogus() || std::string_view(locale.getLanguage()).empty())
         return fallback;
     icu::UnicodeString name;

@@ -126,9 +126,8 @@ inline constexpr std::string_view kTranslatePath = "/translate_a/single";
 
 /// The translate request's query items, in the order they must be sent (the
 /// caller percent-encodes the values).
-std::vector<std::pair<std::string, std::string>> translateQuery(std::string_view text,
-                                                                const std::optional<std::string>& source,
-                                                                std::string_view target);
+std::vector<std::pair<std::string, std::string>>
+translateQuery(std::string_view text, const std::optional<std::string>& source, std::string_view target);
 
 /// A translated text and the code of the language it was translated from.
 struct Translation {

@@ -22,7 +22,7 @@ constexpr int kMaxDepth = 256;
 /// One evaluation: recursive descent over the cleaned expression, index only moves forward.
 class Parser {
 public:
-    explicit Parser(std::string_view text) : m_text(text) {}
+    explicit Parser(std::string_view text) : m_text(text) { }
 
     std::size_t index() const { return m_index; }
 
@@ -118,7 +118,8 @@ private:
             return value;
         }
         const std::size_t start = m_index;
-        while (m_index < m_text.size() && ((m_text[m_index] >= '0' && m_text[m_index] <= '9') || m_text[m_index] == '.'))
+        while (m_index < m_text.size()
+               && ((m_text[m_index] >= '0' && m_text[m_index] <= '9') || m_text[m_index] == '.'))
             ++m_index;
         return detail::decimalValue(m_text.substr(start, m_index - start));
     }

@@ -73,9 +73,8 @@ const std::set<std::string>& commonCurrencyCodes()
 
 std::size_t codePointCount(std::string_view utf8)
 {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 } // namespace
@@ -95,8 +94,8 @@ std::string money(double value, std::string_view code)
 {
     std::string text;
     const bool isoShaped = code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+                               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                           });
     if (isoShaped) {
         UErrorCode status = U_ZERO_ERROR;
         char16_t isoCode[4] = {};

@@ -138,16 +138,12 @@ std::optional<TranslationRequest> translationRequest(std::string_view query)
     return TranslationRequest{std::move(phrase), std::nullopt, std::move(*target)};
 }
 
-std::vector<std::pair<std::string, std::string>> translateQuery(std::string_view text,
-                                                                const std::optional<std::string>& source,
-                                                                std::string_view target)
+std::vector<std::pair<std::string, std::string>>
+translateQuery(std::string_view text, const std::optional<std::string>& source, std::string_view target)
 {
     return {
-        {"client", "gtx"},
-        {"sl", source.value_or("auto")},
-        {"tl", std::string(target)},
-        {"dt", "t"},
-        {"q", std::string(text)},
+        {"client", "gtx"}, {"sl", source.value_or("auto")}, {"tl", std::string(target)},
+        {"dt", "t"},       {"q", std::string(text)},
     };
 }
 
@@ -163,8 +159,8 @@ std::optional<Translation> parseTranslation(std::string_view body, const std::op
     }
     if (text.empty())
         return std::nullopt;
-    std::string source = json.size() > 2 && json[2].is_string() ? json[2].get<std::string>()
-                                                                 : requestedSource.value_or("en");
+    std::string source =
+        json.size() > 2 && json[2].is_string() ? json[2].get<std::string>() : requestedSource.value_or("en");
     return Translation{std::move(text), std::move(source)};
 }
 

@@ -33,8 +33,7 @@ Rect SnapGeometry::zoneRect(const UnitRect& unit, const Rect& tileRect)
     return resolve(unit, tileRect.insetBy(zoneInset, zoneInset), zoneGap);
 }
 
-std::optional<SnapHit> SnapGeometry::hitTest(Point point, const std::vector<SnapLayout>& layouts,
-                                             double containerWidth)
+std::optional<SnapHit> SnapGeometry::hitTest(Point point, const std::vector<SnapLayout>& layouts, double containerWidth)
 {
     const std::vector<Rect> rects = tiles(static_cast<int>(layouts.size()), containerWidth);
     for (std::size_t i = 0; i < rects.size(); ++i) {

@@ -13,7 +13,7 @@ namespace NotchCore {
 /// layouts and an index into that layout's zones.
 struct SnapHit {
     SnapHit() = default;
-    SnapHit(int layout, int zone) : layout(layout), zone(zone) {}
+    SnapHit(int layout, int zone) : layout(layout), zone(zone) { }
 
     int layout = 0;
     int zone = 0;
@@ -42,14 +42,12 @@ struct SnapGeometry {
     static Rect zoneRect(const UnitRect& unit, const Rect& tile);
     /// The first zone of the first tile under `point`, with a little slack around
     /// tiles and zones; absent over empty space.
-    static std::optional<SnapHit> hitTest(Point point, const std::vector<SnapLayout>& layouts,
-                                          double containerWidth);
+    static std::optional<SnapHit> hitTest(Point point, const std::vector<SnapLayout>& layouts, double containerWidth);
 };
 
 } // namespace NotchCore
 
-template <>
-struct std::hash<NotchCore::SnapHit> {
+template <> struct std::hash<NotchCore::SnapHit> {
     std::size_t operator()(const NotchCore::SnapHit& hit) const
     {
         std::size_t seed = std::hash<int>{}(hit.layout);

@@ -105,8 +105,7 @@ SnapGesture::Effects SnapGesture::mouseDragged(const SnapWorld& world, Point poi
     }
 
     const double midX = (notch->hoverRect.minX() + notch->hoverRect.maxX()) / 2;
-    const Rect strip{midX - kStripWidth / 2,
-                     notch->screenFrame.minY(), kStripWidth, kStripHeight};
+    const Rect strip{midX - kStripWidth / 2, notch->screenFrame.minY(), kStripWidth, kStripHeight};
     if (strip.contains(pointer)) {
         effects.emplace_back(OpenPicker{notch->id});
         m_active = notch->id;

@@ -10,7 +10,7 @@ namespace NotchCore {
 /// One drop zone of a snap layout; `id` is unique within its layout.
 struct SnapZone {
     SnapZone() = default;
-    SnapZone(std::string id, UnitRect unit) : id(std::move(id)), unit(unit) {}
+    SnapZone(std::string id, UnitRect unit) : id(std::move(id)), unit(unit) { }
 
     std::string id;
     UnitRect unit;
@@ -43,8 +43,7 @@ struct SnapLayouts {
 
 } // namespace NotchCore
 
-template <>
-struct std::hash<NotchCore::SnapZone> {
+template <> struct std::hash<NotchCore::SnapZone> {
     std::size_t operator()(const NotchCore::SnapZone& zone) const
     {
         std::size_t seed = std::hash<std::string>{}(zone.id);
@@ -53,8 +52,7 @@ struct std::hash<NotchCore::SnapZone> {
     }
 };
 
-template <>
-struct std::hash<NotchCore::SnapLayout> {
+template <> struct std::hash<NotchCore::SnapLayout> {
     std::size_t operator()(const NotchCore::SnapLayout& layout) const
     {
         std::size_t seed = std::hash<std::string>{}(layout.id);

@@ -73,8 +73,8 @@ void StatsSampler::sample(SteadyTime now, const StatsReadings& readings)
     }
     if (readings.network) {
         if (m_lastNet)
-            if (const auto rates = netRates(m_lastNet->bytes, *readings.network, (now - m_lastNet->at).count(),
-                                            kShortestTimeBase)) {
+            if (const auto rates =
+                    netRates(m_lastNet->bytes, *readings.network, (now - m_lastNet->at).count(), kShortestTimeBase)) {
                 m_down = rates->down;
                 m_up = rates->up;
                 append(m_downHistory, m_down);
@@ -173,17 +173,42 @@ std::array<StatsTile, 4> statsTiles(const StatsSampler& s, int cores)
 {
     const double memory = memoryShare(s.memUsed(), s.memTotal());
     const double disk = diskShare(s.diskFree(), s.diskTotal());
-    StatsTile cpu{"cpu", "CPU", StatsText::percent(s.cpu()), std::to_string(cores) + " cores",
-                  loadColour(s.cpu()), false, 0, s.cpuHistory(), 1.0};
-    StatsTile mem{"memorychip", "Memory", StatsText::percent(memory),
-                  StatsText::bytes(s.memUsed()) + " of " + StatsText::bytes(s.memTotal()), loadColour(memory), true,
-                  memory, {}, 1};
-    StatsTile net{"arrow.up.arrow.down", "Network", "↓ " + StatsText::bytes(s.down(), true),
-                  "↑ " + StatsText::bytes(s.up(), true), StatsColour::highlight, false, 0, s.downHistory(),
+    StatsTile cpu{"cpu",
+                  "CPU",
+                  StatsText::percent(s.cpu()),
+                  std::to_string(cores) + " cores",
+                  loadColour(s.cpu()),
+                  false,
+                  0,
+                  s.cpuHistory(),
+                  1.0};
+    StatsTile mem{"memorychip",
+                  "Memory",
+                  StatsText::percent(memory),
+                  StatsText::bytes(s.memUsed()) + " of " + StatsText::bytes(s.memTotal()),
+                  loadColour(memory),
+                  true,
+                  memory,
+                  {},
+                  1};
+    StatsTile net{"arrow.up.arrow.down",
+                  "Network",
+                  "↓ " + StatsText::bytes(s.down(), true),
+                  "↑ " + StatsText::bytes(s.up(), true),
+                  StatsColour::highlight,
+                  false,
+                  0,
+                  s.downHistory(),
                   networkScale(s.downHistory())};
-    StatsTile storage{"internaldrive", "Storage", StatsText::bytes(s.diskFree(), false, true),
-                      "available of " + StatsText::bytes(s.diskTotal(), false, true), loadColour(disk), true, disk,
-                      {}, 1};
+    StatsTile storage{"internaldrive",
+                      "Storage",
+                      StatsText::bytes(s.diskFree(), false, true),
+                      "available of " + StatsText::bytes(s.diskTotal(), false, true),
+                      loadColour(disk),
+                      true,
+                      disk,
+                      {},
+                      1};
     return {std::move(cpu), std::move(mem), std::move(net), std::move(storage)};
 }
 

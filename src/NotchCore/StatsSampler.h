@@ -38,7 +38,7 @@ public:
     static constexpr double kShortestTimeBase = 0.2;
 
     /// `memTotal`: the machine's memory in bytes, until a reading says otherwise.
-    explicit StatsSampler(double memTotal = 0) : m_memTotal(memTotal) {}
+    explicit StatsSampler(double memTotal = 0) : m_memTotal(memTotal) { }
 
     /// One more view; true for the first, whose owner samples at once and starts the timer.
     bool addViewer();

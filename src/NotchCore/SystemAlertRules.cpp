@@ -37,14 +37,16 @@ std::string symbol(std::string_view name, BluetoothClass cls)
         return "airpodspro";
     if (containsAny(n, {"airpods"}))
         return "airpods";
-    if (containsAny(n, {"buds", "earbuds", "powerbeats", "beats fit", "beats flex", "studio buds", "wf-", "tws",
-                        "earfun", "jabra elite"}))
+    if (containsAny(n,
+                    {"buds", "earbuds", "powerbeats", "beats fit", "beats flex", "studio buds", "wf-", "tws", "earfun",
+                     "jabra elite"}))
         return "earbuds";
-    if (containsAny(n, {"headphone", "beats solo", "beats studio", "wh-", "qc", "quietcomfort", "momentum",
-                        "headset", "bose 700", "sony wh"}))
+    if (containsAny(n,
+                    {"headphone", "beats solo", "beats studio", "wh-", "qc", "quietcomfort", "momentum", "headset",
+                     "bose 700", "sony wh"}))
         return "headphones";
-    if (containsAny(n, {"speaker", "soundlink", "jbl", "boom", "homepod", "sonos", "megaboom", "flip", "charge",
-                        "bose sound"}))
+    if (containsAny(
+            n, {"speaker", "soundlink", "jbl", "boom", "homepod", "sonos", "megaboom", "flip", "charge", "bose sound"}))
         return "hifispeaker.fill";
     if (containsAny(n, {"beats"}))
         return "beats.headphones";
@@ -78,9 +80,11 @@ BluetoothClass classFromIcon(std::string_view icon)
     // The icons the Bluetooth service derives from a class or an appearance, mapped back to
     // the class fields the symbol rules read.
     static constexpr Entry kEntries[] = {
-        {"audio-headset", {4, 1}},   {"audio-headphones", {4, 6}}, {"audio-card", {4, 0}},
-        {"input-keyboard", {5, 0x10}}, {"input-mouse", {5, 0x20}},   {"input-tablet", {5, 0x05}},
-        {"input-gaming", {5, 0x01}}, {"phone", {2, 0}},            {"computer", {1, 0}},
+        {"audio-headset", {4, 1}},   {"audio-headphones", {4, 6}},
+        {"audio-card", {4, 0}},      {"input-keyboard", {5, 0x10}},
+        {"input-mouse", {5, 0x20}},  {"input-tablet", {5, 0x05}},
+        {"input-gaming", {5, 0x01}}, {"phone", {2, 0}},
+        {"computer", {1, 0}},
     };
     for (const Entry& e : kEntries)
         if (e.icon == icon)
@@ -236,8 +240,7 @@ void SystemAlertRules::bluetoothUpdated(const BluetoothDeviceInfo& device)
             show->device = device;
 }
 
-void SystemAlertRules::bluetoothDisconnected(SteadyTime now, const BluetoothDeviceInfo& device,
-                                             const AlertSwitches& on)
+void SystemAlertRules::bluetoothDisconnected(SteadyTime now, const BluetoothDeviceInfo& device, const AlertSwitches& on)
 {
     if (m_watched.erase(device.key) == 0)
         return;
@@ -247,8 +250,9 @@ void SystemAlertRules::bluetoothDisconnected(SteadyTime now, const BluetoothDevi
         return show && show->device.key == device.key;
     });
     if (on.bluetooth)
-        schedule(now, AlertToast{Toast::Bluetooth{BluetoothLook::shownName(device), BluetoothLook::symbol(device),
-                                                  false, std::nullopt}});
+        schedule(now,
+                 AlertToast{Toast::Bluetooth{BluetoothLook::shownName(device), BluetoothLook::symbol(device), false,
+                                             std::nullopt}});
 }
 
 void SystemAlertRules::schedule(SteadyTime due, std::variant<AlertToast, NetworkCheck, BluetoothShow> what)

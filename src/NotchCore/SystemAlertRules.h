@@ -91,7 +91,7 @@ public:
     static constexpr double kBluetoothDelay = 1.2;
 
     /// `capsOn`: the Caps Lock state when the watcher is made.
-    explicit SystemAlertRules(bool capsOn = false) : m_capsOn(capsOn) {}
+    explicit SystemAlertRules(bool capsOn = false) : m_capsOn(capsOn) { }
 
     /// Takes the starting state without any toast, once: the battery (absent on a machine
     /// without one) and the screens' names; Bluetooth connections are quiet until 3 s later.

@@ -9,8 +9,7 @@ namespace NotchCore {
 namespace {
 
 // Splits on line ends; the last line needs no terminator.
-template<class Fn>
-void forEachLine(std::string_view text, Fn fn)
+template <class Fn> void forEachLine(std::string_view text, Fn fn)
 {
     while (!text.empty()) {
         const std::size_t end = text.find('\n');

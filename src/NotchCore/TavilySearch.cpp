@@ -165,11 +165,8 @@ std::string refusalMessage(int status, const std::optional<std::string>& service
 ServiceRequest request(std::string_view query, std::string_view key)
 {
     const json body = {
-        {"query", std::string(query)},
-        {"search_depth", "basic"},
-        {"include_answer", "advanced"},
-        {"include_images", true},
-        {"max_results", kMaxResults},
+        {"query", std::string(query)}, {"search_depth", "basic"},    {"include_answer", "advanced"},
+        {"include_images", true},      {"max_results", kMaxResults},
     };
     ServiceRequest out;
     out.method = "POST";
@@ -181,8 +178,7 @@ ServiceRequest request(std::string_view query, std::string_view key)
     return out;
 }
 
-std::variant<Result, APIError> read(int status, std::string_view body, std::string_view query,
-                                    std::string_view key)
+std::variant<Result, APIError> read(int status, std::string_view body, std::string_view query, std::string_view key)
 {
     json answer = json::parse(body.begin(), body.end(), nullptr, false);
     if (answer.is_discarded() || !answer.is_object())

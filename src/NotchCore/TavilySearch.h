@@ -48,8 +48,7 @@ ServiceRequest request(std::string_view query, std::string_view key);
 /// The result of an answer of `status` with `body` to `query`: a Result for 200,
 /// whatever the body holds; an APIError otherwise. `key` is the one the request
 /// carried; it is kept out of the message and the log line, should the service echo it.
-std::variant<Result, APIError> read(int status, std::string_view body, std::string_view query,
-                                    std::string_view key);
+std::variant<Result, APIError> read(int status, std::string_view body, std::string_view query, std::string_view key);
 
 /// `text` with one key fact of its first sentence in bold ("**…**"): the first number
 /// with its unit, else a capitalised name that neither opens the sentence nor is a word

@@ -131,8 +131,8 @@ Regex::Regex(std::string_view pattern, bool caseInsensitive)
 {
     UErrorCode status = U_ZERO_ERROR;
     UParseError where;
-    m_pattern.reset(icu::RegexPattern::compile(fromUtf8(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
-                                               where, status));
+    m_pattern.reset(
+        icu::RegexPattern::compile(fromUtf8(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, where, status));
     if (U_FAILURE(status))
         m_pattern.reset();
 }

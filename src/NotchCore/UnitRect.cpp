@@ -33,8 +33,7 @@ void from_json(const nlohmann::json& json, UnitRect& rect)
 Rect resolve(const UnitRect& unit, const Rect& frame, double gap)
 {
     const Rect f = frame.standardized();
-    Rect r = Rect{f.x + f.width * unit.x, f.y + f.height * unit.y, f.width * unit.w, f.height * unit.h}
-                 .standardized();
+    Rect r = Rect{f.x + f.width * unit.x, f.y + f.height * unit.y, f.width * unit.w, f.height * unit.h}.standardized();
     if (gap > 0) {
         const double left = unit.x <= kBorderTolerance ? gap : gap / 2;
         const double top = unit.y <= kBorderTolerance ? gap : gap / 2;

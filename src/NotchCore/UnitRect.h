@@ -11,7 +11,7 @@ namespace NotchCore {
 /// origin at the top left, y growing downwards.
 struct UnitRect {
     constexpr UnitRect() = default;
-    constexpr UnitRect(double x, double y, double w, double h) : x(x), y(y), w(w), h(h) {}
+    constexpr UnitRect(double x, double y, double w, double h) : x(x), y(y), w(w), h(h) { }
 
     /// The whole frame: 0, 0, 1, 1.
     static const UnitRect full;
@@ -39,8 +39,7 @@ Rect resolve(const UnitRect& unit, const Rect& frame, double gap);
 
 } // namespace NotchCore
 
-template <>
-struct std::hash<NotchCore::UnitRect> {
+template <> struct std::hash<NotchCore::UnitRect> {
     std::size_t operator()(const NotchCore::UnitRect& r) const
     {
         std::size_t seed = NotchCore::detail::hashDouble(r.x);

@@ -144,8 +144,9 @@ std::optional<std::string> WebAddress::queryValue(std::string_view name) const
         const std::string_view item = rest.substr(0, amp);
         const auto equals = item.find('=');
         if (percentDecoded(item.substr(0, equals)) == name)
-            return equals == std::string_view::npos ? std::nullopt
-                                                    : std::optional<std::string>(percentDecoded(item.substr(equals + 1)));
+            return equals == std::string_view::npos
+                ? std::nullopt
+                : std::optional<std::string>(percentDecoded(item.substr(equals + 1)));
         if (amp == std::string_view::npos)
             return std::nullopt;
         rest.remove_prefix(amp + 1);

@@ -18,10 +18,10 @@ enum class HostTest { is, endsWith };
 
 enum class PathTest {
     any,
-    videoPage,     // begins with "/watch", "/live" or "/shorts"
-    oneName,       // the root and exactly one component
-    watchPage,     // begins with "/watch"
-    amazonVideo,   // contains "/gp/video"
+    videoPage, // begins with "/watch", "/live" or "/shorts"
+    oneName, // the root and exactly one component
+    watchPage, // begins with "/watch"
+    amazonVideo, // contains "/gp/video"
 };
 
 struct Rule {
@@ -58,12 +58,16 @@ bool pathHolds(PathTest test, const WebAddress& address)
 {
     const std::string& path = address.path;
     switch (test) {
-    case PathTest::any: return true;
+    case PathTest::any:
+        return true;
     case PathTest::videoPage:
         return path.starts_with("/watch") || path.starts_with("/live") || path.starts_with("/shorts");
-    case PathTest::oneName: return address.pathComponents().size() == 2;
-    case PathTest::watchPage: return path.starts_with("/watch");
-    case PathTest::amazonVideo: return path.find("/gp/video") != std::string::npos;
+    case PathTest::oneName:
+        return address.pathComponents().size() == 2;
+    case PathTest::watchPage:
+        return path.starts_with("/watch");
+    case PathTest::amazonVideo:
+        return path.find("/gp/video") != std::string::npos;
     }
     return false;
 }
@@ -100,8 +104,8 @@ std::optional<SiteMatch> site(const WebAddress& address)
     return std::nullopt;
 }
 
-MediaItem item(const WebAddress& address, std::string_view tabTitle, const SiteMatch& match,
-               std::string_view bundleID, bool playing, const ThumbnailHosts& hosts)
+MediaItem item(const WebAddress& address, std::string_view tabTitle, const SiteMatch& match, std::string_view bundleID,
+               bool playing, const ThumbnailHosts& hosts)
 {
     MediaItem item;
     item.bundleID = std::string(bundleID);
@@ -121,7 +125,8 @@ MediaItem item(const WebAddress& address, std::string_view tabTitle, const SiteM
         const std::string channel = components.size() > 1 ? detail::lowercased(components[1]) : std::string();
         item.artist = std::string(kTwitch) + " \u00B7 " + channel;
         item.live = true;
-        item.artURL = hosts.twitch + "/previews-ttv/live_user_" + pathSegment(channel).value_or(channel) + "-640x360.jpg";
+        item.artURL =
+            hosts.twitch + "/previews-ttv/live_user_" + pathSegment(channel).value_or(channel) + "-640x360.jpg";
         return item;
     }
     switch (match.kind) {
@@ -146,9 +151,7 @@ MediaItem item(const WebAddress& address, std::string_view tabTitle, const SiteM
 
 std::optional<std::string> youTubeID(const WebAddress& address)
 {
-    const auto nonEmpty = [](std::optional<std::string> id) {
-        return id && !id->empty() ? id : std::nullopt;
-    };
+    const auto nonEmpty = [](std::optional<std::string> id) { return id && !id->empty() ? id : std::nullopt; };
     const auto components = address.pathComponents();
     if (address.host && address.host->find(kYouTubeShortLinkHost) != std::string::npos)
         return components.size() > 1 ? std::optional<std::string>(components[1]) : std::nullopt;

@@ -29,8 +29,8 @@ struct ThumbnailHosts {
 
 /// Cut from the end of a tab title, each tested once, in this order.
 inline constexpr std::array<std::string_view, 12> kTabTitleSuffixes = {
-    " - YouTube Music", " - YouTube", " - Twitch", " | Netflix", " - Netflix", " | Prime Video",
-    " | Disney+", " | Max", " - Apple TV+", " | Hulu", " on Vimeo", " | Spotify",
+    " - YouTube Music", " - YouTube", " - Twitch",    " | Netflix", " - Netflix", " | Prime Video",
+    " | Disney+",       " | Max",     " - Apple TV+", " | Hulu",    " on Vimeo",  " | Spotify",
 };
 
 /// Titles of a streaming service's own pages: a film page titled so gets no search term.
@@ -43,8 +43,8 @@ inline constexpr std::array<std::string_view, 5> kGenericMovieTitles = {
 std::optional<SiteMatch> site(const WebAddress& address);
 
 /// The item of a media tab; `match` is what site() gave for the same address.
-MediaItem item(const WebAddress& address, std::string_view tabTitle, const SiteMatch& match,
-               std::string_view bundleID, bool playing, const ThumbnailHosts& hosts = {});
+MediaItem item(const WebAddress& address, std::string_view tabTitle, const SiteMatch& match, std::string_view bundleID,
+               bool playing, const ThumbnailHosts& hosts = {});
 
 /// The id of a YouTube video in its address (short link, shorts, live or a "v" query
 /// item), or nothing.

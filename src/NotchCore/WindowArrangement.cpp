@@ -46,9 +46,10 @@ std::vector<ListedWindow> list(const std::vector<WindowListEntry>& entries, std:
         auto match = std::find_if(windows.begin(), windows.end(),
                                   [&](const ProcessWindow& w) { return w.number == entry.number; });
         if (match == windows.end()) {
-            match = std::min_element(windows.begin(), windows.end(), [&](const ProcessWindow& a, const ProcessWindow& b) {
-                return dist(a.frame, bounds) < dist(b.frame, bounds);
-            });
+            match =
+                std::min_element(windows.begin(), windows.end(), [&](const ProcessWindow& a, const ProcessWindow& b) {
+                    return dist(a.frame, bounds) < dist(b.frame, bounds);
+                });
         }
         if (match->minimized)
             continue;
@@ -66,17 +67,17 @@ std::string appName(std::string_view name)
 
 } // namespace WindowArrangement
 
-std::optional<PresetArrangement::Plan> PresetArrangement::apply(
-    const std::vector<ListedWindow>& windows, const WindowPreset& preset, const Rect& visibleFrame, double gap,
-    const std::function<std::optional<Rect>(WindowHandle)>& frameOf)
+std::optional<PresetArrangement::Plan>
+PresetArrangement::apply(const std::vector<ListedWindow>& windows, const WindowPreset& preset, const Rect& visibleFrame,
+                         double gap, const std::function<std::optional<Rect>(WindowHandle)>& frameOf)
 {
     if (windows.empty())
         return std::nullopt;
     // Frames from before the first preset stay; a window that joined the list since is
     // remembered as it stands now, so dismantling puts it back too.
     for (const ListedWindow& window : windows) {
-        const bool known = std::any_of(m_snapshot.begin(), m_snapshot.end(),
-                                       [&](const Move& m) { return m.window == window.handle; });
+        const bool known =
+            std::any_of(m_snapshot.begin(), m_snapshot.end(), [&](const Move& m) { return m.window == window.handle; });
         if (known)
             continue;
         if (const auto frame = frameOf ? frameOf(window.handle) : std::nullopt)

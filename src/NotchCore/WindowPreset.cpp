@@ -26,15 +26,21 @@ std::vector<WindowPreset> PresetLibrary::presets(int windowCount)
     case 3:
         return {
             {"3-main", "Main + stack", {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}}},
-            {"3-columns", "Columns", {{0, 0, kOneThird, 1}, {kOneThird, 0, kOneThird, 1}, {kTwoThirds, 0, kOneThird, 1}}},
+            {"3-columns",
+             "Columns",
+             {{0, 0, kOneThird, 1}, {kOneThird, 0, kOneThird, 1}, {kTwoThirds, 0, kOneThird, 1}}},
             // Slots follow window order, so the first window gets the centre column.
             {"3-wide", "Wide centre", {{0.25, 0, 0.5, 1}, {0, 0, 0.25, 1}, {0.75, 0, 0.25, 1}}},
         };
     case maxWindows:
         return {
             {"4-grid", "Grid", {{0, 0, 0.5, 0.5}, {0.5, 0, 0.5, 0.5}, {0, 0.5, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}}},
-            {"4-main", "Main + 3",
-             {{0, 0, 0.6, 1}, {0.6, 0, 0.4, kOneThird}, {0.6, kOneThird, 0.4, kOneThird}, {0.6, kTwoThirds, 0.4, kOneThird}}},
+            {"4-main",
+             "Main + 3",
+             {{0, 0, 0.6, 1},
+              {0.6, 0, 0.4, kOneThird},
+              {0.6, kOneThird, 0.4, kOneThird},
+              {0.6, kTwoThirds, 0.4, kOneThird}}},
             {"4-columns", "Columns", {{0, 0, 0.25, 1}, {0.25, 0, 0.25, 1}, {0.5, 0, 0.25, 1}, {0.75, 0, 0.25, 1}}},
         };
     default:

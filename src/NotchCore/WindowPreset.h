@@ -35,8 +35,7 @@ struct PresetLibrary {
 
 } // namespace NotchCore
 
-template <>
-struct std::hash<NotchCore::WindowPreset> {
+template <> struct std::hash<NotchCore::WindowPreset> {
     std::size_t operator()(const NotchCore::WindowPreset& preset) const
     {
         std::size_t seed = std::hash<std::string>{}(preset.id);

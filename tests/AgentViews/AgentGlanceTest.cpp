@@ -1,10 +1,10 @@
 #include "Features/Agents/AgentGlanceModel.h"
 
 #include "Design/Design.h"
+#include "FakeClock.h"
+#include "FakeSoundPlayer.h"
 #include "Features/Agents/AgentStore.h"
 #include "NotchCore/JSONValue.h"
-#include "FakeSoundPlayer.h"
-#include "FakeClock.h"
 #include "TempPrefs.h"
 #include "ViewHarness.h"
 
@@ -46,17 +46,17 @@ TEST(AgentGlance, GlyphWordAndStatusLineFollowTheGlance)
     const Case cases[] = {
         {QStringLiteral("Bash"), quill, AgentPhase::waiting, attention, Mode::pulse, true, false, "Needs input",
          "Allow Bash?", attention},
-        {std::nullopt, quill, AgentPhase::waiting, attention, Mode::pulse, true, false, "Needs input",
-         "Edit main.cpp", muted},
+        {std::nullopt, quill, AgentPhase::waiting, attention, Mode::pulse, true, false, "Needs input", "Edit main.cpp",
+         muted},
         {std::nullopt, quill, AgentPhase::done, green, Mode::done, false, false, "Finished", "quill", muted},
         {std::nullopt, quill, AgentPhase::thinking, DS::N::thinking.color(), Mode::walk, true, true, "Thinking",
          "Edit main.cpp", muted},
         {std::nullopt, quill, AgentPhase::running, QColor::fromRgbF(1.0f, 0.78f, 0.28f), Mode::walk, true, true,
          "Running", "Edit main.cpp", muted},
-        {std::nullopt, std::nullopt, AgentPhase::thinking, DS::N::thinking.color(), Mode::walk, true, true,
-         "Thinking", "", muted},
-        {QStringLiteral("Edit"), std::nullopt, AgentPhase::waiting, attention, Mode::pulse, true, false,
-         "Needs input", "Allow Edit?", attention},
+        {std::nullopt, std::nullopt, AgentPhase::thinking, DS::N::thinking.color(), Mode::walk, true, true, "Thinking",
+         "", muted},
+        {QStringLiteral("Edit"), std::nullopt, AgentPhase::waiting, attention, Mode::pulse, true, false, "Needs input",
+         "Allow Edit?", attention},
     };
     for (const Case& c : cases) {
         const auto look = AgentGlanceModel::look(c.pendingTool, c.session, c.phase);
@@ -73,16 +73,15 @@ TEST(AgentGlance, GlyphWordAndStatusLineFollowTheGlance)
 
 class StoreGlance : public ::testing::Test {
 protected:
-
     void event(const char* name, std::optional<std::string> tool = std::nullopt)
     {
         store.record(AgentEvent(std::string("s1"), name, std::string("/work/quill"), std::move(tool)));
     }
     QUuid ask(const char* tool)
     {
-        return store.requestApproval(AgentEvent(std::string("s1"), "PermissionRequest", std::string("/work/quill"),
-                                                std::string(tool)),
-                                     [](NotchCore::PermissionDecision) {});
+        return store.requestApproval(
+            AgentEvent(std::string("s1"), "PermissionRequest", std::string("/work/quill"), std::string(tool)),
+            [](NotchCore::PermissionDecision) {});
     }
 
     Testing::FakeClock clock;

@@ -13,8 +13,10 @@ TEST(DesktopEntries, ParseIconReadsOnlyVisibleApplicationEntries)
         std::optional<QString> icon;
     };
     const Case cases[] = {
-        {"[Desktop Entry]\nType=Application\nName=Term\nIcon=utilities-terminal\n", QStringLiteral("utilities-terminal")},
-        {"# comment\n[Desktop Entry]\nIcon[de]=other\nType = Application\nIcon = /opt/a\\sb.png\n", QStringLiteral("/opt/a b.png")},
+        {"[Desktop Entry]\nType=Application\nName=Term\nIcon=utilities-terminal\n",
+         QStringLiteral("utilities-terminal")},
+        {"# comment\n[Desktop Entry]\nIcon[de]=other\nType = Application\nIcon = /opt/a\\sb.png\n",
+         QStringLiteral("/opt/a b.png")},
         {"[Desktop Entry]\nType=Application\nName=No icon\n", QString()},
         {"[Desktop Entry]\nType=Application\nIcon=x\n[Desktop Action new]\nIcon=y\n", QStringLiteral("x")},
         {"[Desktop Entry]\nType=Application\nIcon=x\nHidden=true\n", std::nullopt},
@@ -113,8 +115,10 @@ TEST(DesktopEntries, DefaultHandlerFollowsTheMimeAppsFilesInOrder)
     xdg.writeEntry(xdg.systemDir(), "org.example.Desk", "Exec=desk");
     xdg.writeEntry(xdg.systemDir(), "org.example.Gone", "Exec=gone\nTryExec=/nonexistent/gone");
     const auto defaults = [&](const QString& path, const QByteArray& lines) {
-        xdg.writeFile(path, "[Added Associations]\ntext/calendar=org.example.Desk.desktop;\n"
-                            "[Default Applications]\n" + lines);
+        xdg.writeFile(path,
+                      "[Added Associations]\ntext/calendar=org.example.Desk.desktop;\n"
+                      "[Default Applications]\n"
+                          + lines);
     };
     const QString systemList = xdg.systemDir() + "/mimeapps.list";
     defaults(systemList, "text/calendar=org.example.Agenda.desktop;\n");

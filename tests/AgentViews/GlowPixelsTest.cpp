@@ -7,7 +7,6 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
-
 namespace {
 
 using Mode = GlowPixels::Mode;
@@ -54,8 +53,8 @@ TEST(GlowPixels, PixelBrightnessFollowsModeTimeAndReduceMotion)
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(GlowPixels::pixel(c.mode, c.animated, c.reduce, c.r, c.c, c.t, c.since), c.expected, 1e-9)
-            << GlowPixels::toString(c.mode).toStdString() << " r" << c.r << " c" << c.c << " t" << c.t
-            << " since " << c.since << (c.reduce ? " reduced" : "");
+            << GlowPixels::toString(c.mode).toStdString() << " r" << c.r << " c" << c.c << " t" << c.t << " since "
+            << c.since << (c.reduce ? " reduced" : "");
     }
 }
 
@@ -88,8 +87,7 @@ TEST(GlowPixels, HaloOpacity)
 TEST(GlowPixels, TimeIsCountedFromTheStartOf2001)
 {
     EXPECT_DOUBLE_EQ(GlowPixels::referenceSeconds(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)), 0.0);
-    EXPECT_DOUBLE_EQ(GlowPixels::referenceSeconds(QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1, 500), Qt::UTC)),
-                     86401.5);
+    EXPECT_DOUBLE_EQ(GlowPixels::referenceSeconds(QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1, 500), Qt::UTC)), 86401.5);
 }
 
 TEST(GlowPixels, ModesByName)
@@ -120,12 +118,8 @@ TEST(GlowPixels, TimelineRunsOnlyWhileSomethingMoves)
         bool reduce, running;
     };
     const Case cases[] = {
-        {false, Mode::walk, false, false},
-        {true, Mode::walk, false, true},
-        {false, Mode::pulse, false, false},
-        {true, Mode::pulse, false, true},
-        {false, Mode::done, false, true},
-        {true, Mode::walk, true, false},
+        {false, Mode::walk, false, false}, {true, Mode::walk, false, true},  {false, Mode::pulse, false, false},
+        {true, Mode::pulse, false, true},  {false, Mode::done, false, true}, {true, Mode::walk, true, false},
         {false, Mode::done, true, false},
     };
     for (const Case& c : cases) {

@@ -1,17 +1,16 @@
 #include "Features/Agents/AgentServer.h"
 
-#include "Features/Agents/AgentStore.h"
 #include "FakeClock.h"
-#include "TempPrefs.h"
 #include "FakeSoundPlayer.h"
+#include "Features/Agents/AgentStore.h"
 #include "TempHome.h"
+#include "TempPrefs.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +18,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -119,8 +119,8 @@ protected:
 
     QByteArray post(const QByteArray& path, const QByteArray& body, const QByteArray& extraHeaders = {}) const
     {
-        return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nx-quillmere-token: " + server.token().toUtf8()
-            + "\r\n" + extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nx-quillmere-token: " + server.token().toUtf8() + "\r\n"
+            + extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     }
 
     QByteArray exchange(const QByteArray& request)
@@ -131,7 +131,8 @@ protected:
         return client.received();
     }
 
-    Client* ask(const QByteArray& body = R"({"hook_event_name":"PermissionRequest","session_id":"s1","tool_name":"Bash"})")
+    Client*
+    ask(const QByteArray& body = R"({"hook_event_name":"PermissionRequest","session_id":"s1","tool_name":"Bash"})")
     {
         m_clients.push_back(std::make_unique<Client>(server.port()));
         m_clients.back()->send(post("/permission", body));
@@ -166,14 +167,21 @@ TEST_F(AgentServerTest, RoutesAndAnswers)
         {"post to health", post("/health", kStop), answer("404 Not Found", {})},
         {"get with token", "GET /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\n\r\n", bad},
         {"token before path", "POST /nowhere HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", unauthorized},
-        {"token name in any case", "POST /event HTTP/1.1\r\nX-Quillmere-Token: " + token + " \r\nContent-Length: "
-             + QByteArray::number(kStop.size()) + "\r\n\r\n" + kStop, ok},
-        {"token in other case", "POST /event HTTP/1.1\r\nx-quillmere-token: " + token.toLower() + "\r\nContent-Length: "
-             + QByteArray::number(kStop.size()) + "\r\n\r\n" + kStop, unauthorized},
+        {"token name in any case",
+         "POST /event HTTP/1.1\r\nX-Quillmere-Token: " + token
+             + " \r\nContent-Length: " + QByteArray::number(kStop.size()) + "\r\n\r\n" + kStop,
+         ok},
+        {"token in other case",
+         "POST /event HTTP/1.1\r\nx-quillmere-token: " + token.toLower()
+             + "\r\nContent-Length: " + QByteArray::number(kStop.size()) + "\r\n\r\n" + kStop,
+         unauthorized},
         {"no content length", "POST /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\n\r\n" + kStop, bad},
-        {"content length abc", "POST /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\nContent-Length: abc\r\n\r\n" + kStop, bad},
-        {"content length +n", "POST /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\ncontent-length: +"
-             + QByteArray::number(kStop.size()) + "\r\n\r\n" + kStop, ok},
+        {"content length abc",
+         "POST /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\nContent-Length: abc\r\n\r\n" + kStop, bad},
+        {"content length +n",
+         "POST /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\ncontent-length: +"
+             + QByteArray::number(kStop.size()) + "\r\n\r\n" + kStop,
+         ok},
         {"not an event", post("/event", R"({"session_id":"s1"})"), bad},
         {"not json", post("/permission", "{"), bad},
         {"lower-case method", "post /event HTTP/1.1\r\nx-quillmere-token: " + token + "\r\n\r\n", bad},
@@ -225,8 +233,8 @@ TEST_F(AgentServerTest, HeadersFillAgentAndHost)
         {"empty", "", "x-quillmere-agent: \r\nx-quillmere-host:\r\n", "Claude Code", ""},
     };
     for (const auto& c : cases) {
-        const QByteArray body = R"({"hook_event_name":"SessionStart","session_id":")" + QByteArray(c.session) + '"'
-            + c.body + '}';
+        const QByteArray body =
+            R"({"hook_event_name":"SessionStart","session_id":")" + QByteArray(c.session) + '"' + c.body + '}';
         EXPECT_EQ(exchange(post("/event", body, c.headers)), answer("200 OK", "{}"));
     }
     ASSERT_TRUE(QTest::qWaitFor([this] { return store.sessions().size() == 3; }, kWaitMs));
@@ -241,8 +249,8 @@ TEST_F(AgentServerTest, HeadersFillAgentAndHost)
 
 TEST_F(AgentServerTest, DecisionsAnswerTheHeldRequestOnce)
 {
-    for (const auto& [decision, body] : {std::pair{PermissionDecision::allow, kAllowBody},
-                                         std::pair{PermissionDecision::deny, kDenyBody}}) {
+    for (const auto& [decision, body] :
+         {std::pair{PermissionDecision::allow, kAllowBody}, std::pair{PermissionDecision::deny, kDenyBody}}) {
         Client* client = ask();
         const PendingApproval item = store.pending().first();
         store.decide(item, decision);
@@ -321,14 +329,15 @@ TEST(AgentServerToken, CreatedPrivateReusedTrimmedAndTightened)
     Testing::TempHome home;
     const QString path = home.file(QStringLiteral(".quillmere/token"));
     const auto mode = [](const QString& p) {
-        struct stat info {};
+        struct stat info { };
         return ::stat(QFile::encodeName(p).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
     };
 
     const QString made = AgentServer::loadOrCreateToken();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}){2}$"))
-                    .match(made)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}){2}$"))
+            .match(made)
+            .hasMatch())
         << made.toStdString();
     EXPECT_EQ(readAll(path), made.toUtf8());
     EXPECT_EQ(mode(path), 0600);
@@ -370,7 +379,8 @@ protected:
 TEST_F(HookExecutableTest, PrintsTheDecision)
 {
     QProcess hook;
-    run(hook, QStringLiteral("permission"), R"({"hook_event_name":"PermissionRequest","session_id":"e2e","tool_name":"Bash"})");
+    run(hook, QStringLiteral("permission"),
+        R"({"hook_event_name":"PermissionRequest","session_id":"e2e","tool_name":"Bash"})");
     ASSERT_TRUE(QTest::qWaitFor([this] { return !store.pending().isEmpty(); }, kWaitMs));
     store.decide(store.pending().first(), PermissionDecision::allow);
     ASSERT_TRUE(QTest::qWaitFor([&] { return hook.state() == QProcess::NotRunning; }, kWaitMs));
@@ -384,7 +394,8 @@ TEST_F(HookExecutableTest, PrintsTheDecision)
     run(event, QStringLiteral("event"), R"({"hook_event_name":"Stop","session_id":"e2e"})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return event.state() == QProcess::NotRunning; }, kWaitMs));
     EXPECT_EQ(event.exitCode(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return store.sessions().first().status == AgentSession::Status::done; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return store.sessions().first().status == AgentSession::Status::done; }, kWaitMs));
 }
 
 TEST_F(HookExecutableTest, SilentWhenTheServerIsAbsentOrRefuses)

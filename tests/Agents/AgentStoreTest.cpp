@@ -2,8 +2,8 @@
 
 #include "Base/Prefs.h"
 #include "FakeClock.h"
-#include "TempPrefs.h"
 #include "FakeSoundPlayer.h"
+#include "TempPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -207,9 +207,11 @@ TEST_F(AgentStoreTest, FinishedToolsUpdateThePlan)
     store.record(Ev{"PostToolUse", std::string("s1"), std::string("TaskUpdate"),
                     R"({"taskId":"2","status":"in_progress","subject":"Write docs"})"});
     EXPECT_EQ(session().lastActivity, "Working on: Write docs");
-    store.record(Ev{"PostToolUse", std::string("s1"), std::string("TaskUpdate"), R"({"taskId":"9","status":"completed"})"});
+    store.record(
+        Ev{"PostToolUse", std::string("s1"), std::string("TaskUpdate"), R"({"taskId":"9","status":"completed"})"});
     EXPECT_EQ(session().todos.size(), 2u);
-    store.record(Ev{"PostToolUse", std::string("s1"), std::string("TaskUpdate"), R"({"taskId":"2","status":"deleted"})"});
+    store.record(
+        Ev{"PostToolUse", std::string("s1"), std::string("TaskUpdate"), R"({"taskId":"2","status":"deleted"})"});
     EXPECT_EQ(session().todos.size(), 1u);
 
     store.record(Ev{"PostToolUse", std::string("s1"), std::string("Read"), R"({"file_path":"/a"})"});
@@ -262,8 +264,8 @@ TEST_F(AgentStoreTest, ApprovalsAreAnsweredAtMostOnce)
 {
     QSignalSpy attention(&store, &AgentStore::attentionCountChanged);
     QList<PermissionDecision> answers;
-    const QUuid id = ask(Ev{"PermissionRequest", std::string("s1"), std::string("Bash"), R"({"command":"rm /tmp/x"})"},
-                         &answers);
+    const QUuid id =
+        ask(Ev{"PermissionRequest", std::string("s1"), std::string("Bash"), R"({"command":"rm /tmp/x"})"}, &answers);
     ASSERT_EQ(store.pending().size(), 1);
     const PendingApproval item = store.pending().first();
     EXPECT_EQ(item.id, id);
@@ -376,11 +378,23 @@ TEST_F(AgentStoreTest, GlanceChoosesOneSessionAndPhase)
     } cases[] = {
         {"waiting beats working", {{"b", "Notification"}, {"a", "UserPromptSubmit"}}, false, "b", AgentPhase::waiting},
         {"a prompt of an unlisted session", {{"a", "PreToolUse", "Read"}}, true, "a", AgentPhase::waiting},
-        {"latest finished, ties to the front", {{"c", "Stop"}, {"b", "Stop", nullptr, 5}, {"a", "Stop"}}, false, "a", AgentPhase::done},
-        {"newer finished further back", {{"b", "Stop"}, {"a", "Stop"}, {"b", "Stop", nullptr, 5}}, false, "b", AgentPhase::done},
+        {"latest finished, ties to the front",
+         {{"c", "Stop"}, {"b", "Stop", nullptr, 5}, {"a", "Stop"}},
+         false,
+         "a",
+         AgentPhase::done},
+        {"newer finished further back",
+         {{"b", "Stop"}, {"a", "Stop"}, {"b", "Stop", nullptr, 5}},
+         false,
+         "b",
+         AgentPhase::done},
         {"idle is never chosen", {{"a", "SessionStart"}}, false, nullptr, AgentPhase::thinking},
         {"working, phase still idle", {{"a", "PostToolUse", "Custom"}}, false, "a", AgentPhase::thinking},
-        {"working, phase already done", {{"a", "Stop"}, {"a", "PostToolUse", "Custom"}}, false, "a", AgentPhase::thinking},
+        {"working, phase already done",
+         {{"a", "Stop"}, {"a", "PostToolUse", "Custom"}},
+         false,
+         "a",
+         AgentPhase::thinking},
         {"working phase shows", {{"a", "PreToolUse", "Bash"}}, false, "a", AgentPhase::running},
         {"nothing at all", {}, false, nullptr, AgentPhase::thinking},
     };

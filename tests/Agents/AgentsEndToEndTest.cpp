@@ -208,13 +208,15 @@ TEST_F(AgentsEndToEnd, AllowInTheNotchAnswersTheHeldHook)
     // on a panel still growing.
     std::optional<QPoint> allow;
     QImage shown;
-    const bool opened = QTest::qWaitFor([&] {
-        shown = shoot("2-prompt");
-        const std::optional<QPoint> found = allowButton(shown);
-        const bool still = found && allow && (*found - *allow).manhattanLength() <= 2;
-        allow = found;
-        return still;
-    }, kShowMs);
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            shown = shoot("2-prompt");
+            const std::optional<QPoint> found = allowButton(shown);
+            const bool still = found && allow && (*found - *allow).manhattanLength() <= 2;
+            allow = found;
+            return still;
+        },
+        kShowMs);
     ASSERT_TRUE(opened) << "the prompt never showed\n" << app.output().constData();
     EXPECT_GT(notchRows(shown), notchRows(closed) + 100);
     EXPECT_TRUE(hook.running()) << "the hook returned before an answer: " << hook.output().constData();
@@ -227,7 +229,8 @@ TEST_F(AgentsEndToEnd, AllowInTheNotchAnswersTheHeldHook)
     EXPECT_EQ(hook.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(hook.process().exitCode(), 0);
     hook.output() += hook.process().readAllStandardOutput();
-    EXPECT_EQ(hook.output().toStdString(), NotchCore::claudeHookOutput(NotchCore::PermissionDecision::allow, "PermissionRequest"));
+    EXPECT_EQ(hook.output().toStdString(),
+              NotchCore::claudeHookOutput(NotchCore::PermissionDecision::allow, "PermissionRequest"));
     EXPECT_TRUE(app.running()) << app.output().constData();
 }
 

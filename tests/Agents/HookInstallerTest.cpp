@@ -1,7 +1,7 @@
 #include "Features/Agents/HookInstaller.h"
 
-#include "Platform/Log.h"
 #include "FakeClock.h"
+#include "Platform/Log.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ protected:
     }
     static int mode(const QString& path)
     {
-        struct stat info {};
+        struct stat info { };
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
     }
     static int ownEntries(const Json& list)
@@ -85,15 +85,17 @@ TEST_F(HookInstallerTest, FreshHomeGetsEveryEventAndTheHook)
     std::vector<std::string> names;
     for (const auto& item : hooks.items())
         names.push_back(item.key());
-    EXPECT_EQ(names, (std::vector<std::string>{"SessionStart", "UserPromptSubmit", "PreToolUse", "PostToolUse",
-                                               "Notification", "Stop", "SessionEnd", "PermissionRequest"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"SessionStart", "UserPromptSubmit", "PreToolUse", "PostToolUse", "Notification",
+                                        "Stop", "SessionEnd", "PermissionRequest"}));
     const std::string path = script().toStdString();
     for (const auto& item : hooks.items()) {
         const bool permission = item.key() == "PermissionRequest";
         const Json expected = {{"matcher", "*"},
-                               {"hooks", Json::array({{{"type", "command"},
-                                                       {"command", path + (permission ? " permission" : " event")},
-                                                       {"timeout", permission ? 600 : 5}}})}};
+                               {"hooks",
+                                Json::array({{{"type", "command"},
+                                              {"command", path + (permission ? " permission" : " event")},
+                                              {"timeout", permission ? 600 : 5}}})}};
         EXPECT_EQ(item.value(), Json::array({expected})) << item.key();
     }
 }
@@ -251,9 +253,12 @@ TEST_F(HookInstallerTest, MissingHookFailsBeforeTouchingSettings)
     // At launch the failure is logged rather than dropped.
     Log log{nullptr};
     EXPECT_FALSE(missing.refreshScript());
-    EXPECT_TRUE(QTest::qWaitFor([&log] {
-        return log.lines().join('\n').contains("Hook script could not be updated: Hook script missing from app bundle");
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&log] {
+            return log.lines().join('\n').contains(
+                "Hook script could not be updated: Hook script missing from app bundle");
+        },
+        5000));
 }
 
 TEST_F(HookInstallerTest, ReinstallingReplacesTheHookInOneStep)

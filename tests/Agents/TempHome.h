@@ -37,8 +37,7 @@ private:
 class TempHome {
 public:
     explicit TempHome(const QString& name = QStringLiteral("home"))
-        : m_path(m_root.path() + QLatin1Char('/') + name),
-          m_home("HOME", QFile::encodeName(m_path)),
+        : m_path(m_root.path() + QLatin1Char('/') + name), m_home("HOME", QFile::encodeName(m_path)),
           m_config("XDG_CONFIG_HOME", QFile::encodeName(m_path + QStringLiteral("/.config"))),
           m_state("XDG_STATE_HOME", QFile::encodeName(m_path + QStringLiteral("/.local/state"))),
           m_cache("XDG_CACHE_HOME", QFile::encodeName(m_path + QStringLiteral("/.cache")))

@@ -1,5 +1,5 @@
-#include "Base/MotionTuning.h"
 #include "Features/Agents/AgentsPageModel.h"
+#include "Base/MotionTuning.h"
 
 #include "Features/Agents/AgentIconLook.h"
 
@@ -73,9 +73,12 @@ TEST(AgentsPageModelLogic, FocusPrefersActiveSessionsWithTodos)
     } cases[] = {
         {"none", {}, -1},
         {"active with to-dos beats earlier active",
-         {session("done", Status::done, some), session("working", Status::working), session("waiting", Status::waiting, some)},
+         {session("done", Status::done, some), session("working", Status::working),
+          session("waiting", Status::waiting, some)},
          2},
-        {"first active without to-dos", {session("idle", Status::idle), session("w", Status::working), session("x", Status::waiting)}, 1},
+        {"first active without to-dos",
+         {session("idle", Status::idle), session("w", Status::working), session("x", Status::waiting)},
+         1},
         {"no active: the first", {session("idle", Status::idle), session("done", Status::done)}, 0},
         {"waiting counts as active", {session("done", Status::done, some), session("wait", Status::waiting, some)}, 1},
     };
@@ -150,7 +153,8 @@ TEST(AgentsPageModelLogic, TextsAndColours)
     AgentSession s = session("s", Status::working);
     s.phase = AgentPhase::running;
     s.lastActivity = QStringLiteral("npm test");
-    EXPECT_EQ(AgentsPageModel::statusLine(s), AgentPhases::label(AgentPhase::running) + QStringLiteral(" \u00B7 npm test"));
+    EXPECT_EQ(AgentsPageModel::statusLine(s),
+              AgentPhases::label(AgentPhase::running) + QStringLiteral(" \u00B7 npm test"));
     EXPECT_EQ(AgentsPageModel::emptyDetail().count(QLatin1Char('\n')), 1);
 }
 
@@ -162,12 +166,8 @@ TEST(AgentsPageModelLogic, AgentIconFallsBackToHostThenPlaceholder)
         double size;
         QString main, badge;
     } cases[] = {
-        {agent, host, 32, agent, host},
-        {agent, host, 28, agent, host},
-        {agent, host, 20, agent, {}},
-        {{}, host, 32, host, {}},
-        {agent, {}, 32, agent, {}},
-        {{}, {}, 32, {}, {}},
+        {agent, host, 32, agent, host}, {agent, host, 28, agent, host}, {agent, host, 20, agent, {}},
+        {{}, host, 32, host, {}},       {agent, {}, 32, agent, {}},     {{}, {}, 32, {}, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AgentIconLook::main(c.agent, c.host), c.main) << c.size;
@@ -184,7 +184,8 @@ TEST(AgentsPageModelLogic, HoverTiming)
         {false, 1.0, 0.38}, {false, 2.0, 0.19}, {false, 0.1, 0.38 / 0.3}, {true, 1.0, 0.2}, {true, 2.0, 0.2},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(AgentsPageModel::hoverSeconds(c.reduceMotion, c.speed, MotionTuning::kNeutralBounce), c.seconds, 1e-9)
+        EXPECT_NEAR(AgentsPageModel::hoverSeconds(c.reduceMotion, c.speed, MotionTuning::kNeutralBounce), c.seconds,
+                    1e-9)
             << c.speed;
 }
 
@@ -195,12 +196,21 @@ TEST(AgentsPageModelLogic, ElapsedText)
         qint64 seconds;
         const char* text;
     } cases[] = {
-        {0, "0 sec"},        {59, "59 sec"},       {60, "1 min"},          {61, "1 min, 1 sec"},
-        {3599, "59 min, 59 sec"}, {3600, "1 hr"},  {3660, "1 hr, 1 min"},  {86399, "23 hr, 59 min"},
-        {86400, "1 day"},    {2 * 86400 + 3 * 3600, "2 days, 3 hr"},     {-30, "30 sec"},
+        {0, "0 sec"},
+        {59, "59 sec"},
+        {60, "1 min"},
+        {61, "1 min, 1 sec"},
+        {3599, "59 min, 59 sec"},
+        {3600, "1 hr"},
+        {3660, "1 hr, 1 min"},
+        {86399, "23 hr, 59 min"},
+        {86400, "1 day"},
+        {2 * 86400 + 3 * 3600, "2 days, 3 hr"},
+        {-30, "30 sec"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AgentsPageModel::elapsedText(from, from.addSecs(c.seconds)), QString::fromLatin1(c.text)) << c.seconds;
+        EXPECT_EQ(AgentsPageModel::elapsedText(from, from.addSecs(c.seconds)), QString::fromLatin1(c.text))
+            << c.seconds;
 }
 
 class AgentsPageModelStore : public ::testing::Test {

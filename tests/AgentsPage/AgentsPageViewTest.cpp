@@ -5,9 +5,9 @@
 
 #include "FakeClock.h"
 #include "FakeSoundPlayer.h"
+#include "ItemTree.h"
 #include "TempPrefs.h"
 #include "ViewHarness.h"
-#include "ItemTree.h"
 #include "XdgFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-
 
 using NotchCore::AgentEvent;
 using NotchCore::JSONValue;
@@ -74,7 +73,8 @@ protected:
 
     QUuid ask(const char* sessionId, const char* command)
     {
-        AgentEvent event(std::string(sessionId), "PermissionRequest", std::string("/work/") + sessionId, std::string("Bash"));
+        AgentEvent event(std::string(sessionId), "PermissionRequest", std::string("/work/") + sessionId,
+                         std::string("Bash"));
         event.tool_input = JSONValue::makeObject({{"command", JSONValue::makeString(command)}});
         return store.requestApproval(event, [this](PermissionDecision d) { decisions.append(d); });
     }
@@ -136,7 +136,8 @@ TEST_F(AgentsPageView, PendingPromptShowsRequestAndAnswersOnClick)
     const QColor fill = image.pixelColor(centre(allow) + QPoint(0, 20));
     EXPECT_GT(fill.green(), 150);
     EXPECT_LT(fill.red(), 80);
-    EXPECT_GT(Testing::ViewHarness::count(image, area(find("approvalHeadline")), DS::Accent::attention.color(), 40), 30);
+    EXPECT_GT(Testing::ViewHarness::count(image, area(find("approvalHeadline")), DS::Accent::attention.color(), 40),
+              30);
     EXPECT_GT(Testing::ViewHarness::brightest(image, area(find("approvalRequest"))), 180);
 
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(deny));
@@ -353,7 +354,8 @@ TEST_F(AgentsPageView, ToDosListWithTheirProgress)
         {"content":"Read the views","status":"completed"},
         {"content":"Wire preferences","status":"pending"},
         {"content":"Build the settings screen","status":"in_progress"},
-        {"content":"Skipped step","status":"cancelled"}]})").value();
+        {"content":"Skipped step","status":"cancelled"}]})")
+                          .value();
     store.record(plan);
     load();
 
@@ -361,7 +363,8 @@ TEST_F(AgentsPageView, ToDosListWithTheirProgress)
     EXPECT_FALSE(shown(find("stepsHeading")));
     const QStringList expected{"Build the settings screen", "Wire preferences", "Read the views"};
     for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(find(QStringLiteral("step_%1").arg(i).toLatin1().constData())->property("text").toString(), expected[i]);
+        EXPECT_EQ(find(QStringLiteral("step_%1").arg(i).toLatin1().constData())->property("text").toString(),
+                  expected[i]);
     EXPECT_EQ(find("step_3"), nullptr);
 
     const QImage image = grab(QStringLiteral("todos"));

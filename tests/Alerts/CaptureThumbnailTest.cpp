@@ -87,7 +87,8 @@ TEST(CaptureThumbnail, AVideoGivesItsFirstFrameTurnedAndFitted)
     Media media;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage image = CaptureWatcher::makeThumbnail(QUrl::fromLocalFile(media.video(c.name, c.size, c.rotation)), true);
+        const QImage image =
+            CaptureWatcher::makeThumbnail(QUrl::fromLocalFile(media.video(c.name, c.size, c.rotation)), true);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), c.expected);
         if (c.left.isValid()) {

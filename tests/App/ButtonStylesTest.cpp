@@ -58,8 +58,8 @@ TEST(ButtonStyles, PillIsAtLeast26HighAndProminentIsFilled)
     const QImage image = view.grab(QStringLiteral("PillButtonStyle"));
     // The capsule's inner edge shows the fill; the label's middle is black text or the fill.
     EXPECT_TRUE(near(ViewHarness::pixel(image, prominent->mapToScene(QPointF(6, 13))), QColor("#17d255")));
-    EXPECT_TRUE(near(ViewHarness::pixel(image, plain->mapToScene(QPointF(3, 13))),
-                     QColor::fromRgbF(0.14f, 0.14f, 0.14f)));
+    EXPECT_TRUE(
+        near(ViewHarness::pixel(image, plain->mapToScene(QPointF(3, 13))), QColor::fromRgbF(0.14f, 0.14f, 0.14f)));
     EXPECT_EQ(ButtonStyles::pillTextColor(Qt::green, true), QColor(Qt::black));
     EXPECT_EQ(ButtonStyles::pillTextColor(Qt::green, false), QColor(Qt::green));
 }
@@ -73,12 +73,15 @@ TEST(ButtonStyles, GlyphCircleReactsInsideItsCircleOnly)
     QSignalSpy clicked(root, SIGNAL(clicked()));
     view.grab(QStringLiteral("GlyphCircleStyle"));
 
-    struct Case { QPoint at; bool reacts; };
+    struct Case {
+        QPoint at;
+        bool reacts;
+    };
     const Case cases[] = {
-        {{50, 50}, true},       // on the symbol
-        {{50 - 19, 50}, true},  // inside the circle, far from the symbol
+        {{50, 50}, true}, // on the symbol
+        {{50 - 19, 50}, true}, // inside the circle, far from the symbol
         {{50, 50 + 20}, true},
-        {{29, 29}, false},      // inside the frame's corner, outside the circle
+        {{29, 29}, false}, // inside the frame's corner, outside the circle
     };
     for (const Case& c : cases) {
         clicked.clear();
@@ -99,7 +102,8 @@ TEST(ButtonStyles, ChipIsAlways32High)
         EXPECT_EQ(view.find(name)->height(), 32.0) << name;
     EXPECT_GT(view.find("long")->width(), view.find("short")->width());
     const QImage image = view.grab(QStringLiteral("SmallChipStyle"));
-    EXPECT_TRUE(near(ViewHarness::pixel(image, view.find("long")->mapToScene(QPointF(6, 16))), DS::N::timerFill.color()));
+    EXPECT_TRUE(
+        near(ViewHarness::pixel(image, view.find("long")->mapToScene(QPointF(6, 16))), DS::N::timerFill.color()));
 }
 
 TEST(ButtonStyles, GlyphCircleAndChipBrightenWithThePressAnimation)
@@ -197,14 +201,15 @@ struct EmptyCase {
     const char* actionTitle;
 };
 
-class EmptyStateView : public ::testing::TestWithParam<EmptyCase> {};
+class EmptyStateView : public ::testing::TestWithParam<EmptyCase> { };
 
 TEST_P(EmptyStateView, ShowsSymbolTextsAndOptionalAction)
 {
     const EmptyCase& c = GetParam();
     ViewHarness view({320, 200});
-    QQuickItem* root = view.load("EmptyState { width: 320; height: 200; symbol: \"sparkles\"; title: \"No agents reporting\" }",
-                                 {{"detail", QString::fromUtf8(c.detail)}, {"actionTitle", QString::fromUtf8(c.actionTitle)}});
+    QQuickItem* root =
+        view.load("EmptyState { width: 320; height: 200; symbol: \"sparkles\"; title: \"No agents reporting\" }",
+                  {{"detail", QString::fromUtf8(c.detail)}, {"actionTitle", QString::fromUtf8(c.actionTitle)}});
     ASSERT_TRUE(root) << qPrintable(view.errors());
     view.grab(QStringLiteral("EmptyState-%1").arg(QLatin1String(c.name)));
 
@@ -230,12 +235,16 @@ TEST_P(EmptyStateView, ShowsSymbolTextsAndOptionalAction)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, EmptyStateView, ::testing::Values(
-    EmptyCase{"plain", "Play music or a video in any app or browser.", ""},
-    EmptyCase{"with-line-break", "Install the Claude Code hooks from Settings ▸ Agents.\nProgress and approvals show up here.", ""},
-    EmptyCase{"long-with-action",
-              "Quillmere shows your next meetings here once it may read your calendars. Grant access in Settings, then come back to this page.",
-              "Grant Access"}),
+INSTANTIATE_TEST_SUITE_P(
+    States, EmptyStateView,
+    ::testing::Values(
+        EmptyCase{"plain", "Play music or a video in any app or browser.", ""},
+        EmptyCase{"with-line-break",
+                  "Install the Claude Code hooks from Settings ▸ Agents.\nProgress and approvals show up here.", ""},
+        EmptyCase{"long-with-action",
+                  "Quillmere shows your next meetings here once it may read your calendars. Grant access in Settings, "
+                  "then come back to this page.",
+                  "Grant Access"}),
     [](const auto& info) {
         std::string n = info.param.name;
         std::replace(n.begin(), n.end(), '-', '_');

@@ -1,5 +1,5 @@
-#include "Features/Agents/AgentPhase.h"
 #include "Design/Design.h"
+#include "Features/Agents/AgentPhase.h"
 
 #include "ViewHarness.h"
 
@@ -19,8 +19,14 @@ struct StatedColour {
     double r, g, b, a;
 };
 
-constexpr StatedColour white(const char* path, double opacity) { return {path, 255, 255, 255, opacity}; }
-constexpr StatedColour grey(const char* path, double level) { return {path, level, level, level, 1}; }
+constexpr StatedColour white(const char* path, double opacity)
+{
+    return {path, 255, 255, 255, opacity};
+}
+constexpr StatedColour grey(const char* path, double level)
+{
+    return {path, level, level, level, 1};
+}
 
 constexpr StatedColour kStated[] = {
     white("Ink.secondary", 0.62),
@@ -107,7 +113,13 @@ TEST(DesignTokens, ColourHelpers)
 
 TEST(AgentPhase, TableOfPhases)
 {
-    struct Case { const char* raw; AgentPhase phase; const char* label; bool animated; QColor color; };
+    struct Case {
+        const char* raw;
+        AgentPhase phase;
+        const char* label;
+        bool animated;
+        QColor color;
+    };
     const Case cases[] = {
         {"thinking", AgentPhase::thinking, "Thinking", true, QColor::fromRgbF(0.3f, 0.9f, 0.45f)},
         {"reading", AgentPhase::reading, "Reading", true, QColor::fromRgbF(1.0f, 0.36f, 0.36f)},

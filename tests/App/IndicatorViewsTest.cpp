@@ -28,7 +28,7 @@ struct DotsCase {
     QColor colors[3];
 };
 
-class PageDotsView : public ::testing::TestWithParam<DotsCase> {};
+class PageDotsView : public ::testing::TestWithParam<DotsCase> { };
 
 TEST_P(PageDotsView, DrawsEachDot)
 {
@@ -58,13 +58,16 @@ const QColor kWhite(Qt::white);
 const QColor kAmber = DS::Accent::attention.color();
 const QColor kIdle = DS::N::dotIdle.color();
 
-INSTANTIATE_TEST_SUITE_P(Dots, PageDotsView, ::testing::Values(
-    DotsCase{"current-and-attention", "music", {"agents"}, {16, 6, 6}, {kWhite, kIdle, kAmber}},
-    DotsCase{"current-wins-over-attention", "agents", {"agents"}, {6, 6, 16}, {kIdle, kIdle, kWhite}},
-    DotsCase{"current-not-shown", "files", {}, {6, 6, 6}, {kIdle, kIdle, kIdle}}),
-    [](const auto& info) { return std::string(info.param.what) == "current-and-attention" ? "CurrentAndAttention"
-                                  : std::string(info.param.what) == "current-wins-over-attention" ? "CurrentWins"
-                                                                                                : "CurrentNotShown"; });
+INSTANTIATE_TEST_SUITE_P(
+    Dots, PageDotsView,
+    ::testing::Values(DotsCase{"current-and-attention", "music", {"agents"}, {16, 6, 6}, {kWhite, kIdle, kAmber}},
+                      DotsCase{"current-wins-over-attention", "agents", {"agents"}, {6, 6, 16}, {kIdle, kIdle, kWhite}},
+                      DotsCase{"current-not-shown", "files", {}, {6, 6, 6}, {kIdle, kIdle, kIdle}}),
+    [](const auto& info) {
+        return std::string(info.param.what) == "current-and-attention"      ? "CurrentAndAttention"
+            : std::string(info.param.what) == "current-wins-over-attention" ? "CurrentWins"
+                                                                            : "CurrentNotShown";
+    });
 
 TEST(PageDotsView, ClickSelectsPageAndCurrentChangeAnimates)
 {
@@ -101,21 +104,24 @@ struct RingCase {
     bool topLit, rightLit, bottomLit, leftLit;
 };
 
-class ProgressRingView : public ::testing::TestWithParam<RingCase> {};
+class ProgressRingView : public ::testing::TestWithParam<RingCase> { };
 
 TEST_P(ProgressRingView, DrawsArcFromTheTopClockwise)
 {
     const RingCase& c = GetParam();
     ViewHarness view({60, 60});
-    QQuickItem* root = view.load("ProgressRing { x: 10; y: 10; width: 40; height: 40; lineWidth: 4; color: \"#ff3030\" }",
-                                 {{"progress", c.progress}});
+    QQuickItem* root =
+        view.load("ProgressRing { x: 10; y: 10; width: 40; height: 40; lineWidth: 4; color: \"#ff3030\" }",
+                  {{"progress", c.progress}});
     ASSERT_TRUE(root) << qPrintable(view.errors());
     const QImage image = view.grab(QStringLiteral("ProgressRing-%1").arg(QLatin1String(c.name)));
     const QColor arc(0xff, 0x30, 0x30);
     const QColor track = over_black(DesignTokens::withOpacity(arc, 0.22));
     // The stroke is centred on the frame's circle: radius 20 about (30, 30).
-    const struct { QPoint at; bool lit; } probes[] = {
-        {{30, 10}, c.topLit}, {{50, 30}, c.rightLit}, {{30, 50}, c.bottomLit}, {{10, 30}, c.leftLit}};
+    const struct {
+        QPoint at;
+        bool lit;
+    } probes[] = {{{30, 10}, c.topLit}, {{50, 30}, c.rightLit}, {{30, 50}, c.bottomLit}, {{10, 30}, c.leftLit}};
     for (const auto& p : probes) {
         const QColor seen = image.pixelColor(p.at);
         EXPECT_TRUE(near(seen, p.lit ? arc : track, 12))
@@ -123,12 +129,12 @@ TEST_P(ProgressRingView, DrawsArcFromTheTopClockwise)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ring, ProgressRingView, ::testing::Values(
-    RingCase{"zero", 0.0, true, false, false, false},
-    RingCase{"negative", -0.5, true, false, false, false},
-    RingCase{"half", 0.5, true, true, true, false},
-    RingCase{"over", 1.5, true, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ring, ProgressRingView,
+                         ::testing::Values(RingCase{"zero", 0.0, true, false, false, false},
+                                           RingCase{"negative", -0.5, true, false, false, false},
+                                           RingCase{"half", 0.5, true, true, true, false},
+                                           RingCase{"over", 1.5, true, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgressRingRules, FractionIsLimited)
 {
@@ -169,7 +175,8 @@ TEST(ShimmerTextView, ActiveSweepsWithTheClockAndStopsUnderReduceMotion)
     Testing::FakeClock clock(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
     ViewHarness view({200, 40});
     view.provide<Platform::Clock>(clock);
-    QQuickItem* root = view.load("ShimmerText { x: 10; y: 10; text: \"Reading files\"; active: true; reduceMotion: false }");
+    QQuickItem* root =
+        view.load("ShimmerText { x: 10; y: 10; text: \"Reading files\"; active: true; reduceMotion: false }");
     ASSERT_TRUE(root) << qPrintable(view.errors());
     auto* band = root->findChild<ShimmerBand*>();
     ASSERT_TRUE(band);

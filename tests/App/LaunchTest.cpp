@@ -12,14 +12,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
-
 namespace {
-const QString kWarning = QStringLiteral(
-    "Accessibility not granted yet — snapping, presets and Ctrl Ctrl search are disabled until it is.");
+const QString kWarning =
+    QStringLiteral("Accessibility not granted yet — snapping, presets and Ctrl Ctrl search are disabled until it is.");
 
 // Notes what the log file holds at the moment the settings window is shown.
 class ShowWatcher final : public QObject {
@@ -51,7 +50,7 @@ void PrintTo(const LaunchCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Launch : public ::testing::TestWithParam<LaunchCase> {};
+class Launch : public ::testing::TestWithParam<LaunchCase> { };
 
 TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
 {
@@ -71,11 +70,16 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
         delegate.applicationDidFinishLaunching();
         qApp->removeEventFilter(&watcher);
 
-        QStringList expected{"services", "notchManager", "snapTracker", "quickSearch", "agentServer:47900",
-            "hooksInstalled"};
+        QStringList expected{"services",    "notchManager",      "snapTracker",
+                             "quickSearch", "agentServer:47900", "hooksInstalled"};
         if (c.hooks)
             expected << "installHookScript";
-        expected << "shortcuts" << "systemAlerts" << "audioLevels" << "levelHUD" << "captureWatcher" << "updates";
+        expected << "shortcuts"
+                 << "systemAlerts"
+                 << "audioLevels"
+                 << "levelHUD"
+                 << "captureWatcher"
+                 << "updates";
         EXPECT_EQ(targets.calls, expected);
 
         const bool playground = c.arguments.contains("--playground");
@@ -101,14 +105,14 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, Launch,
-    ::testing::Values(
-        LaunchCase{"Plain", {"quillmere"}, true, false},
-        LaunchCase{"Playground", {"quillmere", "--playground"}, true, false},
-        LaunchCase{"PlaygroundPrefixDoesNotCount", {"quillmere", "--playgrounds"}, true, false},
-        LaunchCase{"Untrusted", {"quillmere"}, false, false},
-        LaunchCase{"UntrustedPlayground", {"quillmere", "--playground"}, false, false},
-        LaunchCase{"HooksInstalled", {"quillmere"}, true, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Shell, Launch,
+    ::testing::Values(LaunchCase{"Plain", {"quillmere"}, true, false},
+                      LaunchCase{"Playground", {"quillmere", "--playground"}, true, false},
+                      LaunchCase{"PlaygroundPrefixDoesNotCount", {"quillmere", "--playgrounds"}, true, false},
+                      LaunchCase{"Untrusted", {"quillmere"}, false, false},
+                      LaunchCase{"UntrustedPlayground", {"quillmere", "--playground"}, false, false},
+                      LaunchCase{"HooksInstalled", {"quillmere"}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Records the launch like RecordingTargets, but reaches the hooks as the Shell does (a real
@@ -116,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Shell, Launch,
 class RealHookTargets final : public AppTargets {
 public:
     explicit RealHookTargets(Testing::RecordingTargets& recorded, QString source)
-        : recorded(recorded), source(std::move(source)) {}
+        : recorded(recorded), source(std::move(source))
+    {
+    }
     Testing::RecordingTargets& recorded;
     QString source;
 
@@ -125,7 +131,11 @@ public:
     void startSnapTracker() override { recorded.startSnapTracker(); }
     void startQuickSearch() override { recorded.startQuickSearch(); }
     void startAgentServer(int port) override { recorded.startAgentServer(port); }
-    bool hooksInstalled() override { recorded.calls << "hooksInstalled"; return HookInstaller::isInstalled(); }
+    bool hooksInstalled() override
+    {
+        recorded.calls << "hooksInstalled";
+        return HookInstaller::isInstalled();
+    }
     void installHookScript() override
     {
         recorded.calls << "installHookScript";
@@ -159,11 +169,17 @@ TEST(LaunchHookScript, IsRewrittenWhenInstalledAndAFailureOnlyLogs)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).absolutePath()));
     ASSERT_TRUE(Testing::writeAll(home.file(QStringLiteral(".claude/settings.json")),
                                   "{\"hooks\": {\"Stop\": [{\"hooks\": [{\"type\": \"command\", "
-                                  "\"command\": \"" + QFile::encodeName(installed) + " event\"}]}]}}"));
+                                  "\"command\": \""
+                                      + QFile::encodeName(installed) + " event\"}]}]}}"));
     const QString source = home.file(QStringLiteral("new-hook"));
     ASSERT_TRUE(Testing::writeAll(source, "#!new hook\n"));
 
-    struct Case { const char* name; QString source; QByteArray afterwards; bool logged; };
+    struct Case {
+        const char* name;
+        QString source;
+        QByteArray afterwards;
+        bool logged;
+    };
     const Case cases[] = {
         {"fresh copy", source, "#!new hook\n", false},
         {"source missing", home.file(QStringLiteral("no-such-hook")), "#!old hook\n", true},
@@ -175,13 +191,15 @@ TEST(LaunchHookScript, IsRewrittenWhenInstalledAndAFailureOnlyLogs)
         RealHookTargets targets(parts.targets, c.source);
         const qint64 offset = Testing::logSize();
         {
-            AppDelegate delegate(targets, parts.prefs, parts.windowManager, parts.settings, parts.updates, {"quillmere"});
+            AppDelegate delegate(targets, parts.prefs, parts.windowManager, parts.settings, parts.updates,
+                                 {"quillmere"});
             EXPECT_NO_THROW(delegate.applicationDidFinishLaunching());
         }
 
         EXPECT_EQ(Testing::readAll(installed), c.afterwards);
         const QStringList log = Testing::logMessagesSince(offset);
-        const qsizetype failed = log.indexOf(QRegularExpression(QStringLiteral("^Hook script could not be updated: .+")));
+        const qsizetype failed =
+            log.indexOf(QRegularExpression(QStringLiteral("^Hook script could not be updated: .+")));
         EXPECT_EQ(failed >= 0, c.logged) << qPrintable(log.join(QLatin1Char('\n')));
         ASSERT_FALSE(log.isEmpty());
         EXPECT_EQ(log.last(), QStringLiteral("Quillmere ready")) << "the launch went on to the end";
@@ -189,8 +207,8 @@ TEST(LaunchHookScript, IsRewrittenWhenInstalledAndAFailureOnlyLogs)
         const QStringList calls = targets.recorded.calls;
         const qsizetype at = calls.indexOf(QStringLiteral("installHookScript"));
         ASSERT_GE(at, 0);
-        EXPECT_EQ(calls.mid(at + 1), (QStringList{"shortcuts", "systemAlerts", "audioLevels", "levelHUD",
-                                                   "captureWatcher", "updates"}));
+        EXPECT_EQ(calls.mid(at + 1),
+                  (QStringList{"shortcuts", "systemAlerts", "audioLevels", "levelHUD", "captureWatcher", "updates"}));
     }
 }
 

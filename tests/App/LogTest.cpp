@@ -59,7 +59,10 @@ TEST_F(LogTest, LineFormat)
 {
     const QRegularExpression shape(QStringLiteral(R"(^\[[^\]]*\d\d[^\]]*\] (.*)$)"),
                                    QRegularExpression::DotMatchesEverythingOption);
-    struct Case { QString message; QString shown; };
+    struct Case {
+        QString message;
+        QString shown;
+    };
     const std::vector<Case> cases = {
         {QStringLiteral("Quillmere ready"), QStringLiteral("Quillmere ready")},
         {QString(), QString()},
@@ -78,7 +81,11 @@ TEST_F(LogTest, StampIsTheTimeOfDayInTheUsersLocale)
 {
     // Hours, minutes and seconds in the locale's standard style, no date; the system locale
     // comes from the environment, so each case runs in a process of its own.
-    struct Case { const char* locale; const char* time; const char* line; };
+    struct Case {
+        const char* locale;
+        const char* time;
+        const char* line;
+    };
     const Case cases[] = {
         {"en_US.UTF-8", "09:05:07", "[9:05:07 AM] ready"},
         {"en_US.UTF-8", "21:05:07", "[9:05:07 PM] ready"},
@@ -145,5 +152,10 @@ TEST_F(LogTest, LinesFromManyThreadsReachTheFileWhole)
     ASSERT_EQ(lines.size(), kThreads * kEach);
     for (const QString& line : lines)
         ASSERT_TRUE(line.endsWith(payload) && line.startsWith(QLatin1Char('['))) << line.left(80).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([this] { const QStringList l = m_log.lines(); return !l.isEmpty() && l.last().endsWith(QStringLiteral("x")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            const QStringList l = m_log.lines();
+            return !l.isEmpty() && l.last().endsWith(QStringLiteral("x"));
+        },
+        5000));
 }

@@ -91,7 +91,8 @@ TEST(NumericRoll, DigitsTakeTheWidthOfZero)
     const QFontMetricsF metrics(font);
     EXPECT_DOUBLE_EQ(roll.width(), metrics.horizontalAdvance("0:00"));
     for (const NumericCell& cell : roll.cells())
-        EXPECT_DOUBLE_EQ(cell.width, metrics.horizontalAdvance(cell.glyph == ":" ? ":" : "0")) << cell.glyph.toStdString();
+        EXPECT_DOUBLE_EQ(cell.width, metrics.horizontalAdvance(cell.glyph == ":" ? ":" : "0"))
+            << cell.glyph.toStdString();
     EXPECT_EQ(roll.enterFrom(), 1);
     roll.setCountsDown(true);
     EXPECT_EQ(roll.enterFrom(), -1);

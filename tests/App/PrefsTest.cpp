@@ -1,5 +1,5 @@
-#include "Base/MotionTuning.h"
 #include "Base/Prefs.h"
+#include "Base/MotionTuning.h"
 #include "Platform/UserDefaults.h"
 
 #include "FakeClock.h"
@@ -23,9 +23,9 @@ using Platform::UserDefaults;
 
 namespace {
 const QString kPages = QStringLiteral("pages");
-const QStringList kAllPages{QStringLiteral("music"), QStringLiteral("timers"), QStringLiteral("calendar"),
-                            QStringLiteral("agents"), QStringLiteral("files"), QStringLiteral("windows"),
-                            QStringLiteral("stats"), QStringLiteral("mirror")};
+const QStringList kAllPages{QStringLiteral("music"),  QStringLiteral("timers"), QStringLiteral("calendar"),
+                            QStringLiteral("agents"), QStringLiteral("files"),  QStringLiteral("windows"),
+                            QStringLiteral("stats"),  QStringLiteral("mirror")};
 
 class PrefsTest : public ::testing::Test {
 protected:
@@ -64,25 +64,43 @@ TEST_F(PrefsTest, FirstLaunchHasTheTableDefaults)
 {
     const Prefs& p = launch();
     const QVariantMap expected{
-        {QStringLiteral("hoverDelay"), 0.25},      {QStringLiteral("showOnAllDisplays"), true},
-        {QStringLiteral("snapEnabled"), true},     {QStringLiteral("windowGap"), 8.0},
-        {QStringLiteral("quickSearchEnabled"), true}, {QStringLiteral("agentAutoOpen"), true},
-        {QStringLiteral("agentPort"), 47821},      {QStringLiteral("notchHidden"), false},
-        {QStringLiteral("alertUnlock"), true},     {QStringLiteral("alertBattery"), true},
-        {QStringLiteral("alertBluetooth"), true},  {QStringLiteral("alertCharging"), true},
-        {QStringLiteral("alertCapsLock"), true},   {QStringLiteral("audioReactive"), true},
-        {QStringLiteral("musicGlow"), true},       {QStringLiteral("musicTint"), true},
-        {QStringLiteral("alertNetwork"), true},    {QStringLiteral("alertLowPower"), true},
-        {QStringLiteral("alertDisplay"), true},    {QStringLiteral("alertFullCharge"), true},
-        {QStringLiteral("hudVolume"), true},       {QStringLiteral("hudBrightness"), true},
+        {QStringLiteral("hoverDelay"), 0.25},
+        {QStringLiteral("showOnAllDisplays"), true},
+        {QStringLiteral("snapEnabled"), true},
+        {QStringLiteral("windowGap"), 8.0},
+        {QStringLiteral("quickSearchEnabled"), true},
+        {QStringLiteral("agentAutoOpen"), true},
+        {QStringLiteral("agentPort"), 47821},
+        {QStringLiteral("notchHidden"), false},
+        {QStringLiteral("alertUnlock"), true},
+        {QStringLiteral("alertBattery"), true},
+        {QStringLiteral("alertBluetooth"), true},
+        {QStringLiteral("alertCharging"), true},
+        {QStringLiteral("alertCapsLock"), true},
+        {QStringLiteral("audioReactive"), true},
+        {QStringLiteral("musicGlow"), true},
+        {QStringLiteral("musicTint"), true},
+        {QStringLiteral("alertNetwork"), true},
+        {QStringLiteral("alertLowPower"), true},
+        {QStringLiteral("alertDisplay"), true},
+        {QStringLiteral("alertFullCharge"), true},
+        {QStringLiteral("hudVolume"), true},
+        {QStringLiteral("hudBrightness"), true},
         {QStringLiteral("hudStyle"), QStringLiteral("compact")},
-        {QStringLiteral("alertSilent"), true},     {QStringLiteral("alertCapture"), true},
-        {QStringLiteral("haptics"), true},         {QStringLiteral("swipeDistance"), 110.0},
-        {QStringLiteral("swipeHold"), 0.22},       {QStringLiteral("reverseSwipe"), false},
-        {QStringLiteral("motionSpeed"), 1.0},      {QStringLiteral("motionBounce"), 0.5},
-        {QStringLiteral("showNotchArea"), false},  {QStringLiteral("voiceSpeaks"), true},
-        {QStringLiteral("liveMusic"), true},       {QStringLiteral("liveTimer"), true},
-        {QStringLiteral("liveAgents"), true},      {QStringLiteral("liveCalendar"), true},
+        {QStringLiteral("alertSilent"), true},
+        {QStringLiteral("alertCapture"), true},
+        {QStringLiteral("haptics"), true},
+        {QStringLiteral("swipeDistance"), 110.0},
+        {QStringLiteral("swipeHold"), 0.22},
+        {QStringLiteral("reverseSwipe"), false},
+        {QStringLiteral("motionSpeed"), 1.0},
+        {QStringLiteral("motionBounce"), 0.5},
+        {QStringLiteral("showNotchArea"), false},
+        {QStringLiteral("voiceSpeaks"), true},
+        {QStringLiteral("liveMusic"), true},
+        {QStringLiteral("liveTimer"), true},
+        {QStringLiteral("liveAgents"), true},
+        {QStringLiteral("liveCalendar"), true},
         {QStringLiteral("searchModel"), QStringLiteral("auto")},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
@@ -96,8 +114,8 @@ TEST_F(PrefsTest, FirstLaunchHasTheTableDefaults)
     // 33 registered keys; the six without a registered default and "pages" are not among them.
     const QVariantMap registered = Prefs::registeredDefaults();
     EXPECT_EQ(registered.size(), 33);
-    for (const char* key : {"pages", "swipeDistance", "swipeHold", "reverseSwipe", "motionSpeed",
-                            "motionBounce", "showNotchArea"})
+    for (const char* key :
+         {"pages", "swipeDistance", "swipeHold", "reverseSwipe", "motionSpeed", "motionBounce", "showNotchArea"})
         EXPECT_FALSE(registered.contains(QString::fromLatin1(key))) << key;
     EXPECT_EQ(registered.value(QStringLiteral("forcedStyle")), QStringLiteral("auto"));
 
@@ -177,20 +195,20 @@ TEST_F(PrefsTest, LaunchReadsAndCleansStoredValues)
          QStringLiteral("auto"), "searchModel", QStringLiteral("gemini-2.0-flash")},
         {"retired latest", R"({"searchModel": "gemini-flash-latest"})", "searchModel", QStringLiteral("auto"),
          "searchModel", QStringLiteral("gemini-flash-latest")},
-        {"retired 2.5", R"({"searchModel": "gemini-2.5-flash"})", "searchModel", QStringLiteral("auto"),
-         "searchModel", QStringLiteral("gemini-2.5-flash")},
+        {"retired 2.5", R"({"searchModel": "gemini-2.5-flash"})", "searchModel", QStringLiteral("auto"), "searchModel",
+         QStringLiteral("gemini-2.5-flash")},
         {"current model kept", R"({"searchModel": "gemini-3-pro"})", "searchModel", QStringLiteral("gemini-3-pro"),
          "searchModel", QStringLiteral("gemini-3-pro")},
-        {"unknown style reads auto", R"({"forcedStyle": "round"})", "forcedStyle",
-         QStringLiteral("auto"), "forcedStyle", QStringLiteral("round")},
-        {"pill style", R"({"forcedStyle": "pill"})", "forcedStyle", QStringLiteral("pill"),
-         "forcedStyle", QStringLiteral("pill")},
+        {"unknown style reads auto", R"({"forcedStyle": "round"})", "forcedStyle", QStringLiteral("auto"),
+         "forcedStyle", QStringLiteral("round")},
+        {"pill style", R"({"forcedStyle": "pill"})", "forcedStyle", QStringLiteral("pill"), "forcedStyle",
+         QStringLiteral("pill")},
         {"swipe distance stored as an integer", R"({"swipeDistance": 80})", "swipeDistance", 80.0, "swipeDistance",
          80LL},
         {"swipe distance stored as text falls back", R"({"swipeDistance": "80"})", "swipeDistance", 110.0,
          "swipeDistance", QStringLiteral("80")},
-        {"motion speed stored as a Boolean falls back", R"({"motionSpeed": true})", "motionSpeed", 1.0,
-         "motionSpeed", true},
+        {"motion speed stored as a Boolean falls back", R"({"motionSpeed": true})", "motionSpeed", 1.0, "motionSpeed",
+         true},
         {"port read as an integer", R"({"agentPort": 50000.9})", "agentPort", 50000, "agentPort", 50000.9},
     };
     for (const Case& c : cases) {
@@ -265,7 +283,8 @@ TEST_F(PrefsTest, StoredFormsOfTypedProperties)
     EXPECT_EQ(disk.value(QStringLiteral("forcedStyle")), QStringLiteral("pill"));
     EXPECT_EQ(disk.value(QStringLiteral("agentPort")), QVariant(50123LL));
     EXPECT_EQ(disk.value(QStringLiteral("windowGap")).typeId(), QMetaType::Double);
-    EXPECT_EQ(disk.stringList(QStringLiteral("pages")), QStringList({QStringLiteral("files"), QStringLiteral("agents")}));
+    EXPECT_EQ(disk.stringList(QStringLiteral("pages")),
+              QStringList({QStringLiteral("files"), QStringLiteral("agents")}));
     EXPECT_EQ(p.pages(), QList<NotchPage>({NotchPage::files, NotchPage::agents}));
 }
 

@@ -25,7 +25,10 @@ public:
 
 TEST(ReduceMotion, EnvironmentOverrideAndNoPortal)
 {
-    struct Case { const char* env; bool expected; };
+    struct Case {
+        const char* env;
+        bool expected;
+    };
     for (const Case c : {Case{"1", true}, Case{"0", false}, Case{nullptr, false}, Case{"yes", false}}) {
         EnvGuard env(c.env);
         ReduceMotion motion{QDBusConnection(QStringLiteral("no-such-connection"))};
@@ -40,7 +43,7 @@ class FakeSettings : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 
 public:
-    explicit FakeSettings(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    explicit FakeSettings(QObject* parent) : QDBusAbstractAdaptor(parent) { }
     bool animations = false;
 
 public slots:
@@ -50,7 +53,8 @@ public slots:
             return QDBusVariant(QVariant::fromValue(QDBusVariant(animations)));
         message.setDelayedReply(true);
         QDBusConnection(QStringLiteral("fake-portal"))
-            .send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("none")));
+            .send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                           QStringLiteral("none")));
         return {};
     }
 
@@ -63,7 +67,8 @@ TEST(ReduceMotion, FollowsThePortal)
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         GTEST_SKIP() << "no session bus";
     EnvGuard env(nullptr);
-    QDBusConnection portalBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
+    QDBusConnection portalBus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
     ASSERT_TRUE(portalBus.isConnected());
     QObject portal;
     auto* settings = new FakeSettings(&portal);
@@ -77,9 +82,9 @@ TEST(ReduceMotion, FollowsThePortal)
     EXPECT_TRUE(motion.isActive());
 
     settings->animations = true;
-    QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                      QStringLiteral("org.freedesktop.portal.Settings"),
-                                                      QStringLiteral("SettingChanged"));
+    QDBusMessage changed =
+        QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                   QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
     changed << QStringLiteral("org.gnome.desktop.interface") << QStringLiteral("enable-animations")
             << QVariant::fromValue(QDBusVariant(true));
     portalBus.send(changed);

@@ -37,7 +37,11 @@ public:
     void startSnapTracker() override { calls << "snapTracker"; }
     void startQuickSearch() override { calls << "quickSearch"; }
     void startAgentServer(int port) override { calls << QStringLiteral("agentServer:%1").arg(port); }
-    bool hooksInstalled() override { calls << "hooksInstalled"; return hooks; }
+    bool hooksInstalled() override
+    {
+        calls << "hooksInstalled";
+        return hooks;
+    }
     void installHookScript() override { calls << "installHookScript"; }
     void updateShortcutParameters() override { calls << "shortcuts"; }
     void startSystemAlerts() override { calls << "systemAlerts"; }

@@ -45,20 +45,23 @@ TEST(SingleInstance, ALaterLaunchHandsItsUrlsToTheFirst)
 
 TEST(SingleInstance, RunsOnItsOwnWithoutABus)
 {
-    const QDBusConnection none = QDBusConnection::connectToBus(
-        QStringLiteral("unix:path=/nonexistent/quillmere-bus"), QStringLiteral("quillmere-no-bus"));
+    const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/quillmere-bus"),
+                                                               QStringLiteral("quillmere-no-bus"));
     SingleInstance instance(none);
     const qint64 offset = Testing::logSize();
     EXPECT_EQ(instance.claim({"quillmere://search"}), SingleInstance::Role::Standalone);
     EXPECT_EQ(Testing::logMessagesSince(offset),
-        QStringList{"Cannot keep to one instance because there is no session bus; running on its own"});
+              QStringList{"Cannot keep to one instance because there is no session bus; running on its own"});
     QDBusConnection::disconnectFromBus(QStringLiteral("quillmere-no-bus"));
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndExitWhetherOrNotAnInstanceRuns)
 {
     const bool haveBus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-    struct Case { QStringList arguments; QString says; };
+    struct Case {
+        QStringList arguments;
+        QString says;
+    };
     const Case cases[] = {
         {{"--help"}, "Usage: quillmere [--playground] [quillmere://COMMAND ...]\n"},
         {{"-h"}, "Usage: quillmere"},

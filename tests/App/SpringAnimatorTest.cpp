@@ -1,5 +1,5 @@
-#include "Base/MotionTuning.h"
 #include "Design/SpringAnimator.h"
+#include "Base/MotionTuning.h"
 #include "Platform/ReduceMotion.h"
 
 #include "ViewHarness.h"

@@ -1,6 +1,6 @@
+#include "Design/SpringRule.h"
 #include "Base/MotionTuning.h"
 #include "Design/SpringAnimator.h"
-#include "Design/SpringRule.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ struct RuleCase {
     double expectedResponse, expectedDamping;
 };
 
-class SpringRuleCases : public ::testing::TestWithParam<RuleCase> {};
+class SpringRuleCases : public ::testing::TestWithParam<RuleCase> { };
 
 TEST_P(SpringRuleCases, GivesResponseAndDamping)
 {
@@ -26,16 +26,17 @@ TEST_P(SpringRuleCases, GivesResponseAndDamping)
     EXPECT_EQ(s.blendDuration, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedValues, SpringRuleCases, ::testing::Values(
-    RuleCase{"defaults keep the nominal pair", 0.42, 0.86, 1.0, 0.5, 0.42, 0.86},
-    RuleCase{"bounce 1 loosens", 0.42, 0.86, 1.0, 1.0, 0.42, 0.72},
-    RuleCase{"bounce 0 is critical", 0.42, 0.86, 1.0, 0.0, 0.42, 1.0},
-    RuleCase{"slow speed floors at 0.3", 0.42, 0.86, 0.2, 0.5, 1.4, 0.86},
-    RuleCase{"speed 2 halves", 0.42, 0.86, 2.0, 0.5, 0.21, 0.86},
-    RuleCase{"speed 0 never divides by zero", 0.38, 1.0, 0.0, 0.5, 0.38 / 0.3, 1.0},
-    RuleCase{"D 1 stays 1 at high bounce", 0.38, 1.0, 1.0, 3.0, 0.38, 1.0},
-    RuleCase{"damping floors at 0.55", 0.46, 0.76, 1.0, 3.0, 0.46, 0.55},
-    RuleCase{"negative bounce caps at 1", 0.46, 0.76, 1.0, -1.0, 0.46, 1.0}));
+INSTANTIATE_TEST_SUITE_P(WorkedValues, SpringRuleCases,
+                         ::testing::Values(RuleCase{"defaults keep the nominal pair", 0.42, 0.86, 1.0, 0.5, 0.42, 0.86},
+                                           RuleCase{"bounce 1 loosens", 0.42, 0.86, 1.0, 1.0, 0.42, 0.72},
+                                           RuleCase{"bounce 0 is critical", 0.42, 0.86, 1.0, 0.0, 0.42, 1.0},
+                                           RuleCase{"slow speed floors at 0.3", 0.42, 0.86, 0.2, 0.5, 1.4, 0.86},
+                                           RuleCase{"speed 2 halves", 0.42, 0.86, 2.0, 0.5, 0.21, 0.86},
+                                           RuleCase{"speed 0 never divides by zero", 0.38, 1.0, 0.0, 0.5, 0.38 / 0.3,
+                                                    1.0},
+                                           RuleCase{"D 1 stays 1 at high bounce", 0.38, 1.0, 1.0, 3.0, 0.38, 1.0},
+                                           RuleCase{"damping floors at 0.55", 0.46, 0.76, 1.0, 3.0, 0.46, 0.55},
+                                           RuleCase{"negative bounce caps at 1", 0.46, 0.76, 1.0, -1.0, 0.46, 1.0}));
 
 TEST(SpringRule, ReadsMotionTuningAtCallTime)
 {

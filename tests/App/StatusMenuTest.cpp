@@ -1,9 +1,9 @@
 #include "ShellFixtures.h"
 
-#include "Shell/AppDelegate.h"
 #include "Base/Prefs.h"
 #include "Platform/Updates.h"
 #include "Settings/ControlCenterModel.h"
+#include "Shell/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,6 @@ int iconOpacity(const QSystemTrayIcon& icon)
 
 class StatusMenu : public ::testing::Test {
 protected:
-
     QAction* item(const QString& title)
     {
         for (QAction* action : delegate.menu()->actions()) {
@@ -67,19 +66,20 @@ TEST_F(StatusMenu, HasTheRowsInOrder)
 {
     delegate.setupStatusItem();
     ASSERT_NE(delegate.menu(), nullptr);
-    EXPECT_EQ(rows(*delegate.menu()), (QStringList{
-        "Open Notch||on",
-        "Quick Search (Ctrl Ctrl)||on",
-        "Hide Notch||on",
-        "-",
-        "Settings…|Ctrl+,|on",
-        "Ask by Voice||on",
-        "Playground…|Ctrl+P|on",
-        "Send Feedback…||on",
-        "Check for Updates…||off",
-        "-",
-        "Quit Quillmere|Ctrl+Q|on",
-    }));
+    EXPECT_EQ(rows(*delegate.menu()),
+              (QStringList{
+                  "Open Notch||on",
+                  "Quick Search (Ctrl Ctrl)||on",
+                  "Hide Notch||on",
+                  "-",
+                  "Settings…|Ctrl+,|on",
+                  "Ask by Voice||on",
+                  "Playground…|Ctrl+P|on",
+                  "Send Feedback…||on",
+                  "Check for Updates…||off",
+                  "-",
+                  "Quit Quillmere|Ctrl+Q|on",
+              }));
     // Keys are drawn in the desktop's words, never in macOS's key symbols.
     for (const QAction* action : delegate.menu()->actions()) {
         const QString drawn = action->text() + QLatin1Char('|') + action->shortcut().toString(QKeySequence::NativeText);
@@ -162,7 +162,7 @@ TEST_F(StatusMenu, SettingsWindowIsMadeOnceAndSwitchesTabs)
 TEST(ControlCenterTabs, TitlesMatchExactly)
 {
     EXPECT_EQ(ControlCenterModel(nullptr).tabTitles(),
-        (QStringList{"General", "Permissions", "Agents", "Feedback", "Playground"}));
+              (QStringList{"General", "Permissions", "Agents", "Feedback", "Playground"}));
     EXPECT_EQ(ControlCenterTabs::fromString("General"), ControlCenterTab::general);
     EXPECT_EQ(ControlCenterTabs::fromString("general"), std::nullopt);
     EXPECT_EQ(ControlCenterTabs::fromString("Settings"), std::nullopt);

@@ -45,7 +45,8 @@ TEST(Symbols, EveryLigatureIsOneGlyphOfTheFont)
         GTEST_SKIP() << "the Material Icons font is not installed";
     ASSERT_GT(glyphCount(QStringLiteral("not_an_icon")), 1);
     for (const QString& name : Symbols::names())
-        EXPECT_EQ(glyphCount(Symbols::glyph(name)), 1) << qPrintable(name) << " -> " << qPrintable(Symbols::glyph(name));
+        EXPECT_EQ(glyphCount(Symbols::glyph(name)), 1)
+            << qPrintable(name) << " -> " << qPrintable(Symbols::glyph(name));
     EXPECT_EQ(glyphCount(QLatin1String(Symbols::kFallback)), 1);
 }
 

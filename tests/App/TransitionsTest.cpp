@@ -22,7 +22,10 @@ TEST(Transitions, MaterializeEndpoints)
 
 TEST(Transitions, PageEndsFollowDirection)
 {
-    struct Case { double direction; double in, out; };
+    struct Case {
+        double direction;
+        double in, out;
+    };
     for (const Case c : {Case{1, 28, -20}, Case{-1, -28, 20}}) {
         const PageTransitionEnds ends = Transitions::page(c.direction, false);
         EXPECT_EQ(ends.insertionFrom, (PageSlideState{c.in, 0}));
@@ -79,7 +82,10 @@ TEST(TransitionViews, PageTransitionSlidesNewPageInFromDirection)
     auto current = [&] { return root->property("currentItem").value<QQuickItem*>(); };
     ASSERT_TRUE(current());
 
-    struct Case { double direction; const char* key; };
+    struct Case {
+        double direction;
+        const char* key;
+    };
     for (const Case c : {Case{1, "timers"}, Case{-1, "music"}}) {
         QPointer<QQuickItem> previous = current();
         root->setProperty("direction", c.direction);
@@ -89,7 +95,7 @@ TEST(TransitionViews, PageTransitionSlidesNewPageInFromDirection)
         QQuickItem* incoming = current();
         ASSERT_NE(incoming, nullptr);
         const double x = incoming->mapToScene(QPointF(0, 0)).x();
-        EXPECT_GT(x * c.direction, 0.0) << c.key;           // arriving from the side of travel
+        EXPECT_GT(x * c.direction, 0.0) << c.key; // arriving from the side of travel
         EXPECT_LT(incoming->parentItem()->parentItem()->opacity(), 1.0);
         stepper.step(2.0);
         EXPECT_FALSE(root->property("transitioning").toBool());

@@ -1,7 +1,7 @@
 #include "ShellFixtures.h"
 
-#include "Shell/AppDelegate.h"
 #include "Platform/WindowManager.h"
+#include "Shell/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,9 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     if (!haveDisplay())
         GTEST_SKIP() << "no X display";
     QProcess trayer;
-    trayer.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                               "--height", "32", "--SetDockType", "true", "--transparent", "false"});
+    trayer.start("trayer",
+                 {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120", "--height", "32",
+                  "--SetDockType", "true", "--transparent", "false"});
     ASSERT_TRUE(trayer.waitForStarted(10000));
     const auto stopTrayer = qScopeGuard([&] {
         trayer.kill();
@@ -71,8 +72,9 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     QStringList titles;
     for (const QAction* action : menu->actions())
         titles << (action->isSeparator() ? "-" : action->text());
-    EXPECT_EQ(titles, (QStringList{"Open Notch", "Quick Search (Ctrl Ctrl)", "Hide Notch", "-", "Settings…", "Ask by Voice",
-                          "Playground…", "Send Feedback…", "Check for Updates…", "-", "Quit Quillmere"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Open Notch", "Quick Search (Ctrl Ctrl)", "Hide Notch", "-", "Settings…", "Ask by Voice",
+                           "Playground…", "Send Feedback…", "Check for Updates…", "-", "Quit Quillmere"}));
 
     // Photograph the screen until the menu has been painted.
     const QRect area = menu->geometry();

@@ -1,8 +1,8 @@
 #include "ShellFixtures.h"
 
-#include "Shell/AppDelegate.h"
 #include "Base/Prefs.h"
 #include "Platform/Paths.h"
+#include "Shell/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 struct UrlCase {
     const char* name;
-    QStringList urls;     // "$OUT" stands for the output folder, "$ELSE" for a folder outside it
+    QStringList urls; // "$OUT" stands for the output folder, "$ELSE" for a folder outside it
     QStringList expected; // the recorded calls, with the same placeholders
     const char* logged = nullptr; // a line the dispatch must log besides "URL: ..."
 };
@@ -79,12 +79,12 @@ TEST_P(UrlCommands, DispatchByTheHostAsWritten)
 
 const QString kDefaultShots = "$OUT/quillmere-shots";
 
-INSTANTIATE_TEST_SUITE_P(Shell, UrlCommands,
+INSTANTIATE_TEST_SUITE_P(
+    Shell, UrlCommands,
     ::testing::Values(
         UrlCase{"Timer", {"quillmere://timer?minutes=2&label=Tea"}, {"timer:quillmere://timer?minutes=2&label=Tea"}},
         UrlCase{"TimerWithCapitalIsOnlyLogged", {"quillmere://Timer?minutes=2"}, {}},
-        UrlCase{"Search", {"quillmere://search"}, {"search"}},
-        UrlCase{"Listen", {"quillmere://listen"}, {"listen"}},
+        UrlCase{"Search", {"quillmere://search"}, {"search"}}, UrlCase{"Listen", {"quillmere://listen"}, {"listen"}},
         UrlCase{"OpenPage", {"quillmere://open?page=agents"}, {"open:agents"}},
         UrlCase{"OpenWithoutPageIsMusic", {"quillmere://open"}, {"open:music"}},
         UrlCase{"OpenUnknownPageIsMusic", {"quillmere://open?page=Agents"}, {"open:music"}},
@@ -96,19 +96,28 @@ INSTANTIATE_TEST_SUITE_P(Shell, UrlCommands,
         UrlCase{"DemoDefault", {"quillmere://demo"}, {"demo:list:-"}},
         UrlCase{"DemoNameAndOut", {"quillmere://demo?name=music&out=$OUT/demos.txt"}, {"demo:music:$OUT/demos.txt"}},
         UrlCase{"SnapshotRun", {"quillmere://snapshot"}, {"snapshot:" + kDefaultShots}},
-        UrlCase{"SnapshotFilmIsAlwaysMusic", {"quillmere://snapshot?film=calendar"}, {"film:" + kDefaultShots + ":music"}},
+        UrlCase{
+            "SnapshotFilmIsAlwaysMusic", {"quillmere://snapshot?film=calendar"}, {"film:" + kDefaultShots + ":music"}},
         UrlCase{"SnapshotStatesWinsOverFilm", {"quillmere://snapshot?film&states&dir=$OUT/s"}, {"states:$OUT/s"}},
         UrlCase{"TwoUrlsRunInOrder", {"quillmere://listen", "quillmere://open?page=stats"}, {"listen", "open:stats"}},
         UrlCase{"UnknownHost", {"quillmere://unknown?page=music"}, {}},
         UrlCase{"NoHost", {"quillmere:open?page=music", "quillmere:///open"}, {}},
-        UrlCase{"Malformed", {"quillmere://open?page=%zz", "not a url", "quillmere://open\n?page=agents"}, {},
-            "Cannot run the URL because it is malformed"},
-        UrlCase{"DirOutsideIsRefused", {"quillmere://notchcheck?dir=$ELSE"}, {},
-            "Cannot write to $ELSE because it is outside $OUT"},
-        UrlCase{"DotDotOutIsRefused", {"quillmere://shots?dir=$OUT/../x", "quillmere://snapshot?dir=$OUT/nope/../../x"}, {}},
+        UrlCase{"Malformed",
+                {"quillmere://open?page=%zz", "not a url", "quillmere://open\n?page=agents"},
+                {},
+                "Cannot run the URL because it is malformed"},
+        UrlCase{"DirOutsideIsRefused",
+                {"quillmere://notchcheck?dir=$ELSE"},
+                {},
+                "Cannot write to $ELSE because it is outside $OUT"},
+        UrlCase{"DotDotOutIsRefused",
+                {"quillmere://shots?dir=$OUT/../x", "quillmere://snapshot?dir=$OUT/nope/../../x"},
+                {}},
         UrlCase{"LinkOutIsRefused", {"quillmere://snapshot?states&dir=$OUT/escape/x"}, {}},
         UrlCase{"RelativeDirIsRefused", {"quillmere://shots?dir=shots"}, {}},
-        UrlCase{"DemoOutOutsideIsRefused", {"quillmere://demo?out=$ELSE/list.txt", "quillmere://demo?name=x"}, {"demo:x:-"}}),
+        UrlCase{"DemoOutOutsideIsRefused",
+                {"quillmere://demo?out=$ELSE/list.txt", "quillmere://demo?name=x"},
+                {"demo:x:-"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "Platform/Log.h"
-#include "FakeClock.h"
 #include "Platform/UserDefaults.h"
+#include "FakeClock.h"
+#include "Platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +190,8 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndLogged)
 
         QCoreApplication::processEvents();
         const QStringList lines = log.lines();
-        const qsizetype at = lines.lastIndexOf(QRegularExpression(QStringLiteral("\\[[^\\]]*\\] ") + QRegularExpression::escape(marker) + "$"));
+        const qsizetype at = lines.lastIndexOf(
+            QRegularExpression(QStringLiteral("\\[[^\\]]*\\] ") + QRegularExpression::escape(marker) + "$"));
         ASSERT_GE(at, 0);
         ASSERT_EQ(lines.size() - at - 1, 1) << "one line after the marker";
         const QRegularExpression said(QStringLiteral("^\\[[^\\]]+\\] Cannot read the preferences file ")

@@ -10,7 +10,6 @@
 
 #include <memory>
 
-
 namespace {
 
 TEST(BandQml, ViewsBindToTheToastAndTheEventHelpers)
@@ -22,8 +21,8 @@ TEST(BandQml, ViewsBindToTheToastAndTheEventHelpers)
     meeting.title = QStringLiteral("Review");
     meeting.location = QStringLiteral("Room 4");
     meeting.calendarTitle = QStringLiteral("Work");
-    engine.rootContext()->setContextProperty(
-        QStringLiteral("toast"), QVariant::fromValue(NotchToast::bluetooth("Buds", "earbuds", true, 80)));
+    engine.rootContext()->setContextProperty(QStringLiteral("toast"),
+                                             QVariant::fromValue(NotchToast::bluetooth("Buds", "earbuds", true, 80)));
     engine.rootContext()->setContextProperty(QStringLiteral("meeting"), QVariant::fromValue(meeting));
 
     QQmlComponent component(&engine);

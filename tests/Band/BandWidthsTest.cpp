@@ -19,8 +19,8 @@ TEST(BandWidths, ToastEarsFromMeasuredContent)
         NotchToast toast;
         double ear;
     } rows[] = {
-        {NotchToast::battery(5), 94},        // "Low Battery" beats "5%" + glyph
-        {NotchToast::charging(100), 82},     // "100%" + glyph beats "Charging"
+        {NotchToast::battery(5), 94}, // "Low Battery" beats "5%" + glyph
+        {NotchToast::charging(100), 82}, // "100%" + glyph beats "Charging"
         {NotchToast::bluetooth("Buds", "earbuds", true, 50), 46},
         {NotchToast::bluetooth("Buds", "earbuds", false), 101},
         {NotchToast::capsLock(false), 46},
@@ -90,10 +90,13 @@ TEST(BandWidths, SideWidthByKind)
     in.agentPhaseWord = "Reading";
 
     EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::timer, std::nullopt, measurer), 77.0); // "1:00:43"
-    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::agent, std::nullopt, measurer), BandWidths::agentEar("Reading", measurer));
+    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::agent, std::nullopt, measurer),
+              BandWidths::agentEar("Reading", measurer));
     for (NotchState::Closed kind : {NotchState::Closed::idle, NotchState::Closed::music, NotchState::Closed::event})
-        EXPECT_EQ(ClosedActivity::earWidth(in, kind, std::nullopt, measurer), std::nullopt) << NotchState::toString(kind).toStdString();
-    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::toast, NotchToast::level(LK::volume, 0, true), measurer), 84.0);
+        EXPECT_EQ(ClosedActivity::earWidth(in, kind, std::nullopt, measurer), std::nullopt)
+            << NotchState::toString(kind).toStdString();
+    EXPECT_EQ(ClosedActivity::earWidth(in, NotchState::Closed::toast, NotchToast::level(LK::volume, 0, true), measurer),
+              84.0);
 
     ClosedInputs noTimers = in;
     noTimers.timers.clear();

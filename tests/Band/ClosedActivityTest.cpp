@@ -180,8 +180,10 @@ TEST(ClosedActivityKey, LevelStepsKeepOneKeyPerKindAndOtherToastsChangeIt)
     EXPECT_EQ(key(NotchState::Closed::toast, NotchToast::level(LK::brightness, 0.3, false)), "toast-level-brightness");
 
     EXPECT_EQ(key(NotchState::Closed::toast, NotchToast::battery(10)), "toast-battery(percent: 10)");
-    EXPECT_NE(key(NotchState::Closed::toast, NotchToast::battery(10)), key(NotchState::Closed::toast, NotchToast::battery(5)));
-    EXPECT_NE(key(NotchState::Closed::toast, NotchToast::capsLock(true)), key(NotchState::Closed::toast, NotchToast::capsLock(false)));
+    EXPECT_NE(key(NotchState::Closed::toast, NotchToast::battery(10)),
+              key(NotchState::Closed::toast, NotchToast::battery(5)));
+    EXPECT_NE(key(NotchState::Closed::toast, NotchToast::capsLock(true)),
+              key(NotchState::Closed::toast, NotchToast::capsLock(false)));
 }
 
 TEST(ClosedActivityInputs, PreferencesSwitchTheirKindsOff)

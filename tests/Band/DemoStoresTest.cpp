@@ -1,8 +1,8 @@
+#include "FakeClock.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Music/DemoCover.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Timers/TimerStore.h"
-#include "FakeClock.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/Launcher.h"
 
@@ -27,7 +27,8 @@ TEST(TimerStoreTicker, CountsOnlyWhileATimerRuns)
     clock.advance(2);
     EXPECT_EQ(store.now(), started.addMSecs(2000));
     EXPECT_EQ(TimerStore::format(store.timers().first().endDate.toMSecsSinceEpoch() / 1000.0
-                                 - store.now().toMSecsSinceEpoch() / 1000.0), "0:08");
+                                 - store.now().toMSecsSinceEpoch() / 1000.0),
+              "0:08");
 
     store.cancel(store.timers().first());
     const int after = ticks.count();

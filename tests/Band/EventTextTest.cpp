@@ -1,5 +1,5 @@
-#include "Features/Calendar/CalendarItem.h"
 #include "Features/Calendar/EventText.h"
+#include "Features/Calendar/CalendarItem.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ TEST(EventText, DurationInWholeMinutesAndHours)
         double seconds;
         const char* text;
     } rows[] = {
-        {0, "0m"},         {59, "0m"},          {45 * 60, "45m"},    {59 * 60 + 59, "59m"},
-        {60 * 60, "1hr"},  {90 * 60, "1hr 30m"}, {24 * 3600, "24hr"}, {2 * 3600 + 61, "2hr 1m"},
+        {0, "0m"},        {59, "0m"},           {45 * 60, "45m"},    {59 * 60 + 59, "59m"},
+        {60 * 60, "1hr"}, {90 * 60, "1hr 30m"}, {24 * 3600, "24hr"}, {2 * 3600 + 61, "2hr 1m"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(EventText::duration(row.seconds), row.text) << row.seconds;

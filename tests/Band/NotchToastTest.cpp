@@ -28,12 +28,11 @@ std::vector<ToastCase> allCases()
         {NotchToast::bluetooth("Buds", "earbuds", true, 80), "bluetooth",
          R"(bluetooth(name: "Buds", symbol: "earbuds", connected: true, battery: 80))", 3.0, 90},
         {NotchToast::capsLock(true), "capsLock", "capsLock(on: true)", 1.4, 90},
-        {NotchToast::level(LK::volume, 0.5, false), "level", "level(kind: .volume, value: 0.5, muted: false)", 1.6,
-         64},
+        {NotchToast::level(LK::volume, 0.5, false), "level", "level(kind: .volume, value: 0.5, muted: false)", 1.6, 64},
         {NotchToast::network(true, false), "network", "network(online: true, wifi: false)", 2.6, 90},
         {NotchToast::lowPower(false), "lowPower", "lowPower(on: false)", 2.4, 90},
-        {NotchToast::display("DELL U2720Q", true), "display", R"(display(name: "DELL U2720Q", connected: true))",
-         2.8, 90},
+        {NotchToast::display("DELL U2720Q", true), "display", R"(display(name: "DELL U2720Q", connected: true))", 2.8,
+         90},
         {NotchToast::silent(true), "silent", "silent(on: true)", 1.8, 90},
         {NotchToast::capture(QUrl("file:///tmp/Shot%201.png"), false), "capture",
          R"(capture(url: "file:///tmp/Shot%201.png", video: false))", 3.2, 90},
@@ -52,7 +51,8 @@ TEST(NotchToast, EveryCaseHasItsKindDescriptionDisplayTimeAndSideWidth)
         EXPECT_DOUBLE_EQ(c.toast.defaultSideWidth(), c.sideWidth);
         EXPECT_TRUE(c.toast.isValid());
     }
-    EXPECT_EQ(NotchToast::level(LK::brightness, 0.1, true).description(), "level(kind: .brightness, value: 0.1, muted: true)");
+    EXPECT_EQ(NotchToast::level(LK::brightness, 0.1, true).description(),
+              "level(kind: .brightness, value: 0.1, muted: true)");
     EXPECT_FALSE(NotchToast().isValid());
     EXPECT_EQ(NotchToast().kind(), QString());
 }
@@ -86,12 +86,10 @@ TEST(NotchToast, EqualityFollowsEveryPayloadField)
          NotchToast::bluetooth("Pad", "keyboard", true, 40), false},
         {"bluetooth both absent", NotchToast::bluetooth("Pad", "keyboard", false),
          NotchToast::bluetooth("Pad", "keyboard", false), true},
-        {"bluetooth symbol", NotchToast::bluetooth("Pad", "keyboard", true), NotchToast::bluetooth("Pad", "mouse", true),
-         false},
-        {"level kind", NotchToast::level(LK::volume, 0.5, false), NotchToast::level(LK::brightness, 0.5, false),
-         false},
-        {"level value", NotchToast::level(LK::volume, 0.5, false), NotchToast::level(LK::volume, 0.5625, false),
-         false},
+        {"bluetooth symbol", NotchToast::bluetooth("Pad", "keyboard", true),
+         NotchToast::bluetooth("Pad", "mouse", true), false},
+        {"level kind", NotchToast::level(LK::volume, 0.5, false), NotchToast::level(LK::brightness, 0.5, false), false},
+        {"level value", NotchToast::level(LK::volume, 0.5, false), NotchToast::level(LK::volume, 0.5625, false), false},
         {"level values a rounding apart", NotchToast::level(LK::volume, 0.1, false),
          NotchToast::level(LK::volume, 0.1 + 1e-16, false), false},
         {"level muted", NotchToast::level(LK::volume, 0.5, false), NotchToast::level(LK::volume, 0.5, true), false},

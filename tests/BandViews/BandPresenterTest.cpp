@@ -20,7 +20,8 @@ QStringList describe(const QList<BandPiece>& pieces)
             text += p.text;
         else if (p.kind == QLatin1String("symbol"))
             text += p.symbol;
-        else if (p.kind == QLatin1String("battery") || p.kind == QLatin1String("levelBar") || p.kind == QLatin1String("ring"))
+        else if (p.kind == QLatin1String("battery") || p.kind == QLatin1String("levelBar")
+                 || p.kind == QLatin1String("ring"))
             text += QString::number(p.level);
         out.append(text + QLatin1Char('/') + p.tone);
     }
@@ -55,11 +56,16 @@ TEST(BandPresenter, ToastFaceForEveryCase)
         QStringList trailing;
         double spacing;
     } cases[] = {
-        {NotchToast::battery(7), {"label:Low Battery/white"}, {"label:7%/N.destructive", "battery:0.07/N.destructive"}, 6},
+        {NotchToast::battery(7),
+         {"label:Low Battery/white"},
+         {"label:7%/N.destructive", "battery:0.07/N.destructive"},
+         6},
         {NotchToast::charging(64), {"label:Charging/white"}, {"label:64%/N.join", "battery:0.64/N.join"}, 6},
         {NotchToast::bluetooth("Buds", "airpodspro", true, 80), {"symbol:airpodspro/white"}, {"ring:0.8/white"}, 0},
-        {NotchToast::bluetooth("Buds", "airpodspro", false, 80), {"symbol:airpodspro/N.muted"},
-         {"label:Disconnected/N.muted"}, 0},
+        {NotchToast::bluetooth("Buds", "airpodspro", false, 80),
+         {"symbol:airpodspro/N.muted"},
+         {"label:Disconnected/N.muted"},
+         0},
         {NotchToast::capsLock(true), {"symbol:capslock.fill/N.join"}, {"label:On/N.join"}, 0},
         {NotchToast::capsLock(false), {"symbol:capslock/N.muted"}, {"label:Off/N.muted"}, 0},
         {NotchToast::level(Level::volume, 0.5, false), {"symbol:speaker.wave.2.fill/white"}, {"levelBar:0.5/white"}, 0},
@@ -70,13 +76,20 @@ TEST(BandPresenter, ToastFaceForEveryCase)
         {NotchToast::lowPower(true), {"label:Low Power/white"}, {"label:On/Accent.attention"}, 6},
         {NotchToast::lowPower(false), {"label:Low Power/white"}, {"label:Off/N.muted"}, 6},
         {NotchToast::display("Studio", true), {"symbol:display/white"}, {"label:Studio/white"}, 0},
-        {NotchToast::display("Studio", false), {"symbol:display.trianglebadge.exclamationmark/N.muted"},
-         {"label:Disconnected/N.muted"}, 0},
+        {NotchToast::display("Studio", false),
+         {"symbol:display.trianglebadge.exclamationmark/N.muted"},
+         {"label:Disconnected/N.muted"},
+         0},
         {NotchToast::silent(true), {"symbol:bell.slash.fill/N.destructive"}, {"label:Silent/N.destructive"}, 0},
         {NotchToast::silent(false), {"symbol:bell.fill/white"}, {"label:Sound On/white"}, 0},
-        {NotchToast::capture(shot, true), {"symbol:record.circle.fill/N.destructive"},
-         {"label:Saved/N.muted", "capture:/white"}, 8},
-        {NotchToast::capture(shot, false), {"symbol:camera.viewfinder/white"}, {"label:Saved/N.muted", "capture:/white"}, 8},
+        {NotchToast::capture(shot, true),
+         {"symbol:record.circle.fill/N.destructive"},
+         {"label:Saved/N.muted", "capture:/white"},
+         8},
+        {NotchToast::capture(shot, false),
+         {"symbol:camera.viewfinder/white"},
+         {"label:Saved/N.muted", "capture:/white"},
+         8},
         {NotchToast::unlocked(), {"unlock:/white"}, {"label:Unlocked/N.muted"}, 0},
         {NotchToast::fullyCharged(), {"label:Charged/white"}, {"label:100%/N.join", "battery:1/N.join"}, 6},
         {NotchToast(), {}, {}, 0},
@@ -101,13 +114,15 @@ TEST(BandPresenter, ToastDetails)
     EXPECT_EQ(eighty.toolTip, "Buds: 80%");
 
     // Names are cut at the side width less 14, never below 0.
-    EXPECT_EQ(BandPresenter::toastFace(NotchToast::display("A long name", true), false, 150).trailing.at(0).maxWidth, 136);
+    EXPECT_EQ(BandPresenter::toastFace(NotchToast::display("A long name", true), false, 150).trailing.at(0).maxWidth,
+              136);
     EXPECT_EQ(BandPresenter::toastFace(NotchToast::bluetooth("B", "x", false), false, 10).trailing.at(0).maxWidth, 0);
 
     // Effects: replace for caps lock and levels, bounce for silent, variable colour only while online.
     EXPECT_EQ(BandPresenter::toastFace(NotchToast::capsLock(true), false, 60).leading.at(0).effect, "replace");
     EXPECT_EQ(BandPresenter::toastFace(NotchToast::silent(true), false, 60).leading.at(0).effect, "bounce");
-    EXPECT_EQ(BandPresenter::toastFace(NotchToast::network(true, true), false, 60).leading.at(0).effect, "variableColor");
+    EXPECT_EQ(BandPresenter::toastFace(NotchToast::network(true, true), false, 60).leading.at(0).effect,
+              "variableColor");
     EXPECT_EQ(BandPresenter::toastFace(NotchToast::network(false, true), false, 60).leading.at(0).effect, "");
 
     // The panel style moves a level toast into the row under the band.
@@ -127,7 +142,8 @@ TEST(BandPresenter, BandKeyKeepsLevelStepsAndReplacesOtherToasts)
     EXPECT_EQ(BandPresenter::bandKey("toast", none), "toast-");
     EXPECT_EQ(BandPresenter::bandKey("toast", NotchToast::level(Level::volume, 0.2, false)),
               BandPresenter::bandKey("toast", NotchToast::level(Level::volume, 0.9, true)));
-    EXPECT_EQ(BandPresenter::bandKey("toast", NotchToast::level(Level::brightness, 0.2, false)), "toast-level-brightness");
+    EXPECT_EQ(BandPresenter::bandKey("toast", NotchToast::level(Level::brightness, 0.2, false)),
+              "toast-level-brightness");
     EXPECT_NE(BandPresenter::bandKey("toast", NotchToast::battery(10)),
               BandPresenter::bandKey("toast", NotchToast::battery(5)));
 }
@@ -136,7 +152,9 @@ TEST(BandPresenter, SoonestTimerAndItsFace)
 {
     Testing::FakeClock clock;
     const QDateTime now = clock.now();
-    auto running = [&](double left, double total = 60) { return CountdownTimer{now.addMSecs(qint64(left * 1000)), {}, total}; };
+    auto running = [&](double left, double total = 60) {
+        return CountdownTimer{now.addMSecs(qint64(left * 1000)), {}, total};
+    };
     auto paused = [&](double left, double total = 60) { return CountdownTimer{now.addSecs(999), left, total}; };
 
     const struct {

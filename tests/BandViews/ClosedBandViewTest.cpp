@@ -1,24 +1,23 @@
-#include "Features/Agents/AgentStore.h"
 #include "Base/NotchToast.h"
-#include "Notch/BandWidths.h"
-#include "Features/Calendar/CalendarItem.h"
 #include "FakeClock.h"
+#include "FakeSoundPlayer.h"
+#include "Features/Agents/AgentStore.h"
+#include "Features/Calendar/CalendarItem.h"
+#include "Notch/BandWidths.h"
 #include "Platform/TextMeasurer.h"
 #include "TempPrefs.h"
-#include "FakeSoundPlayer.h"
 #include "VideoFixture.h"
 #include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 #include <QMetaMethod>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-
 
 namespace {
 
@@ -26,7 +25,7 @@ using Testing::AnimationStepper;
 
 // The closed band's views, in a window as wide as the band (pictures under shots/band).
 struct BandHarness : Testing::ViewHarness {
-    explicit BandHarness(QSize size = {420, 140}) : Testing::ViewHarness(size, QStringLiteral("band")) {}
+    explicit BandHarness(QSize size = {420, 140}) : Testing::ViewHarness(size, QStringLiteral("band")) { }
 };
 
 const Platform::QtTextMeasurer kMeasurer;
@@ -40,8 +39,11 @@ const QColor kMuted(122, 122, 122); // white at 0.48 over black
 // A closed band of the given style; the default cut-out is 185 × 32.
 QVariantMap band(const QString& closed, bool notch, const QVariantMap& more = {})
 {
-    QVariantMap properties{{"closed", closed}, {"notchStyle", notch}, {"baseWidth", notch ? 185 : 120},
-                           {"baseHeight", 32}, {"earWidth", 90}};
+    QVariantMap properties{{"closed", closed},
+                           {"notchStyle", notch},
+                           {"baseWidth", notch ? 185 : 120},
+                           {"baseHeight", 32},
+                           {"earWidth", 90}};
     for (auto it = more.cbegin(); it != more.cend(); ++it)
         properties.insert(it.key(), it.value());
     return properties;
@@ -111,8 +113,10 @@ TEST(ClosedBandView, NotchRowKeepsTheGapOverTheCutout)
     for (const auto& c : cases) {
         BandHarness view({460, 100});
         QQuickItem* root = view.loadType("ClosedActivityView",
-                                     band("toast", true, {{"earWidth", c.ear}, {"hovering", c.hovering},
-                                                          {"toast", QVariant::fromValue(NotchToast::silent(true))}}));
+                                         band("toast", true,
+                                              {{"earWidth", c.ear},
+                                               {"hovering", c.hovering},
+                                               {"toast", QVariant::fromValue(NotchToast::silent(true))}}));
         ASSERT_TRUE(root) << view.errors().toStdString();
         EXPECT_EQ(root->implicitWidth(), c.width) << c.ear;
         view.grab(QStringLiteral("geometry-ear%1%2").arg(c.ear).arg(c.hovering ? "-hover" : ""));
@@ -130,10 +134,12 @@ TEST(ClosedBandView, LevelToastInBothHudStyles)
     for (const bool panel : {false, true}) {
         AnimationStepper stepper;
         BandHarness view;
-        QQuickItem* root = view.loadType(
-            "ClosedActivityView",
-            band("toast", true, {{"hudPanel", panel}, {"earWidth", 84},
-                                 {"toast", QVariant::fromValue(NotchToast::level(Level::volume, 0.8, true))}}));
+        QQuickItem* root =
+            view.loadType("ClosedActivityView",
+                          band("toast", true,
+                               {{"hudPanel", panel},
+                                {"earWidth", 84},
+                                {"toast", QVariant::fromValue(NotchToast::level(Level::volume, 0.8, true))}}));
         ASSERT_TRUE(root) << view.errors().toStdString();
         stepper.step(0.02);
         const QImage image = view.grab(panel ? "toast-level-panel" : "toast-level-muted");
@@ -158,8 +164,9 @@ TEST(ClosedBandView, SuccessiveLevelStepsKeepTheBandOthersReplaceIt)
 {
     AnimationStepper stepper;
     BandHarness view;
-    QQuickItem* root = view.loadType("ClosedActivityView",
-                                 band("toast", true, {{"toast", QVariant::fromValue(NotchToast::level(Level::volume, 0.2, false))}}));
+    QQuickItem* root = view.loadType(
+        "ClosedActivityView",
+        band("toast", true, {{"toast", QVariant::fromValue(NotchToast::level(Level::volume, 0.2, false))}}));
     ASSERT_TRUE(root) << view.errors().toStdString();
     QQuickItem* first = view.find("band");
     root->setProperty("toast", QVariant::fromValue(NotchToast::level(Level::volume, 0.9, false)));
@@ -222,9 +229,9 @@ TEST(ClosedBandView, LongNamesAreCutInTheMiddle)
 {
     BandHarness view({560, 100});
     const QString name = QStringLiteral("The Very Long Display Name Of The Studio");
-    QQuickItem* root = view.loadType("ClosedActivityView",
-                                 band("toast", true, {{"earWidth", 150},
-                                                      {"toast", QVariant::fromValue(NotchToast::display(name, true))}}));
+    QQuickItem* root = view.loadType(
+        "ClosedActivityView",
+        band("toast", true, {{"earWidth", 150}, {"toast", QVariant::fromValue(NotchToast::display(name, true))}}));
     ASSERT_TRUE(root) << view.errors().toStdString();
     view.grab("toast-display-long");
     QQuickItem* label = view.textItem(name);
@@ -268,9 +275,10 @@ TEST(ClosedBandView, Timers)
             AnimationStepper stepper;
             BandHarness view;
             view.provide<Platform::Clock>(clock);
-            QQuickItem* root = view.loadType("ClosedActivityView",
-                                         band("timer", notch, {{"earWidth", 62}, {"timers", c.timers},
-                                                               {"timerRinging", c.ringing}, {"timerNow", now}}));
+            QQuickItem* root = view.loadType(
+                "ClosedActivityView",
+                band("timer", notch,
+                     {{"earWidth", 62}, {"timers", c.timers}, {"timerRinging", c.ringing}, {"timerNow", now}}));
             ASSERT_TRUE(root) << view.errors().toStdString();
             const QImage image = view.grab(QStringLiteral("timer-%1-%2").arg(c.name, styleName(notch)));
             EXPECT_EQ(view.texts(), c.texts);
@@ -332,17 +340,20 @@ TEST(ClosedBandView, CaptureToastShowsThePicture)
         BandHarness view;
         QQuickItem* root = view.loadType(
             "ClosedActivityView",
-            band("toast", true, {{"toast", QVariant::fromValue(toast)}, {"earWidth", BandWidths::toastEar(toast, kMeasurer)}}));
+            band("toast", true,
+                 {{"toast", QVariant::fromValue(toast)}, {"earWidth", BandWidths::toastEar(toast, kMeasurer)}}));
         ASSERT_TRUE(root) << view.errors().toStdString();
         QQuickItem* thumb = view.find("captureThumb");
         ASSERT_TRUE(thumb);
         EXPECT_EQ(thumb->width(), 36);
         EXPECT_EQ(thumb->height(), 24);
         // The picture is read on a worker thread; its fade-in then runs on animation time.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            stepper.step(0.016);
-            return view.shows(view.grab(), thumb, c.colour, 30);
-        }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                stepper.step(0.016);
+                return view.shows(view.grab(), thumb, c.colour, 30);
+            },
+            10000));
         stepper.step(0.4);
         const QImage image = view.grab(QStringLiteral("toast-capture-%1").arg(c.name));
         // The picture fills the middle; the chip colour is gone.
@@ -375,8 +386,8 @@ TEST(ClosedBandView, MusicWithAndWithoutArtwork)
             SCOPED_TRACE(c.name);
             AnimationStepper stepper;
             BandHarness view;
-            QVariantMap more{{"mediaKind", c.kind}, {"playing", true}, {"audioLive", true},
-                             {"audioLevels", QVariantList{0.0, 0.5, 1.0, 0.0, 0.0, 0.0}},
+            QVariantMap more{{"mediaKind", c.kind}, {"playing", true},
+                             {"audioLive", true},   {"audioLevels", QVariantList{0.0, 0.5, 1.0, 0.0, 0.0, 0.0}},
                              {"tintEnabled", true}, {"musicTint", QColor(255, 200, 0)}};
             if (c.artwork.isValid())
                 more.insert("artwork", c.artwork);
@@ -392,7 +403,8 @@ TEST(ClosedBandView, MusicWithAndWithoutArtwork)
             // Away from the placeholder's note symbol.
             const QColor centre = view.pixel(image, tile, {4, tile->height() / 2});
             if (c.artwork.isValid())
-                EXPECT_TRUE(Testing::near(centre, c.artwork.value<QImage>().pixelColor(0, 0), 8)) << centre.name().toStdString();
+                EXPECT_TRUE(Testing::near(centre, c.artwork.value<QImage>().pixelColor(0, 0), 8))
+                    << centre.name().toStdString();
             else
                 EXPECT_TRUE(Testing::near(centre, QColor(20, 20, 20), 8)) << centre.name().toStdString();
             // The bars take the music tint.
@@ -435,10 +447,12 @@ TEST(ClosedBandView, EventGlance)
             SCOPED_TRACE(link ? "link" : "no link");
             AnimationStepper stepper;
             BandHarness view({520, 140});
-            QQuickItem* root = view.loadType(
-                "ClosedActivityView",
-                band("event", notch, {{"hasEvent", true}, {"now", now}, {"width", 440},
-                                      {"event", QVariant::fromValue(meeting(now.addSecs(61), link))}}));
+            QQuickItem* root = view.loadType("ClosedActivityView",
+                                             band("event", notch,
+                                                  {{"hasEvent", true},
+                                                   {"now", now},
+                                                   {"width", 440},
+                                                   {"event", QVariant::fromValue(meeting(now.addSecs(61), link))}}));
             ASSERT_TRUE(root) << view.errors().toStdString();
             stepper.step(0.02);
             const QImage image = view.grab(QStringLiteral("event-%1-%2").arg(link ? "link" : "room", styleName(notch)));
@@ -503,8 +517,9 @@ TEST(BandIndicators, EqualizerModes)
         AnimationStepper stepper(&clock);
         BandHarness view({60, 40});
         view.provide<Platform::Clock>(clock);
-        QQuickItem* bars = view.loadType("EqualizerBars", {{"levels", levels}, {"playing", c.playing}, {"live", c.live},
-                                                       {"reduceMotion", c.reduceMotion}});
+        QQuickItem* bars = view.loadType(
+            "EqualizerBars",
+            {{"levels", levels}, {"playing", c.playing}, {"live", c.live}, {"reduceMotion", c.reduceMotion}});
         ASSERT_TRUE(bars) << view.errors().toStdString();
         EXPECT_EQ(bars->size(), QSizeF(17, 16));
         auto heights = [&] {
@@ -536,7 +551,8 @@ TEST(BandIndicators, ToastGlyphs)
     } batteries[] = {{0.07, false, 4}, {0.5, true, 12.5}, {1.2, false, 25}};
     for (const auto& c : batteries) {
         BandHarness view({60, 30});
-        QQuickItem* glyph = view.loadType("BatteryGlyph", {{"level", c.level}, {"charging", c.charging}, {"color", QColor(Qt::red)}});
+        QQuickItem* glyph =
+            view.loadType("BatteryGlyph", {{"level", c.level}, {"charging", c.charging}, {"color", QColor(Qt::red)}});
         ASSERT_TRUE(glyph) << view.errors().toStdString();
         EXPECT_EQ(glyph->width(), 28.5);
         EXPECT_EQ(view.find("charge")->width(), c.fill);
@@ -602,9 +618,10 @@ TEST(ClosedBandView, AgentWaitingAndWorking)
             AnimationStepper stepper;
             BandHarness view({460, 100});
             view.provide<Platform::Clock>(clock);
-            QQuickItem* root = view.loadType("ClosedActivityView",
-                                         band("agent", notch, {{"earWidth", 120}, {"agents", QVariant::fromValue(&agents)},
-                                                               {"width", notch ? 437 : 376}}));
+            QQuickItem* root = view.loadType(
+                "ClosedActivityView",
+                band("agent", notch,
+                     {{"earWidth", 120}, {"agents", QVariant::fromValue(&agents)}, {"width", notch ? 437 : 376}}));
             ASSERT_TRUE(root) << view.errors().toStdString();
             QQuickItem* glance = view.find("agentGlance");
             ASSERT_TRUE(glance);

@@ -1,6 +1,6 @@
-#include "Platform/Log.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Platform/Launcher.h"
+#include "Platform/Log.h"
 
 #include "FakeClock.h"
 #include "XdgFixture.h"
@@ -86,10 +86,12 @@ struct Fixture {
     // The log's list of lines is filled on the next turn of the event loop.
     bool logged(const QString& line)
     {
-        return QTest::qWaitFor([&] {
-            const QStringList lines = log.lines();
-            return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.endsWith(line); });
-        }, 5000);
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList lines = log.lines();
+                return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.endsWith(line); });
+            },
+            5000);
     }
 };
 

@@ -9,7 +9,7 @@
 /// Records every tap with the uptime of `clock`.
 class FakeHaptics final : public Platform::HapticsBackend {
 public:
-    explicit FakeHaptics(const Platform::Clock& clock) : m_clock(clock) {}
+    explicit FakeHaptics(const Platform::Clock& clock) : m_clock(clock) { }
 
     void perform(Platform::HapticPattern pattern) override { taps.emplace_back(pattern, m_clock.uptime()); }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 using Platform::X11Window;
 
 constexpr QRgb kBackdrop = qRgb(255, 0, 255);
@@ -55,10 +54,12 @@ TEST_F(NotchPanelX11, SitsOnTopOfEveryDesktopAndLetsClicksThrough)
     const WId id = panel->winId();
     // Openbox keeps stickiness as the all-desktops number rather than a state atom.
     const QByteArrayList wanted{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
-    const bool allStates = QTest::qWaitFor([&] {
-        const QByteArrayList states = X11Window::netWmState(id);
-        return std::all_of(wanted.begin(), wanted.end(), [&](const QByteArray& s) { return states.contains(s); });
-    }, 5000);
+    const bool allStates = QTest::qWaitFor(
+        [&] {
+            const QByteArrayList states = X11Window::netWmState(id);
+            return std::all_of(wanted.begin(), wanted.end(), [&](const QByteArray& s) { return states.contains(s); });
+        },
+        5000);
     EXPECT_TRUE(allStates) << X11Window::netWmState(id).join(' ').constData();
     EXPECT_EQ(X11Window::desktop(id), std::optional<quint32>(0xFFFFFFFF));
 
@@ -80,9 +81,11 @@ TEST_F(NotchPanelX11, StaysOverATopBar)
     const QString id = QString::number(bar.winId());
     ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),
                                 {"-id", id, "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set", "_NET_WM_WINDOW_TYPE",
-                                 "_NET_WM_WINDOW_TYPE_DOCK"}), 0);
+                                 "_NET_WM_WINDOW_TYPE_DOCK"}),
+              0);
     ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),
-                                {"-id", id, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 30, 0"}), 0);
+                                {"-id", id, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 30, 0"}),
+              0);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     const auto workArea = [] {
@@ -92,11 +95,13 @@ TEST_F(NotchPanelX11, StaysOverATopBar)
         return QString::fromLatin1(xprop.readAllStandardOutput());
     };
     // The window manager has reserved the bar's strip.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workArea().contains(QStringLiteral("= 0, 30,")); }, 5000)) << workArea().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workArea().contains(QStringLiteral("= 0, 30,")); }, 5000))
+        << workArea().toStdString();
 
     auto panel = showPanel();
     // Once the window manager has taken the panel in, the panel is where it was put.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::netWmState(panel->winId()).contains("_NET_WM_STATE_ABOVE"); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return X11Window::netWmState(panel->winId()).contains("_NET_WM_STATE_ABOVE"); }, 5000));
     EXPECT_EQ(panel->geometry(), NotchPanel::frameFor(m_screen));
 }
 
@@ -117,12 +122,15 @@ TEST_F(NotchPanelX11, SurfaceIsBlackAndTheRestShowsWhatLiesBelow)
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("notch-panel.png"));
     QImage image;
     // The compositor paints asynchronously: take screenshots until it has caught up.
-    const bool painted = QTest::qWaitFor([&] {
-        if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}) != 0)
-            return false;
-        image = QImage(shot);
-        return !image.isNull() && image.pixel(bodyCentre) == qRgb(0, 0, 0) && image.pixel(besideBody) == kBackdrop;
-    }, 10000);
+    const bool painted = QTest::qWaitFor(
+        [&] {
+            if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot})
+                != 0)
+                return false;
+            image = QImage(shot);
+            return !image.isNull() && image.pixel(bodyCentre) == qRgb(0, 0, 0) && image.pixel(besideBody) == kBackdrop;
+        },
+        10000);
     ASSERT_FALSE(image.isNull()) << "no screenshot at " << shot.toStdString();
     EXPECT_TRUE(painted);
     EXPECT_EQ(image.pixel(bodyCentre), qRgb(0, 0, 0));

@@ -15,10 +15,10 @@ TEST(NotchShapeItem, PaintsTheOutlineFromQml)
     ASSERT_TRUE(item) << view.errors().toStdString();
 
     const QImage image = view.grab();
-    EXPECT_EQ(image.pixel(150, 20), qRgb(0, 0, 0));         // the body
-    EXPECT_EQ(image.pixel(50, 30), qRgb(255, 255, 255));    // beside the flare
+    EXPECT_EQ(image.pixel(150, 20), qRgb(0, 0, 0)); // the body
+    EXPECT_EQ(image.pixel(50, 30), qRgb(255, 255, 255)); // beside the flare
     EXPECT_EQ(image.pixel(50 + 7, 39), qRgb(255, 255, 255)); // the rounded bottom-left corner
-    EXPECT_EQ(image.pixel(150, 45), qRgb(255, 255, 255));   // below the band
+    EXPECT_EQ(image.pixel(150, 45), qRgb(255, 255, 255)); // below the band
 }
 
 } // namespace

@@ -47,7 +47,7 @@ struct FlareCase {
     double expectTop, expectBottom;
 };
 
-class FlaredOutline : public ::testing::TestWithParam<FlareCase> {};
+class FlaredOutline : public ::testing::TestWithParam<FlareCase> { };
 
 TEST_P(FlaredOutline, RunsThroughTheClampedCorners)
 {
@@ -69,14 +69,13 @@ TEST_P(FlaredOutline, RunsThroughTheClampedCorners)
 
 INSTANTIATE_TEST_SUITE_P(
     NotchShape, FlaredOutline,
-    ::testing::Values(
-        FlareCase{"open", QRectF(0, 0, 630, 240), 19, 24, 19, 24},
-        FlareCase{"offset", QRectF(85, 4, 213, 35), 6, 14, 6, 14},
-        FlareCase{"justAboveTheRoundedRect", QRectF(0, 0, 200, 32), 0.6, 10, 0.6, 10},
-        FlareCase{"topHeldAtAQuarterOfTheWidth", QRectF(0, 0, 100, 80), 60, 10, 25, 10},
-        FlareCase{"bottomHeldAtHalfTheHeight", QRectF(0, 0, 300, 32), 6, 40, 6, 16},
-        FlareCase{"bottomHeldAtHalfTheBody", QRectF(0, 0, 40, 200), 10, 40, 10, 10},
-        FlareCase{"negativeBottomIsSquare", QRectF(0, 0, 200, 40), 6, -3, 6, 0}),
+    ::testing::Values(FlareCase{"open", QRectF(0, 0, 630, 240), 19, 24, 19, 24},
+                      FlareCase{"offset", QRectF(85, 4, 213, 35), 6, 14, 6, 14},
+                      FlareCase{"justAboveTheRoundedRect", QRectF(0, 0, 200, 32), 0.6, 10, 0.6, 10},
+                      FlareCase{"topHeldAtAQuarterOfTheWidth", QRectF(0, 0, 100, 80), 60, 10, 25, 10},
+                      FlareCase{"bottomHeldAtHalfTheHeight", QRectF(0, 0, 300, 32), 6, 40, 6, 16},
+                      FlareCase{"bottomHeldAtHalfTheBody", QRectF(0, 0, 40, 200), 10, 40, 10, 10},
+                      FlareCase{"negativeBottomIsSquare", QRectF(0, 0, 200, 40), 6, -3, 6, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundCase {
@@ -86,7 +85,7 @@ struct RoundCase {
     double radius; // expected corner radius after clamping
 };
 
-class RoundedOutline : public ::testing::TestWithParam<RoundCase> {};
+class RoundedOutline : public ::testing::TestWithParam<RoundCase> { };
 
 TEST_P(RoundedOutline, HasContinuousCornersOfTheClampedRadius)
 {
@@ -99,7 +98,10 @@ TEST_P(RoundedOutline, HasContinuousCornersOfTheClampedRadius)
     // Each corner's middle lies where a circle of the radius puts it: 0.29 r in from both
     // edges on the diagonal, neither cut deeper nor left squarer.
     const double in = c.radius * (1 - std::sqrt(0.5));
-    const struct { QPointF corner; QPointF inward; } corners[] = {
+    const struct {
+        QPointF corner;
+        QPointF inward;
+    } corners[] = {
         {r.topLeft(), {1, 1}}, {r.topRight(), {-1, 1}}, {r.bottomRight(), {-1, -1}}, {r.bottomLeft(), {1, -1}}};
     for (const auto& k : corners) {
         const QPointF onArc = k.corner + in * k.inward;
@@ -136,15 +138,14 @@ TEST(NotchShape, ACapsuleHasRoundEnds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NotchShape, RoundedOutline,
-    ::testing::Values(RoundCase{"pill", QRectF(0, 4, 150, 32), 0, 16, 16},
-                      RoundCase{"openPill", QRectF(85, 4, 630, 240), 0, 32, 32},
-                      RoundCase{"eventPill", QRectF(0, 4, 300, 96), 0, 20, 20},
-                      RoundCase{"flareOfHalfAPointIsNone", QRectF(0, 0, 200, 32), 0.5, 10, 10},
-                      RoundCase{"radiusHeldAtHalfTheHeight", QRectF(10, 0, 300, 40), 0, 99, 20},
-                      RoundCase{"radiusHeldAtHalfTheWidth", QRectF(0, 0, 30, 200), 0, 99, 15}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NotchShape, RoundedOutline,
+                         ::testing::Values(RoundCase{"pill", QRectF(0, 4, 150, 32), 0, 16, 16},
+                                           RoundCase{"openPill", QRectF(85, 4, 630, 240), 0, 32, 32},
+                                           RoundCase{"eventPill", QRectF(0, 4, 300, 96), 0, 20, 20},
+                                           RoundCase{"flareOfHalfAPointIsNone", QRectF(0, 0, 200, 32), 0.5, 10, 10},
+                                           RoundCase{"radiusHeldAtHalfTheHeight", QRectF(10, 0, 300, 40), 0, 99, 20},
+                                           RoundCase{"radiusHeldAtHalfTheWidth", QRectF(0, 0, 30, 200), 0, 99, 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NotchShape, ZeroRadiiGiveThePlainRectangle)
 {

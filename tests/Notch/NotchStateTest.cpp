@@ -1,5 +1,5 @@
-#include "Base/Prefs.h"
 #include "Notch/NotchState.h"
+#include "Base/Prefs.h"
 
 #include "TempPrefs.h"
 
@@ -92,7 +92,7 @@ struct ClosedCase {
     bool hudPanel = false;
 };
 
-class ClosedBand : public NotchStateTest, public ::testing::WithParamInterface<ClosedCase> {};
+class ClosedBand : public NotchStateTest, public ::testing::WithParamInterface<ClosedCase> { };
 
 TEST_P(ClosedBand, EarAndSize)
 {
@@ -112,33 +112,263 @@ TEST_P(ClosedBand, EarAndSize)
 const NotchToast kLevel = NotchToast::level(NotchToast::LevelKind::volume, 0.5, false);
 const QString kPanel = QStringLiteral("panel");
 
-INSTANTIATE_TEST_SUITE_P(
-    NotchState, ClosedBand,
-    ::testing::Values(
-        ClosedCase{"notchIdle", Style::notch, kCutout, Closed::idle, false, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 0, {197, 32}},
-        ClosedCase{"notchIdleHovered", Style::notch, kCutout, Closed::idle, true, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 0, {213, 35}},
-        ClosedCase{"pillIdle", Style::pill, kPill, Closed::idle, false, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 0, {120, 32}},
-        ClosedCase{"pillIdleHoveredLiftsTwo", Style::pill, kPill, Closed::idle, true, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 0, {136, 34}},
-        ClosedCase{"pillAgent", Style::pill, kPill, Closed::agent, false, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 110, {248, 32}},
-        ClosedCase{"pillAgentHovered", Style::pill, kPill, Closed::agent, true, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 110, {264, 35}},
-        ClosedCase{"notchAgent", Style::notch, kCutout, Closed::agent, false, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 99, {395, 32}},
-        ClosedCase{"notchMusicVideo", Style::notch, kCutout, Closed::music, false, {}, {}, QStringLiteral("video"), QStringLiteral("compact"), 52, {301, 32}},
-        ClosedCase{"pillMusicMovieHasNoBonus", Style::pill, kPill, Closed::music, false, {}, {}, QStringLiteral("movie"), QStringLiteral("compact"), 40, {150, 32}},
-        ClosedCase{"pillTimer", Style::pill, kPill, Closed::timer, false, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 40, {150, 32}},
-        ClosedCase{"notchEventAddsTheCard", Style::notch, kCutout, Closed::event, false, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 70, {337, 92}},
-        ClosedCase{"pillEventHovered", Style::pill, kPill, Closed::event, true, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 70, {376, 95}},
-        ClosedCase{"notchLevelPanel", Style::notch, kCutout, Closed::toast, false, kLevel, {}, QStringLiteral("music"), kPanel, 64, {472, 80}, true},
-        ClosedCase{"pillLevelPanelHovered", Style::pill, kPill, Closed::toast, true, kLevel, {}, QStringLiteral("music"), kPanel, 64, {476, 83}, true},
-        ClosedCase{"notchLevelCompact", Style::notch, kCutout, Closed::toast, false, kLevel, {}, QStringLiteral("music"), QStringLiteral("Panel"), 64, {325, 32}},
-        ClosedCase{"batteryToastNotPanel", Style::notch, kCutout, Closed::toast, false, NotchToast::battery(12), {}, QStringLiteral("music"), kPanel, 56, {309, 32}},
-        ClosedCase{"pillUnlocked", Style::pill, kPill, Closed::toast, false, NotchToast::unlocked(), {}, QStringLiteral("music"), QStringLiteral("compact"), 76, {180, 32}},
-        ClosedCase{"pillOtherToast", Style::pill, kPill, Closed::toast, false, NotchToast::capsLock(true), {}, QStringLiteral("music"), QStringLiteral("compact"), 90, {208, 32}},
-        ClosedCase{"toastKindMissing", Style::notch, kCutout, Closed::toast, false, {}, {}, QStringLiteral("music"), QStringLiteral("compact"), 90, {377, 32}},
-        ClosedCase{"overrideIgnoredForMusic", Style::notch, kCutout, Closed::music, false, {}, 55.0, QStringLiteral("music"), QStringLiteral("compact"), 42, {281, 32}},
-        ClosedCase{"overrideIgnoredForIdle", Style::notch, kCutout, Closed::idle, false, {}, 55.0, QStringLiteral("music"), QStringLiteral("compact"), 0, {197, 32}},
-        ClosedCase{"overrideUsedForTimer", Style::notch, kCutout, Closed::timer, false, {}, 55.0, QStringLiteral("music"), QStringLiteral("compact"), 55, {307, 32}},
-        ClosedCase{"overrideUsedForAgentPill", Style::pill, kPill, Closed::agent, false, {}, 20.0, QStringLiteral("music"), QStringLiteral("compact"), 20, {150, 32}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NotchState, ClosedBand,
+                         ::testing::Values(ClosedCase{"notchIdle",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::idle,
+                                                      false,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      0,
+                                                      {197, 32}},
+                                           ClosedCase{"notchIdleHovered",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::idle,
+                                                      true,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      0,
+                                                      {213, 35}},
+                                           ClosedCase{"pillIdle",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::idle,
+                                                      false,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      0,
+                                                      {120, 32}},
+                                           ClosedCase{"pillIdleHoveredLiftsTwo",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::idle,
+                                                      true,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      0,
+                                                      {136, 34}},
+                                           ClosedCase{"pillAgent",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::agent,
+                                                      false,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      110,
+                                                      {248, 32}},
+                                           ClosedCase{"pillAgentHovered",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::agent,
+                                                      true,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      110,
+                                                      {264, 35}},
+                                           ClosedCase{"notchAgent",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::agent,
+                                                      false,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      99,
+                                                      {395, 32}},
+                                           ClosedCase{"notchMusicVideo",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::music,
+                                                      false,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("video"),
+                                                      QStringLiteral("compact"),
+                                                      52,
+                                                      {301, 32}},
+                                           ClosedCase{"pillMusicMovieHasNoBonus",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::music,
+                                                      false,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("movie"),
+                                                      QStringLiteral("compact"),
+                                                      40,
+                                                      {150, 32}},
+                                           ClosedCase{"pillTimer",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::timer,
+                                                      false,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      40,
+                                                      {150, 32}},
+                                           ClosedCase{"notchEventAddsTheCard",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::event,
+                                                      false,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      70,
+                                                      {337, 92}},
+                                           ClosedCase{"pillEventHovered",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::event,
+                                                      true,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      70,
+                                                      {376, 95}},
+                                           ClosedCase{"notchLevelPanel",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::toast,
+                                                      false,
+                                                      kLevel,
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      kPanel,
+                                                      64,
+                                                      {472, 80},
+                                                      true},
+                                           ClosedCase{"pillLevelPanelHovered",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::toast,
+                                                      true,
+                                                      kLevel,
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      kPanel,
+                                                      64,
+                                                      {476, 83},
+                                                      true},
+                                           ClosedCase{"notchLevelCompact",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::toast,
+                                                      false,
+                                                      kLevel,
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("Panel"),
+                                                      64,
+                                                      {325, 32}},
+                                           ClosedCase{"batteryToastNotPanel",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::toast,
+                                                      false,
+                                                      NotchToast::battery(12),
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      kPanel,
+                                                      56,
+                                                      {309, 32}},
+                                           ClosedCase{"pillUnlocked",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::toast,
+                                                      false,
+                                                      NotchToast::unlocked(),
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      76,
+                                                      {180, 32}},
+                                           ClosedCase{"pillOtherToast",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::toast,
+                                                      false,
+                                                      NotchToast::capsLock(true),
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      90,
+                                                      {208, 32}},
+                                           ClosedCase{"toastKindMissing",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::toast,
+                                                      false,
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      90,
+                                                      {377, 32}},
+                                           ClosedCase{"overrideIgnoredForMusic",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::music,
+                                                      false,
+                                                      {},
+                                                      55.0,
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      42,
+                                                      {281, 32}},
+                                           ClosedCase{"overrideIgnoredForIdle",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::idle,
+                                                      false,
+                                                      {},
+                                                      55.0,
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      0,
+                                                      {197, 32}},
+                                           ClosedCase{"overrideUsedForTimer",
+                                                      Style::notch,
+                                                      kCutout,
+                                                      Closed::timer,
+                                                      false,
+                                                      {},
+                                                      55.0,
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      55,
+                                                      {307, 32}},
+                                           ClosedCase{"overrideUsedForAgentPill",
+                                                      Style::pill,
+                                                      kPill,
+                                                      Closed::agent,
+                                                      false,
+                                                      {},
+                                                      20.0,
+                                                      QStringLiteral("music"),
+                                                      QStringLiteral("compact"),
+                                                      20,
+                                                      {150, 32}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- open panel ------------------------------------------------------------------------------
 
@@ -152,7 +382,7 @@ struct OpenCase {
     int pageCount = 8;
 };
 
-class OpenPanel : public NotchStateTest, public ::testing::WithParamInterface<OpenCase> {};
+class OpenPanel : public NotchStateTest, public ::testing::WithParamInterface<OpenCase> { };
 
 TEST_P(OpenPanel, OpenSize)
 {
@@ -165,8 +395,17 @@ TEST_P(OpenPanel, OpenSize)
     EXPECT_EQ(s->openSize(), c.size);
 }
 
-auto presets(int n) { return [n](NotchState& s) { s.setWindowPresetCount(n); }; }
-auto searching(double height) { return [height](NotchState& s) { s.setSearching(true); s.setSearchHeight(height); }; }
+auto presets(int n)
+{
+    return [n](NotchState& s) { s.setWindowPresetCount(n); };
+}
+auto searching(double height)
+{
+    return [height](NotchState& s) {
+        s.setSearching(true);
+        s.setSearchHeight(height);
+    };
+}
 const auto kLyrics = [](NotchState& s) { s.setLyricsOpen(true); };
 const auto kTimerRunning = [](NotchState& s) { s.setTimerRunning(true); };
 const auto kSnap = [](NotchState& s) { s.setSnapActive(true); };
@@ -180,7 +419,13 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"notchTallCutoutGrowsTheBody", Style::notch, {185, 44}, NotchPage::music, {488, 234}},
         OpenCase{"pillTimerRunning", Style::pill, kPill, NotchPage::timers, {392, 116}, kTimerRunning},
         OpenCase{"notchTimerRunningSixPages", Style::notch, kCutout, NotchPage::timers, {420, 116}, kTimerRunning, 6},
-        OpenCase{"notchTimerRunningEightPagesHitsTheMinimum", Style::notch, kCutout, NotchPage::timers, {441, 116}, kTimerRunning, 8},
+        OpenCase{"notchTimerRunningEightPagesHitsTheMinimum",
+                 Style::notch,
+                 kCutout,
+                 NotchPage::timers,
+                 {441, 116},
+                 kTimerRunning,
+                 8},
         OpenCase{"pillTimers", Style::pill, kPill, NotchPage::timers, {602, 219}},
         OpenCase{"windowsNoPresets", Style::pill, kPill, NotchPage::windows, {460, 196}, presets(0)},
         OpenCase{"windowsFourPresets", Style::pill, kPill, NotchPage::windows, {460, 196}, presets(4)},
@@ -196,19 +441,29 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"pillSnap", Style::pill, kPill, NotchPage::music, {652, 150}, kSnap},
         OpenCase{"notchSnap", Style::notch, kCutout, NotchPage::music, {680, 150}, kSnap},
         OpenCase{"notchSnapTallCutout", Style::notch, {185, 44}, NotchPage::music, {680, 154}, kSnap},
-        OpenCase{"searchingWinsOverSnap", Style::pill, kPill, NotchPage::music, {602, 112},
-                 [](NotchState& s) { s.setSnapActive(true); s.setSearching(true); }}),
+        OpenCase{"searchingWinsOverSnap",
+                 Style::pill,
+                 kPill,
+                 NotchPage::music,
+                 {602, 112},
+                 [](NotchState& s) {
+                     s.setSnapActive(true);
+                     s.setSearching(true);
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotchStateTest, MinBodyWidthGrowsWithThePages)
 {
-    struct Case { Style style; QSizeF base; int pages; double width; };
+    struct Case {
+        Style style;
+        QSizeF base;
+        int pages;
+        double width;
+    };
     const Case cases[] = {
-        {Style::pill, kPill, 0, 212},     // an empty list counts one page
-        {Style::pill, kPill, 1, 212},
-        {Style::notch, kCutout, 6, 381},
-        {Style::pill, kPill, 7, 224},
-        {Style::notch, kCutout, 8, 413},
+        {Style::pill, kPill, 0, 212}, // an empty list counts one page
+        {Style::pill, kPill, 1, 212}, {Style::notch, kCutout, 6, 381},
+        {Style::pill, kPill, 7, 224}, {Style::notch, kCutout, 8, 413},
     };
     for (const Case& c : cases) {
         prefs().setPages(firstPages(c.pages));
@@ -239,7 +494,13 @@ TEST_F(NotchStateTest, InsetsPerPage)
 
 TEST_F(NotchStateTest, HeaderLaysOutAroundTheCutout)
 {
-    struct Case { const char* name; Style style; QSizeF base; std::function<void(NotchState&)> setup; double gap, side, height; };
+    struct Case {
+        const char* name;
+        Style style;
+        QSizeF base;
+        std::function<void(NotchState&)> setup;
+        double gap, side, height;
+    };
     const Case cases[] = {
         {"notch630", Style::notch, {185, 38}, searching(112), 185, 188.5, 40},
         {"pill602", Style::pill, kPill, searching(112), 16, 273, 40},
@@ -313,7 +574,8 @@ TEST_F(NotchStateTest, ViewsReadTheStateByRawNames)
             property real insetTop: notch.insets(notch.page).top
             property real side: notch.bandSideWidth
         }
-    )", QUrl());
+    )",
+                      QUrl());
     std::unique_ptr<QObject> view(component.create());
     ASSERT_TRUE(view) << component.errorString().toStdString();
     EXPECT_EQ(view->property("summary").toString(), QStringLiteral("notch calendar agent"));

@@ -1,10 +1,10 @@
+#include "Notch/SwipePager.h"
 #include "Base/Prefs.h"
 #include "FakeClock.h"
 #include "FakeHaptics.h"
-#include "TempPrefs.h"
 #include "Notch/Haptics.h"
 #include "Notch/NotchState.h"
-#include "Notch/SwipePager.h"
+#include "TempPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -46,16 +46,20 @@ protected:
     QObject m_owner;
     NotchState m_state{NotchState::Style::notch, QSizeF(185, 32), 1, 0, m_prefs.prefs};
     std::vector<Animation> m_animations;
-    SwipePager m_pager{m_state, &m_owner, m_prefs.prefs, m_clock, m_feel,
-                       [this](Animation a, const std::function<void()>& change) {
-                           m_animations.push_back(a);
-                           change();
-                       }};
+    SwipePager m_pager{
+        m_state, &m_owner, m_prefs.prefs, m_clock, m_feel, [this](Animation a, const std::function<void()>& change) {
+            m_animations.push_back(a);
+            change();
+        }};
 };
 
 TEST_F(SwipePagerTest, IgnoresWheelsInertiaAndBusyNotches)
 {
-    struct Case { const char* name; std::function<void(NotchState&)> setup; ScrollInput event; };
+    struct Case {
+        const char* name;
+        std::function<void(NotchState&)> setup;
+        ScrollInput event;
+    };
     const Case cases[] = {
         {"notchedWheel", {}, {-60, 0, false, false, ScrollInput::Began}},
         {"momentum", {}, {-60, 0, true, true, ScrollInput::None}},
@@ -148,14 +152,16 @@ TEST_F(SwipePagerTest, PreferencesShapeTheGesture)
         const char* name;
         std::function<void(Prefs&)> prefs;
         NotchPage from;
-        double dx;       // per event, three events
+        double dx; // per event, three events
         NotchPage to;
         size_t taps;
     };
     const Case cases[] = {
         // A distance below 40 behaves as 40.
-        {"shortDistanceStepsAt40", [](Prefs& p) { p.setSwipeDistance(20); }, NotchPage::files, -14, NotchPage::windows, 1},
-        {"shortDistanceNotBefore40", [](Prefs& p) { p.setSwipeDistance(20); }, NotchPage::files, -13, NotchPage::files, 0},
+        {"shortDistanceStepsAt40", [](Prefs& p) { p.setSwipeDistance(20); }, NotchPage::files, -14, NotchPage::windows,
+         1},
+        {"shortDistanceNotBefore40", [](Prefs& p) { p.setSwipeDistance(20); }, NotchPage::files, -13, NotchPage::files,
+         0},
         {"reverseGoesBack", [](Prefs& p) { p.setReverseSwipe(true); }, NotchPage::files, -40, NotchPage::agents, 1},
         {"positiveGoesBack", {}, NotchPage::files, 40, NotchPage::agents, 1},
         {"hapticsOffStillPages", [](Prefs& p) { p.setHaptics(false); }, NotchPage::files, -40, NotchPage::windows, 0},
@@ -231,8 +237,9 @@ TEST_F(SwipePagerTest, AWheelPagesOncePerNotch)
     EXPECT_EQ(m_state.page(), NotchPage::calendar);
     m_pager.handleScroll(wheel(120, 0));
     EXPECT_EQ(m_state.page(), NotchPage::timers);
-    EXPECT_EQ(patterns(), (std::vector<HapticPattern>{HapticPattern::Alignment, HapticPattern::Alignment,
-                                                      HapticPattern::Alignment}));
+    EXPECT_EQ(
+        patterns(),
+        (std::vector<HapticPattern>{HapticPattern::Alignment, HapticPattern::Alignment, HapticPattern::Alignment}));
     EXPECT_EQ(m_animations, (std::vector<Animation>{Animation::Swipe, Animation::Swipe, Animation::Swipe}));
     EXPECT_EQ(m_state.swipeOffset(), 0);
 
@@ -296,7 +303,8 @@ TEST_F(SwipePagerTest, WheelEventsTranslate)
     QWheelEvent sideways(at, at, QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
     EXPECT_EQ(ScrollInput::from(sideways).wheelX, -120);
     EXPECT_TRUE(ScrollInput::from(sideways).shift);
-    QWheelEvent coasting(at, at, QPoint(-4, 0), QPoint(-30, 0), Qt::NoButton, Qt::NoModifier, Qt::ScrollMomentum, false);
+    QWheelEvent coasting(at, at, QPoint(-4, 0), QPoint(-30, 0), Qt::NoButton, Qt::NoModifier, Qt::ScrollMomentum,
+                         false);
     EXPECT_TRUE(ScrollInput::from(coasting).momentum);
 }
 

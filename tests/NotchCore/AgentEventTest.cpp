@@ -56,7 +56,11 @@ TEST(AgentEvent, MinimalEventAndNullsLeaveFieldsAbsent)
 TEST(AgentEvent, MalformedBodiesFailWithAMessage)
 {
     for (const char* body : {
-             "", "not json", "[]", "\"Stop\"", "null",
+             "",
+             "not json",
+             "[]",
+             "\"Stop\"",
+             "null",
              R"({"session_id":"a"})",
              R"({"hook_event_name":null})",
              R"({"hook_event_name":3})",
@@ -103,8 +107,10 @@ TEST(AgentEvent, ToolSummary)
         std::string summary;
     };
     const Case cases[] = {
-        {R"({"hook_event_name":"PreToolUse","tool_name":"Edit","tool_input":{"command":3,"file_path":"/p/a.txt"}})", "Edit: /p/a.txt"},
-        {R"({"hook_event_name":"PreToolUse","tool_name":"Bash","tool_input":{"description":"d","command":"ls"}})", "Bash: ls"},
+        {R"({"hook_event_name":"PreToolUse","tool_name":"Edit","tool_input":{"command":3,"file_path":"/p/a.txt"}})",
+         "Edit: /p/a.txt"},
+        {R"({"hook_event_name":"PreToolUse","tool_name":"Bash","tool_input":{"description":"d","command":"ls"}})",
+         "Bash: ls"},
         {R"({"hook_event_name":"PreToolUse","tool_name":"Grep","tool_input":{"pattern":"x","other":"y"}})", "Grep: x"},
         {R"({"hook_event_name":"PreToolUse","tool_name":"Edit","tool_input":{}})", "Edit"},
         {R"({"hook_event_name":"PreToolUse","tool_name":"Edit","tool_input":"a string"})", "Edit"},
@@ -162,16 +168,20 @@ TEST(AgentEvent, TaskChange)
         std::optional<Change> change;
     };
     const Case cases[] = {
-        {"TaskCreate", R"({"subject":"Write docs"})", R"({"task":{"id":7}})", Change{Change::Create{"7", "Write docs"}}},
-        {"TaskCreate", R"({"subject":"S"})", R"({"task":{"id":true},"id":"outer"})", Change{Change::Create{"outer", "S"}}},
+        {"TaskCreate", R"({"subject":"Write docs"})", R"({"task":{"id":7}})",
+         Change{Change::Create{"7", "Write docs"}}},
+        {"TaskCreate", R"({"subject":"S"})", R"({"task":{"id":true},"id":"outer"})",
+         Change{Change::Create{"outer", "S"}}},
         {"TaskCreate", R"({"subject":"S"})", R"({"taskId":"t-1"})", Change{Change::Create{"t-1", "S"}}},
         {"TaskCreate", R"({"subject":"S"})", R"({"task":"x"})", Change{Change::Create{std::nullopt, "S"}}},
         {"TaskCreate", R"({"subject":"S"})", nullptr, Change{Change::Create{std::nullopt, "S"}}},
         {"TaskCreate", R"({"subject":5,"description":"D"})", nullptr, Change{Change::Create{std::nullopt, "D"}}},
         {"TaskCreate", R"({"subject":5})", nullptr, std::nullopt},
         {"TaskCreate", "{}", R"({"id":1})", std::nullopt},
-        {"TaskUpdate", R"({"id":3,"status":"completed"})", nullptr, Change{Change::Update{"3", "completed", std::nullopt}}},
-        {"TaskUpdate", R"({"taskId":"a","id":"b","subject":"S","status":1})", nullptr, Change{Change::Update{"a", std::nullopt, "S"}}},
+        {"TaskUpdate", R"({"id":3,"status":"completed"})", nullptr,
+         Change{Change::Update{"3", "completed", std::nullopt}}},
+        {"TaskUpdate", R"({"taskId":"a","id":"b","subject":"S","status":1})", nullptr,
+         Change{Change::Update{"a", std::nullopt, "S"}}},
         {"TaskUpdate", R"({"taskId":2.5})", nullptr, Change{Change::Update{"2.5", std::nullopt, std::nullopt}}},
         {"TaskUpdate", R"({"status":"completed"})", nullptr, std::nullopt},
         {"TaskUpdate", R"("3")", nullptr, std::nullopt},

@@ -183,13 +183,10 @@ TEST(AiAnswerPlan, ModelsAndAttemptsInOrder)
         {"auto leaves the choice to the list", "auto", {"A", "B", "C"}, false, attempts({"A+g", "B+g", "A", "B", "C"})},
         {"blank preference", "  \t", {"A", "B"}, false, attempts({"A+g", "B+g", "A", "B"})},
         {"preference first, grounded and ungrounded", " P ", {"A"}, false, attempts({"P+g", "A+g", "P", "A"})},
-        {"preferred model also available is tried once per mode", "A", {"A", "B"}, false,
-         attempts({"A+g", "A", "B"})},
-        {"no models: the default model", "", {}, false,
-         attempts({"gemini-flash-latest+g", "gemini-flash-latest"})},
+        {"preferred model also available is tried once per mode", "A", {"A", "B"}, false, attempts({"A+g", "A", "B"})},
+        {"no models: the default model", "", {}, false, attempts({"gemini-flash-latest+g", "gemini-flash-latest"})},
         {"grounding refused earlier", "auto", {"A", "B"}, true, attempts({"A", "B"})},
-        {"seven planned, six start", "P", {"A", "B", "C", "D"}, false,
-         attempts({"P+g", "A+g", "P", "A", "B", "C"})},
+        {"seven planned, six start", "P", {"A", "B", "C", "D"}, false, attempts({"P+g", "A+g", "P", "A", "B", "C"})},
     };
     for (const Case& c : cases) {
         Drive drive;
@@ -214,26 +211,48 @@ TEST(AiAnswerPlan, RefusalsSteerTheNextAttempts)
     };
     const Case cases[] = {
         {"429 on a grounded attempt drops grounding",
-         {{"A+g", refusal(429)}, {"A", refusal(500)}, {"B", refusal(404)}}, attempts({"A+g", "A", "B"}), {}, true,
+         {{"A+g", refusal(429)}, {"A", refusal(500)}, {"B", refusal(404)}},
+         attempts({"A+g", "A", "B"}),
+         {},
+         true,
          "failed: message 429"},
         {"429 on an ungrounded attempt keeps it",
-         {{"A+g", refusal(500)}, {"B+g", refusal(500)}, {"A", refusal(429)}}, attempts({"A+g", "B+g", "A", "B"}), {},
-         false, "failed: message 429"},
+         {{"A+g", refusal(500)}, {"B+g", refusal(500)}, {"A", refusal(429)}},
+         attempts({"A+g", "B+g", "A", "B"}),
+         {},
+         false,
+         "failed: message 429"},
         {"a 404's suggested model goes first, with the same grounding",
          {{"A+g", refusal(404, "Use models/gemini-9-flash.")}, {"gemini-9-flash+g", text("Hi")}},
-         attempts({"A+g", "gemini-9-flash+g"}), {}, false, "streaming"},
+         attempts({"A+g", "gemini-9-flash+g"}),
+         {},
+         false,
+         "streaming"},
         {"a suggestion of the model just tried is skipped",
-         {{"A+g", refusal(404, "models/A is gone, see models/gemini-x")}, {"gemini-x+g", refusal(404, "models/gemini-x")}},
-         attempts({"A+g", "gemini-x+g", "B+g", "A", "B"}), {}, false, "failed: message 404"},
+         {{"A+g", refusal(404, "models/A is gone, see models/gemini-x")},
+          {"gemini-x+g", refusal(404, "models/gemini-x")}},
+         attempts({"A+g", "gemini-x+g", "B+g", "A", "B"}),
+         {},
+         false,
+         "failed: message 404"},
         {"503 waits before the next attempt, 500 does not",
-         {{"A+g", refusal(503)}, {"B+g", refusal(500)}}, attempts({"A+g", "B+g", "A", "B"}), {0.4}, false,
+         {{"A+g", refusal(503)}, {"B+g", refusal(500)}},
+         attempts({"A+g", "B+g", "A", "B"}),
+         {0.4},
+         false,
          "failed: message 503"},
         {"a later refusal replaces a 404",
-         {{"A+g", refusal(404)}, {"B+g", refusal(500)}, {"A", refusal(503)}}, attempts({"A+g", "B+g", "A", "B"}),
-         {0.4}, false, "failed: message 500"},
+         {{"A+g", refusal(404)}, {"B+g", refusal(500)}, {"A", refusal(503)}},
+         attempts({"A+g", "B+g", "A", "B"}),
+         {0.4},
+         false,
+         "failed: message 500"},
         {"400 about search is retryable",
          {{"A+g", refusal(400, "Search grounding is not enabled")}, {"B+g", refusal(400, "search")}},
-         attempts({"A+g", "B+g", "A", "B"}), {}, false, "failed: message 400"},
+         attempts({"A+g", "B+g", "A", "B"}),
+         {},
+         false,
+         "failed: message 400"},
     };
     for (const Case& c : cases) {
         Drive drive;
@@ -305,10 +324,10 @@ TEST(AiAnswerRun, StreamsTheAnswerWithTheEncyclopediaSourceLastAndOnce)
     EXPECT_TRUE(drive.answer.grounded);
     EXPECT_EQ(drive.answer.text, "The sky is **blue**.");
     EXPECT_EQ(drive.answer.state, "streaming");
-    EXPECT_EQ(drive.answer.sources,
-              (std::vector<AnswerSource>{{"other.org", "https://other.org"}, nasa, kWikiSource}));
-    EXPECT_EQ(drive.log, (std::vector<std::string>{"Search: A + Google Search refused (HTTP 500): refused",
-                                                   "Search: answered with B + Google Search"}));
+    EXPECT_EQ(drive.answer.sources, (std::vector<AnswerSource>{{"other.org", "https://other.org"}, nasa, kWikiSource}));
+    EXPECT_EQ(drive.log,
+              (std::vector<std::string>{"Search: A + Google Search refused (HTTP 500): refused",
+                                        "Search: answered with B + Google Search"}));
 }
 
 TEST(AiAnswerRun, FirstTextStartsTheAnswerAfresh)
@@ -320,8 +339,9 @@ TEST(AiAnswerRun, FirstTextStartsTheAnswerAfresh)
     EXPECT_EQ(sourcesOnly.edits, (std::vector<AiAnswerRun::Edit>{AiAnswerRun::AddSource{{"a.org", "https://a.org"}}}));
 
     const auto first = run.piece(Chunk{"Hello", {}});
-    EXPECT_EQ(first.edits, (std::vector<AiAnswerRun::Edit>{AiAnswerRun::StartAnswer{true, {{"a.org", "https://a.org"}}},
-                                                           AiAnswerRun::AppendText{"Hello"}}));
+    EXPECT_EQ(first.edits,
+              (std::vector<AiAnswerRun::Edit>{AiAnswerRun::StartAnswer{true, {{"a.org", "https://a.org"}}},
+                                              AiAnswerRun::AppendText{"Hello"}}));
     const auto second = run.piece(Chunk{" world", {}});
     EXPECT_EQ(second.edits, (std::vector<AiAnswerRun::Edit>{AiAnswerRun::AppendText{" world"}}));
 
@@ -346,8 +366,8 @@ TEST(AiAnswerRun, CancelledRunWritesNothingMore)
 {
     // A newer query cancels the run while it streams: its later pieces and its end write nothing.
     Drive streaming;
-    streaming.outcomes = {{"A+g", {{Chunk{"Old ", {}}, Chunk{"answer", {{"x.org", "https://x.org"}}}}, std::nullopt,
-                                    std::nullopt}}};
+    streaming.outcomes = {
+        {"A+g", {{Chunk{"Old ", {}}, Chunk{"answer", {{"x.org", "https://x.org"}}}}, std::nullopt, std::nullopt}}};
     streaming.cancelAfterPieces = 1;
     streaming.run(setup("auto", {"A"}));
     EXPECT_FALSE(streaming.answered);

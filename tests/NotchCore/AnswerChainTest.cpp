@@ -39,9 +39,15 @@ void feed(AnswerChain& chain, SearchState& state, Providers& p)
     p.asked.push_back(ask);
     std::vector<std::string> lines;
     switch (ask) {
-    case Ask::currency: lines = chain.currency(state, p.currency); break;
-    case Ask::translation: lines = chain.translated(state, p.translation); break;
-    case Ask::dictionary: lines = chain.defined(state, p.entry); break;
+    case Ask::currency:
+        lines = chain.currency(state, p.currency);
+        break;
+    case Ask::translation:
+        lines = chain.translated(state, p.translation);
+        break;
+    case Ask::dictionary:
+        lines = chain.defined(state, p.entry);
+        break;
     case Ask::webAnswer:
         if (!p.webKeyStored)
             lines = chain.webUnavailable(state);
@@ -50,13 +56,16 @@ void feed(AnswerChain& chain, SearchState& state, Providers& p)
         else
             lines = chain.webFailed(state, std::get<WebError>(p.web).description);
         break;
-    case Ask::encyclopedia: lines = chain.encyclopedia(state, p.wiki); break;
+    case Ask::encyclopedia:
+        lines = chain.encyclopedia(state, p.wiki);
+        break;
     case Ask::ai:
         if (p.aiLeaves)
             state.answerState = *p.aiLeaves;
         lines = chain.aiFinished(state, p.aiAnswers);
         break;
-    case Ask::finished: break;
+    case Ask::finished:
+        break;
     }
     p.log.insert(p.log.end(), lines.begin(), lines.end());
 }
@@ -131,35 +140,90 @@ TEST(AnswerChain, OrderAndFirstAnswerWins)
     const std::vector<Ask> untilWeb{Ask::currency, Ask::dictionary, Ask::webAnswer};
     const std::vector<Ask> untilAi{Ask::currency, Ask::dictionary, Ask::webAnswer, Ask::encyclopedia, Ask::ai};
     const Case cases[] = {
-        {"currency answers first", "100 usd to eur", both, currency, {Ask::currency}, AnswerKind::conversion,
+        {"currency answers first",
+         "100 usd to eur",
+         both,
+         currency,
+         {Ask::currency},
+         AnswerKind::conversion,
          {AnswerPhase::done, {}}},
-        {"dictionary", "define serendipity", both, dictionary, {Ask::currency, Ask::dictionary},
-         AnswerKind::dictionary, {AnswerPhase::done, {}}},
-        {"nothing answers without keys", "who is bob", noKeys, Providers{},
-         {Ask::currency, Ask::dictionary, Ask::encyclopedia}, AnswerKind::ai,
+        {"dictionary",
+         "define serendipity",
+         both,
+         dictionary,
+         {Ask::currency, Ask::dictionary},
+         AnswerKind::dictionary,
+         {AnswerPhase::done, {}}},
+        {"nothing answers without keys",
+         "who is bob",
+         noKeys,
+         Providers{},
+         {Ask::currency, Ask::dictionary, Ask::encyclopedia},
+         AnswerKind::ai,
          AnswerState::failed(std::string(QueryPipeline::kNoQuickAnswer))},
-        {"encyclopedia without keys", "paris", noKeys, wikiOnly, {Ask::currency, Ask::dictionary, Ask::encyclopedia},
-         AnswerKind::wikipedia, {AnswerPhase::done, {}}},
+        {"encyclopedia without keys",
+         "paris",
+         noKeys,
+         wikiOnly,
+         {Ask::currency, Ask::dictionary, Ask::encyclopedia},
+         AnswerKind::wikipedia,
+         {AnswerPhase::done, {}}},
         {"web answer", "meaning of life", both, web, untilWeb, AnswerKind::web, {AnswerPhase::done, {}}},
-        {"empty web answer goes on as if not asked", "paris", {true, false}, emptyWeb,
-         {Ask::currency, Ask::dictionary, Ask::webAnswer, Ask::encyclopedia}, AnswerKind::wikipedia,
+        {"empty web answer goes on as if not asked",
+         "paris",
+         {true, false},
+         emptyWeb,
+         {Ask::currency, Ask::dictionary, Ask::webAnswer, Ask::encyclopedia},
+         AnswerKind::wikipedia,
          {AnswerPhase::done, {}}},
-        {"web error without an AI key fails with its sentence", "x", {true, false}, webDown, untilWeb, AnswerKind::ai,
+        {"web error without an AI key fails with its sentence",
+         "x",
+         {true, false},
+         webDown,
+         untilWeb,
+         AnswerKind::ai,
          AnswerState::failed("Tavily is down. Press ↩ again for Google.")},
-        {"web error with an AI key goes on", "x", both, webDownAiAnswers, untilAi, AnswerKind::ai,
+        {"web error with an AI key goes on",
+         "x",
+         both,
+         webDownAiAnswers,
+         untilAi,
+         AnswerKind::ai,
          {AnswerPhase::done, {}}},
-        {"key flag without a stored key skips the web", "x", {true, false}, noStoredKey,
-         {Ask::currency, Ask::dictionary, Ask::webAnswer, Ask::encyclopedia}, AnswerKind::ai,
+        {"key flag without a stored key skips the web",
+         "x",
+         {true, false},
+         noStoredKey,
+         {Ask::currency, Ask::dictionary, Ask::webAnswer, Ask::encyclopedia},
+         AnswerKind::ai,
          AnswerState::failed(std::string(QueryPipeline::kNoQuickAnswer))},
-        {"AI answers, the page is kept", "paris", {false, true}, aiAnswers,
-         {Ask::currency, Ask::dictionary, Ask::encyclopedia, Ask::ai}, AnswerKind::ai, {AnswerPhase::done, {}}},
-        {"AI fails, the page is shown", "paris", {false, true}, aiFailsWikiShown,
-         {Ask::currency, Ask::dictionary, Ask::encyclopedia, Ask::ai}, AnswerKind::wikipedia, {AnswerPhase::done, {}}},
-        {"AI and page both fail", "x", {false, true}, aiFailsNothing,
-         {Ask::currency, Ask::dictionary, Ask::encyclopedia, Ask::ai}, AnswerKind::ai,
+        {"AI answers, the page is kept",
+         "paris",
+         {false, true},
+         aiAnswers,
+         {Ask::currency, Ask::dictionary, Ask::encyclopedia, Ask::ai},
+         AnswerKind::ai,
+         {AnswerPhase::done, {}}},
+        {"AI fails, the page is shown",
+         "paris",
+         {false, true},
+         aiFailsWikiShown,
+         {Ask::currency, Ask::dictionary, Ask::encyclopedia, Ask::ai},
+         AnswerKind::wikipedia,
+         {AnswerPhase::done, {}}},
+        {"AI and page both fail",
+         "x",
+         {false, true},
+         aiFailsNothing,
+         {Ask::currency, Ask::dictionary, Ask::encyclopedia, Ask::ai},
+         AnswerKind::ai,
          AnswerState::failed(std::string(QueryPipeline::kNoAnswerCameBack))},
-        {"the AI's own failure sentence stays", "x", {false, true}, aiFailsWithItsOwnMessage,
-         {Ask::currency, Ask::dictionary, Ask::encyclopedia, Ask::ai}, AnswerKind::ai,
+        {"the AI's own failure sentence stays",
+         "x",
+         {false, true},
+         aiFailsWithItsOwnMessage,
+         {Ask::currency, Ask::dictionary, Ask::encyclopedia, Ask::ai},
+         AnswerKind::ai,
          AnswerState::failed("Gemini refused.")},
     };
     for (Case c : cases) {

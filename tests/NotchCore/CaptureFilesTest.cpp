@@ -1,5 +1,5 @@
-#include "NotchCore/BluetoothClass.h"
 #include "NotchCore/CaptureFiles.h"
+#include "NotchCore/BluetoothClass.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,10 @@ using namespace NotchCore;
 
 TEST(CaptureFiles, KindFromName)
 {
-    struct Case { const char* name; std::optional<CaptureKind> kind; };
+    struct Case {
+        const char* name;
+        std::optional<CaptureKind> kind;
+    };
     const Case cases[] = {
         {"Screenshot from 2026-03-02 09-00-00.png", CaptureKind::screenshot},
         {"/home/u/Pictures/Screenshots/shot.JPG", CaptureKind::screenshot},
@@ -28,10 +31,9 @@ TEST(CaptureFiles, KindFromName)
 
 TEST(CaptureFiles, IniValue)
 {
-    const char* spectacle =
-        "[General]\nlaunchAction=UseLastUsedCapturemode\n\n"
-        "[ImageSave]\n# where\nimageSaveLocation = file:///home/u/Pictures/Shots/\n"
-        "[VideoSave]\nvideoSaveLocation=file:///home/u/Videos/Casts/\nimageSaveLocation=wrong\n";
+    const char* spectacle = "[General]\nlaunchAction=UseLastUsedCapturemode\n\n"
+                            "[ImageSave]\n# where\nimageSaveLocation = file:///home/u/Pictures/Shots/\n"
+                            "[VideoSave]\nvideoSaveLocation=file:///home/u/Videos/Casts/\nimageSaveLocation=wrong\n";
     EXPECT_EQ(iniValue(spectacle, "ImageSave", "imageSaveLocation"), "file:///home/u/Pictures/Shots/");
     EXPECT_EQ(iniValue(spectacle, "VideoSave", "videoSaveLocation"), "file:///home/u/Videos/Casts/");
     EXPECT_FALSE(iniValue(spectacle, "General", "imageSaveLocation"));
@@ -53,9 +55,13 @@ TEST(BluetoothClass, MajorAndMinorFields)
 {
     // 0x240404: audio/video, wearable headset. 0x002540: peripheral, keyboard.
     // 0x002580: peripheral, pointing. 0x5a020c: phone, smartphone.
-    struct Case { std::uint32_t cod; int major; int minor; };
-    for (const Case c : {Case{0x240404, 4, 1}, Case{0x240418, 4, 6}, Case{0x002540, 5, 0x10},
-                         Case{0x002580, 5, 0x20}, Case{0x5a020c, 2, 3}, Case{0, 0, 0}}) {
+    struct Case {
+        std::uint32_t cod;
+        int major;
+        int minor;
+    };
+    for (const Case c : {Case{0x240404, 4, 1}, Case{0x240418, 4, 6}, Case{0x002540, 5, 0x10}, Case{0x002580, 5, 0x20},
+                         Case{0x5a020c, 2, 3}, Case{0, 0, 0}}) {
         const auto cls = BluetoothClass::fromClassOfDevice(c.cod);
         EXPECT_EQ(cls.major, c.major) << std::hex << c.cod;
         EXPECT_EQ(cls.minor, c.minor) << std::hex << c.cod;

@@ -10,13 +10,15 @@ TEST(CrashReport, BacktraceLines)
 {
     struct Case {
         const char* line;
-        std::optional<std::pair<std::string, std::string>> frame;  // image, symbol
+        std::optional<std::pair<std::string, std::string>> frame; // image, symbol
     };
     const Case cases[] = {
-        {"/usr/bin/quillmere(_ZN8Platform5crashEv+0x1a)[0x55d4c3a1b2c3]", {{"/usr/bin/quillmere", "_ZN8Platform5crashEv"}}},
+        {"/usr/bin/quillmere(_ZN8Platform5crashEv+0x1a)[0x55d4c3a1b2c3]",
+         {{"/usr/bin/quillmere", "_ZN8Platform5crashEv"}}},
         {"./quillmere(main+0x1a) [0x55d4c3a1b2c3]", {{"./quillmere", "main"}}},
         {"/usr/bin/quillmere(+0x1234)[0x55d4c3a1b2c3]", {{"/usr/bin/quillmere", ""}}},
-        {"/lib/x86_64-linux-gnu/libc.so.6(__libc_start_main+0x85)[0x7f00]", {{"/lib/x86_64-linux-gnu/libc.so.6", "__libc_start_main"}}},
+        {"/lib/x86_64-linux-gnu/libc.so.6(__libc_start_main+0x85)[0x7f00]",
+         {{"/lib/x86_64-linux-gnu/libc.so.6", "__libc_start_main"}}},
         {"/opt/my (app)/quillmere(main+0x10)[0x1]", {{"/opt/my (app)/quillmere", "main"}}},
         {"/usr/bin/quillmere()[0x1]", {{"/usr/bin/quillmere", ""}}},
         {"/usr/bin/quillmere [0x1]", {{"/usr/bin/quillmere", ""}}},
@@ -39,19 +41,18 @@ TEST(CrashReport, BacktraceLines)
 
 TEST(CrashReport, ReadsTheProgramsOwnFrames)
 {
-    const std::string text =
-        "Quillmere crash report\n"
-        "version: 0.3.1 (42)\n"
-        "executable: /opt/Quillmere/bin/quillmere\n"
-        "signal: 11 SIGSEGV\n"
-        "time: 1734350000\n"
-        "pid: 4242\n"
-        "backtrace:\n"
-        "/opt/Quillmere/bin/quillmere(_ZN8Platform5crashEv+0x1a)[0x55d4c3a1b2c3]\n"
-        "/opt/Quillmere/bin/quillmere(+0x99)[0x55d4c3a1b2c4]\n"
-        "/lib/x86_64-linux-gnu/libQt6Core.so.6(_ZN7QObject5eventEP6QEvent+0x1)[0x7f01]\n"
-        "quillmere(main+0x22)[0x55d4c3a1b2c5]\n"
-        "/lib/x86_64-linux-gnu/libc.so.6(__libc_start_main+0x85)[0x7f00]";
+    const std::string text = "Quillmere crash report\n"
+                             "version: 0.3.1 (42)\n"
+                             "executable: /opt/Quillmere/bin/quillmere\n"
+                             "signal: 11 SIGSEGV\n"
+                             "time: 1734350000\n"
+                             "pid: 4242\n"
+                             "backtrace:\n"
+                             "/opt/Quillmere/bin/quillmere(_ZN8Platform5crashEv+0x1a)[0x55d4c3a1b2c3]\n"
+                             "/opt/Quillmere/bin/quillmere(+0x99)[0x55d4c3a1b2c4]\n"
+                             "/lib/x86_64-linux-gnu/libQt6Core.so.6(_ZN7QObject5eventEP6QEvent+0x1)[0x7f01]\n"
+                             "quillmere(main+0x22)[0x55d4c3a1b2c5]\n"
+                             "/lib/x86_64-linux-gnu/libc.so.6(__libc_start_main+0x85)[0x7f00]";
     const auto report = parseCrashReport(text);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->version, "0.3.1 (42)");

@@ -20,10 +20,22 @@ TEST_F(Currency, ResolvesNames)
         std::optional<std::string> code;
     };
     const Case cases[] = {
-        {"dollars", "USD"},        {"$", "USD"},           {"us dollars", "USD"}, {"€", "EUR"},
-        {"pound sterling", "GBP"}, {"£", "GBP"},           {"₦", "NGN"},          {"rmb", "CNY"},
-        {"sek", "SEK"},            {"nok", "NOK"},         {"pln", "PLN"},        {"pound", std::nullopt},
-        {"pounds", std::nullopt},  {"xyz", std::nullopt},  {"", std::nullopt},    {"usdd", std::nullopt},
+        {"dollars", "USD"},
+        {"$", "USD"},
+        {"us dollars", "USD"},
+        {"€", "EUR"},
+        {"pound sterling", "GBP"},
+        {"£", "GBP"},
+        {"₦", "NGN"},
+        {"rmb", "CNY"},
+        {"sek", "SEK"},
+        {"nok", "NOK"},
+        {"pln", "PLN"},
+        {"pound", std::nullopt},
+        {"pounds", std::nullopt},
+        {"xyz", std::nullopt},
+        {"", std::nullopt},
+        {"usdd", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(currency(c.name), c.code) << c.name;

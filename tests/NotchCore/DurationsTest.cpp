@@ -87,15 +87,22 @@ TEST(Durations, ParseTable)
 TEST(Durations, SpokenTextAndPresets)
 {
     const std::pair<long long, const char*> spoken[] = {
-        {300, "5 minutes"},  {3600, "1 hour"}, {3725, "1 hour 2 minutes 5 seconds"}, {7260, "2 hours 1 minute"},
-        {45, "45 seconds"},  {1, "1 second"},  {0, "0 minutes"}, {-20, "0 minutes"}, {1650, "27 minutes 30 seconds"},
+        {300, "5 minutes"},
+        {3600, "1 hour"},
+        {3725, "1 hour 2 minutes 5 seconds"},
+        {7260, "2 hours 1 minute"},
+        {45, "45 seconds"},
+        {1, "1 second"},
+        {0, "0 minutes"},
+        {-20, "0 minutes"},
+        {1650, "27 minutes 30 seconds"},
         {86399, "23 hours 59 minutes 59 seconds"},
     };
     for (const auto& [seconds, text] : spoken)
         EXPECT_EQ(spokenText(seconds), text) << seconds;
 
     const std::tuple<int, const char*, const char*> presets[] = {
-        {1, "1m", "1 minute timer"}, {5, "5m", "5 minute timer"}, {30, "30m", "30 minute timer"},
+        {1, "1m", "1 minute timer"}, {5, "5m", "5 minute timer"},  {30, "30m", "30 minute timer"},
         {60, "1hr", "1 hour timer"}, {120, "2hr", "2 hour timer"},
     };
     for (const auto& [minutes, label, help] : presets) {
@@ -107,10 +114,13 @@ TEST(Durations, SpokenTextAndPresets)
 TEST(Durations, TypedSecondsRoundAndCap)
 {
     const std::pair<double, std::optional<int>> cases[] = {
-        {1650, 1650},       {0.5, 1},           {1.49, 1},          {2.5, 3},
-        {0.4, std::nullopt}, {0, std::nullopt},  {-30, std::nullopt}, {std::nan(""), std::nullopt},
-        {86399, 86399},     {86399.4, 86399},   {90000, 86399},     {1e300, 86399},
-        {kInf, 86399},      {-kInf, std::nullopt},
+        {1650, 1650},        {0.5, 1},
+        {1.49, 1},           {2.5, 3},
+        {0.4, std::nullopt}, {0, std::nullopt},
+        {-30, std::nullopt}, {std::nan(""), std::nullopt},
+        {86399, 86399},      {86399.4, 86399},
+        {90000, 86399},      {1e300, 86399},
+        {kInf, 86399},       {-kInf, std::nullopt},
     };
     for (const auto& [parsed, seconds] : cases)
         EXPECT_EQ(typedSeconds(parsed), seconds) << parsed;

@@ -119,13 +119,19 @@ TEST(GeminiStream, PiecesComeInOrderFromTheEventLines)
     // and a stream cut in the middle of its last event.
     const std::string body = ": keep-alive\n"
                              "event: message\n"
-                             "data:" + event("Rayleigh ") + "\r\n\r\n"
-                             "data:    " + event("scattering") + "   \n\n"
-                             "data: [1, 2]\n\n"
-                             "data: not json\n\n"
-                             "data: {\"candidates\": []}\n\n"
-                             "data: " + event("!") + "\n\n"
-                             "data: {\"candidates\": [{\"content\": {\"parts\": [{\"text\": \"lost";
+                             "data:"
+        + event("Rayleigh ")
+        + "\r\n\r\n"
+          "data:    "
+        + event("scattering")
+        + "   \n\n"
+          "data: [1, 2]\n\n"
+          "data: not json\n\n"
+          "data: {\"candidates\": []}\n\n"
+          "data: "
+        + event("!")
+        + "\n\n"
+          "data: {\"candidates\": [{\"content\": {\"parts\": [{\"text\": \"lost";
     ServerSentEvents reader;
     std::vector<Chunk> pieces;
     // Arrives in pieces of 7 bytes; the stream breaks off, so finish() is never called.
@@ -148,9 +154,10 @@ TEST(GeminiStream, ParsesTextAndGroundingSources)
             {"web": {"title": "no uri"}},
             {"retrievedContext": {"uri": "https://x.example"}}]}},
         {"content": {"parts": [{"text": "second candidate ignored"}]}}]})");
-    EXPECT_EQ(parse(piece), (Chunk{"The sky is **blue**.",
-                                   {{"nasa.gov", "https://vertexaisearch.example/r/1"},
-                                    {"www.noaa.gov", "https://www.noaa.gov/sky"}}}));
+    EXPECT_EQ(
+        parse(piece),
+        (Chunk{"The sky is **blue**.",
+               {{"nasa.gov", "https://vertexaisearch.example/r/1"}, {"www.noaa.gov", "https://www.noaa.gov/sky"}}}));
 
     for (const char* empty : {R"({})", R"({"candidates": []})", R"({"candidates": [{}]})",
                               R"({"candidates": [{"content": {"parts": "x"}}]})", R"({"candidates": "x"})",
@@ -278,14 +285,17 @@ TEST(GeminiModels, ListKeepsUsableFlashModelsBestFirst)
         {{"name", "models/gemini-3.1-flash"}, {"supportedGenerationMethods", {"generateContent", 7}}},
         {{"supportedGenerationMethods", {"generateContent"}}},
     });
-    EXPECT_EQ(readModelList(body), (std::vector<std::string>{"gemini-2.5-flash", "gemini-2.5-flash-preview-05-20",
-                                                             "gemini-2.5-flash-lite", "gemini-2.0-flash"}));
+    EXPECT_EQ(readModelList(body),
+              (std::vector<std::string>{"gemini-2.5-flash", "gemini-2.5-flash-preview-05-20", "gemini-2.5-flash-lite",
+                                        "gemini-2.0-flash"}));
 
-    EXPECT_EQ(readModelList(modelBody({modelEntry("models/gemini-flash-latest"), modelEntry("models/gemini-flash-latest"),
-                                       modelEntry("gemini-2.0-flash-exp"), modelEntry("models/gemini-2.0-flash-lite")})),
-              (std::vector<std::string>{"gemini-2.0-flash-exp", "gemini-2.0-flash-lite", "gemini-flash-latest"}));
+    EXPECT_EQ(
+        readModelList(modelBody({modelEntry("models/gemini-flash-latest"), modelEntry("models/gemini-flash-latest"),
+                                 modelEntry("gemini-2.0-flash-exp"), modelEntry("models/gemini-2.0-flash-lite")})),
+        (std::vector<std::string>{"gemini-2.0-flash-exp", "gemini-2.0-flash-lite", "gemini-flash-latest"}));
 
-    for (const char* unusable : {"", "[]", R"({"models": "x"})", R"({"models": [1]})", R"({"error": {}})", "{\"models\""})
+    for (const char* unusable :
+         {"", "[]", R"({"models": "x"})", R"({"models": [1]})", R"({"error": {}})", "{\"models\""})
         EXPECT_TRUE(readModelList(unusable).empty()) << unusable;
 }
 

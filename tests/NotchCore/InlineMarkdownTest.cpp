@@ -67,7 +67,11 @@ TEST(InlineMarkdown, RunsTable)
         {"__bold__ and _it_ and *it*", {strong("bold"), plain(" and "), em("it"), plain(" and "), em("it")}},
         {"***both***", {strongEm}},
         {"use `x = 1` here", {plain("use "), code, plain(" here")}},
-        {"`` a `tick` ``", {[] { Piece r = plain("a `tick`"); r.code = true; return r; }()}},
+        {"`` a `tick` ``", {[] {
+             Piece r = plain("a `tick`");
+             r.code = true;
+             return r;
+         }()}},
         {"~~old~~ new", {struck, plain(" new")}},
         {"# Heading\n- item one\n- item two", {plain("# Heading\n- item one\n- item two")}},
         {"two  spaces\n\nparagraph", {plain("two  spaces\n\nparagraph")}},

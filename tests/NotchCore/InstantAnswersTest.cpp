@@ -136,8 +136,7 @@ TEST(Dictionary, ChoosesRecordingAndSpellingFallbacks)
              {"phonetics": [{"text": "/y/", "audio": "https://m.example/x-us.ogg"}],
               "meanings": [{"partOfSpeech": "noun", "definitions": [{"definition": "d"}]}]}])",
          "/x/", "https://m.example/x-us.ogg", "x"},
-        {"no phonetics at all",
-         R"([{"meanings": [{"partOfSpeech": "noun", "definitions": [{"definition": "d"}]}]}])",
+        {"no phonetics at all", R"([{"meanings": [{"partOfSpeech": "noun", "definitions": [{"definition": "d"}]}]}])",
          std::nullopt, std::nullopt, "looked"},
     };
     for (const Case& c : cases) {
@@ -220,11 +219,12 @@ TEST(Encyclopedia, ReadsTheSummary)
     // No content links, an unusable thumbnail and no title: the key names and links the page.
     const auto bare = readSummary(R"({"extract": "AC/DC is a band.", "thumbnail": {"source": "file:///etc/passwd"}})",
                                   "AC/DC", "http://127.0.0.1:8765/encyclopedia");
-    EXPECT_EQ(bare, (WikiSummary{"AC/DC", std::nullopt, "AC/DC is a band.", std::nullopt,
-                                 "http://127.0.0.1:8765/encyclopedia/wiki/AC%2FDC"}));
+    EXPECT_EQ(bare,
+              (WikiSummary{"AC/DC", std::nullopt, "AC/DC is a band.", std::nullopt,
+                           "http://127.0.0.1:8765/encyclopedia/wiki/AC%2FDC"}));
 
-    const auto scripted = readSummary(
-        R"({"extract": "x.", "content_urls": {"desktop": {"page": "javascript:alert"}}})", "Key", base);
+    const auto scripted =
+        readSummary(R"({"extract": "x.", "content_urls": {"desktop": {"page": "javascript:alert"}}})", "Key", base);
     ASSERT_TRUE(scripted);
     EXPECT_EQ(scripted->page, "https://en.wikipedia.org/wiki/Key");
 
@@ -261,8 +261,7 @@ TEST(Encyclopedia, ShortensToWholeSentences)
 
     // Characters are counted, not bytes: four 90-character sentences of two-byte letters.
     const std::string accented = sentence("\xC3\xA9", 90);
-    EXPECT_EQ(shorten(accented + accented + accented + accented + accented),
-              accented + accented + accented + accented);
+    EXPECT_EQ(shorten(accented + accented + accented + accented + accented), accented + accented + accented + accented);
 
     // A decimal point ends no sentence.
     const std::string measured = repeated("y", 315) + " is 3.5 m long. More follows.";

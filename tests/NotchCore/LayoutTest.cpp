@@ -65,7 +65,8 @@ TEST(PresetLibrary, PresetsByWindowCount)
         EXPECT_EQ(ids, c.ids) << c.count;
     }
     const auto three = PresetLibrary::presets(3);
-    EXPECT_EQ(three[2], WindowPreset("3-wide", "Wide centre", {{0.25, 0, 0.5, 1}, {0, 0, 0.25, 1}, {0.75, 0, 0.25, 1}}));
+    EXPECT_EQ(three[2],
+              WindowPreset("3-wide", "Wide centre", {{0.25, 0, 0.5, 1}, {0, 0, 0.25, 1}, {0.75, 0, 0.25, 1}}));
     EXPECT_EQ(three[1].name, PresetLibrary::presets(4)[2].name);
     EXPECT_NE(three[1], PresetLibrary::presets(4)[2]);
     EXPECT_EQ(PresetLibrary::presets(1)[1].slots[0], UnitRect(0.15, 0.08, 0.7, 0.84));
@@ -115,8 +116,8 @@ TEST(UnitRect, JsonAndHashing)
     const nlohmann::json json = rect;
     EXPECT_EQ(json, nlohmann::json::parse(R"({"x":0.25,"y":0,"w":0.5,"h":1})"));
     EXPECT_EQ(json.get<UnitRect>(), rect);
-    for (const char* bad : {R"({"x":0,"y":0,"w":1})", R"({"x":0,"y":0,"w":1,"h":true})",
-                            R"({"x":0,"y":0,"w":1,"h":"1"})", "[0,0,1,1]"})
+    for (const char* bad :
+         {R"({"x":0,"y":0,"w":1})", R"({"x":0,"y":0,"w":1,"h":true})", R"({"x":0,"y":0,"w":1,"h":"1"})", "[0,0,1,1]"})
         EXPECT_THROW(nlohmann::json::parse(bad).get<UnitRect>(), nlohmann::json::exception) << bad;
 
     std::unordered_set<UnitRect> set{{0, 0, 1, 1}, {-0.0, 0, 1, 1}, UnitRect::full};

@@ -31,26 +31,22 @@ Reply ok(std::string body)
 TEST(Lyrics, ParsesLrcTimeTags)
 {
     const std::string text = "[ar:Some Artist]\n"
-                              "[ti:Some Song]\r\n"
-                              "[01:10.00]Second verse\n"
-                              "[00:12.50][01:10.00] Chorus line \t\n"
-                              "[00:20.00]\n"
-                              "  [00:30.00]indented lines have no tags\n"
-                              "[00:05:00]three parts is no time\n"
-                              "[00:40.00][unclosed tag\n"
-                              "[x:1][00:45.5]after a metadata tag\n"
-                              "[-1:00]signs are no numbers\n"
-                              "no tag at all\u2028[00:50]after a line separator\n"
-                              "[:00:55]empty pieces are dropped";
+                             "[ti:Some Song]\r\n"
+                             "[01:10.00]Second verse\n"
+                             "[00:12.50][01:10.00] Chorus line \t\n"
+                             "[00:20.00]\n"
+                             "  [00:30.00]indented lines have no tags\n"
+                             "[00:05:00]three parts is no time\n"
+                             "[00:40.00][unclosed tag\n"
+                             "[x:1][00:45.5]after a metadata tag\n"
+                             "[-1:00]signs are no numbers\n"
+                             "no tag at all\u2028[00:50]after a line separator\n"
+                             "[:00:55]empty pieces are dropped";
     const std::vector<LyricLine> expected = {
-        synced(0, 12.5, "Chorus line"),
-        synced(1, 20, "\u266A"),
-        synced(2, 40, "[unclosed tag"),
-        synced(3, 45.5, "after a metadata tag"),
-        synced(4, 50, "after a line separator"),
-        synced(5, 55, "empty pieces are dropped"),
-        synced(6, 70, "Second verse"),
-        synced(7, 70, "Chorus line"),
+        synced(0, 12.5, "Chorus line"),          synced(1, 20, "\u266A"),
+        synced(2, 40, "[unclosed tag"),          synced(3, 45.5, "after a metadata tag"),
+        synced(4, 50, "after a line separator"), synced(5, 55, "empty pieces are dropped"),
+        synced(6, 70, "Second verse"),           synced(7, 70, "Chorus line"),
     };
     EXPECT_EQ(parseLRC(text), expected) << "sorted by time, equal times in order of appearance";
     EXPECT_EQ(parseLRC(""), std::vector<LyricLine>{});
@@ -60,14 +56,15 @@ TEST(Lyrics, ParsesLrcTimeTags)
 TEST(Lyrics, PlainLinesAreTrimmedAndBlankOnesDropped)
 {
     EXPECT_EQ(plainLines("First line \r\n\r\n\t Second\u00A0\u2003\n   \nThird\u0085Fourth\u000BFifth"),
-              (std::vector<LyricLine>{plain(0, "First line"), plain(1, "Second"), plain(2, "Third"),
-                                      plain(3, "Fourth"), plain(4, "Fifth")}));
+              (std::vector<LyricLine>{plain(0, "First line"), plain(1, "Second"), plain(2, "Third"), plain(3, "Fourth"),
+                                      plain(4, "Fifth")}));
 }
 
 TEST(Lyrics, RequestsForATrack)
 {
-    EXPECT_EQ(exactQuery("Song", "Band", "Album", 213.5),
-              (QueryItems{{"track_name", "Song"}, {"artist_name", "Band"}, {"album_name", "Album"}, {"duration", "214"}}));
+    EXPECT_EQ(
+        exactQuery("Song", "Band", "Album", 213.5),
+        (QueryItems{{"track_name", "Song"}, {"artist_name", "Band"}, {"album_name", "Album"}, {"duration", "214"}}));
     EXPECT_EQ(wholeSeconds(213.4), "213");
     EXPECT_EQ(wholeSeconds(0), "0");
     EXPECT_EQ(wholeSeconds(-2.5), "-3") << "halves away from zero";
@@ -160,7 +157,8 @@ TEST(Lyrics, SearchAnswerTellsFailureFromNoLyrics)
 
 TEST(Lyrics, CurrentLineLeadsByAQuarterSecond)
 {
-    const std::vector<LyricLine> lines = {synced(0, 12.5, "a"), synced(1, 20, "b"), synced(2, 20, "c"), synced(3, 30, "d")};
+    const std::vector<LyricLine> lines = {synced(0, 12.5, "a"), synced(1, 20, "b"), synced(2, 20, "c"),
+                                          synced(3, 30, "d")};
     struct Case {
         double position;
         std::optional<std::size_t> expected;

@@ -23,8 +23,8 @@ std::vector<std::uint8_t> image(int width, int height, int padding, std::uint8_t
 TEST(MirrorMeter, LevelFromPower)
 {
     const std::pair<float, float> targets[] = {
-        {-30, 0.5f}, {-60, 0}, {-55, 0}, {-5, 1}, {0, 1}, {-160, 0},
-        {std::nanf(""), 0}, {-std::numeric_limits<float>::infinity(), 0},
+        {-30, 0.5f}, {-60, 0},  {-55, 0},           {-5, 1},
+        {0, 1},      {-160, 0}, {std::nanf(""), 0}, {-std::numeric_limits<float>::infinity(), 0},
     };
     for (const auto& [db, target] : targets)
         EXPECT_FLOAT_EQ(levelTarget(db), target) << db;
@@ -43,7 +43,7 @@ TEST(MirrorMeter, AveragePowerOfTheLoudestChannel)
 {
     std::vector<float> stereo;
     for (int i = 0; i < 4800; ++i) {
-        stereo.push_back(0.0f);                                                       // left: silent
+        stereo.push_back(0.0f); // left: silent
         stereo.push_back(float(std::sin(2 * std::numbers::pi * 440 * i / 48000.0))); // right: full-scale sine
     }
     EXPECT_NEAR(averagePowerDb(stereo, 2), -3.01f, 0.01f);
@@ -106,8 +106,8 @@ TEST(MirrorMeter, LightNeverReadsPastARowOrTheBuffer)
 TEST(MirrorMeter, LightIsMeasuredTwiceASecondAtMost)
 {
     LightThrottle throttle;
-    const std::pair<double, bool> frames[] = {{0, true}, {0.3, false}, {0.5, false}, {0.51, true}, {0.9, false},
-                                              {1.2, true}};
+    const std::pair<double, bool> frames[] = {{0, true},    {0.3, false}, {0.5, false},
+                                              {0.51, true}, {0.9, false}, {1.2, true}};
     for (const auto& [t, measured] : frames)
         EXPECT_EQ(throttle.admit(SteadyTime(t)), measured) << t;
 }
@@ -115,7 +115,7 @@ TEST(MirrorMeter, LightIsMeasuredTwiceASecondAtMost)
 TEST(MirrorMeter, Verdicts)
 {
     const std::tuple<Access, double, const char*, bool> light[] = {
-        {Access::unknown, 0.5, "—", false},     {Access::denied, 0.5, "—", false},
+        {Access::unknown, 0.5, "—", false},           {Access::denied, 0.5, "—", false},
         {Access::granted, 0.2199, "Too dark", false}, {Access::granted, 0.22, "Looks good", true},
         {Access::granted, 0.82, "Looks good", true},  {Access::granted, 0.8201, "Too bright", false},
     };

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-using NotchCore::PermissionDecision;
 using NotchCore::claudeHookOutput;
+using NotchCore::PermissionDecision;
 
 TEST(PermissionDecision, RawValuesAreExact)
 {

@@ -106,13 +106,23 @@ TEST(QueryPipeline, SubmitTable)
         std::string trimmed;
     };
     const Case cases[] = {
-        {"first Return answers in place", [] { SearchState s; s.query = " 2+2 "; return s; }(), false,
-         Submit::Action::ask, " 2+2 ", "2+2"},
+        {"first Return answers in place",
+         [] {
+             SearchState s;
+             s.query = " 2+2 ";
+             return s;
+         }(),
+         false, Submit::Action::ask, " 2+2 ", "2+2"},
         {"second Return on a done answer opens the search", doneCalc, false, Submit::Action::open, "2+2", "2+2"},
         {"second Return on a failed answer opens the search", failed, false, Submit::Action::open, "2+2", "2+2"},
         {"Return while loading asks again", loading, false, Submit::Action::ask, "2+2", "2+2"},
-        {"the floating panel always opens", [] { SearchState s; s.query = "2+2"; return s; }(), true,
-         Submit::Action::open, "2+2", "2+2"},
+        {"the floating panel always opens",
+         [] {
+             SearchState s;
+             s.query = "2+2";
+             return s;
+         }(),
+         true, Submit::Action::open, "2+2", "2+2"},
         {"blank does nothing", blank, false, Submit::Action::nothing, "   ", ""},
         {"a typed site opens at once", typedSite, false, Submit::Action::open, "example.com", "example.com"},
         {"a site under the provider's domain is asked", googleSite, false, Submit::Action::ask, "maps.google.com",

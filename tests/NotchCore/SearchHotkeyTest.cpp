@@ -50,19 +50,23 @@ TEST(SearchHotkey, DoubleControlTable)
         {"left then right Control", tap(0, 0.1) + firing(tap(0.2, 0.3, SearchHotkey::kRightControl))},
         {"with Shift held", tap(0, 0.1, 59, SearchHotkey::kShiftFlag) + tap(0.2, 0.3, 59, SearchHotkey::kShiftFlag)},
         {"with Option held", tap(0, 0.1, 59, SearchHotkey::kOptionFlag) + tap(0.2, 0.3, 59, SearchHotkey::kOptionFlag)},
-        {"with Command held", tap(0, 0.1, 59, SearchHotkey::kCommandFlag) + tap(0.2, 0.3, 59, SearchHotkey::kCommandFlag)},
-        {"Caps Lock on does not count as held", tap(0, 0.1, 59, SearchHotkey::kCapsLockFlag)
-                                                    + firing(tap(0.2, 0.3, 59, SearchHotkey::kCapsLockFlag))},
-        {"held 0.4 s, then one tap, then another",
-         tap(0, 0.4) + tap(0.5, 0.6) + firing(tap(0.7, 0.8))},
+        {"with Command held",
+         tap(0, 0.1, 59, SearchHotkey::kCommandFlag) + tap(0.2, 0.3, 59, SearchHotkey::kCommandFlag)},
+        {"Caps Lock on does not count as held",
+         tap(0, 0.1, 59, SearchHotkey::kCapsLockFlag) + firing(tap(0.2, 0.3, 59, SearchHotkey::kCapsLockFlag))},
+        {"held 0.4 s, then one tap, then another", tap(0, 0.4) + tap(0.5, 0.6) + firing(tap(0.7, 0.8))},
         {"releases 0.6 s apart", tap(0, 0.1) + firing(tap(0.6, 0.7))},
         {"releases 0.8 s apart start a new pair", tap(0, 0.1) + tap(0.8, 0.9) + firing(tap(1.0, 1.1))},
         {"Caps Lock pressed between the taps",
-         tap(0, 0.1) + std::vector<Change>{{SearchHotkey::kCapsLock, SearchHotkey::kCapsLockFlag, 0.15}} + tap(0.2, 0.3)},
+         tap(0, 0.1) + std::vector<Change>{{SearchHotkey::kCapsLock, SearchHotkey::kCapsLockFlag, 0.15}}
+             + tap(0.2, 0.3)},
         {"Function pressed between the taps",
-         tap(0, 0.1) + std::vector<Change>{{SearchHotkey::kFunction, SearchHotkey::kFunctionFlag, 0.15}} + tap(0.2, 0.3)},
+         tap(0, 0.1) + std::vector<Change>{{SearchHotkey::kFunction, SearchHotkey::kFunctionFlag, 0.15}}
+             + tap(0.2, 0.3)},
         {"Shift pressed and released between the taps",
-         tap(0, 0.1) + std::vector<Change>{{SearchHotkey::kLeftShift, SearchHotkey::kShiftFlag, 0.12}, {SearchHotkey::kLeftShift, 0, 0.14}}
+         tap(0, 0.1)
+             + std::vector<Change>{{SearchHotkey::kLeftShift, SearchHotkey::kShiftFlag, 0.12},
+                                   {SearchHotkey::kLeftShift, 0, 0.14}}
              + tap(0.2, 0.3)},
     };
     for (const Case& c : cases) {

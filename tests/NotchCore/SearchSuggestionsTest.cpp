@@ -1,5 +1,5 @@
-#include "NotchCore/QueryPipeline.h"
 #include "NotchCore/SearchSuggestions.h"
+#include "NotchCore/QueryPipeline.h"
 
 #include "SearchPrinters.h"
 
@@ -240,10 +240,19 @@ TEST(SearchSizes, HeightTable)
     };
     const Case cases[] = {
         {"field alone", {}, 112},
-        {"three suggestions", make([](SearchState& s) { s.suggestions = {"a", "b", "c"}; }), 210},
-        {"five suggestions", make([](SearchState& s) { s.suggestions = {"a", "b", "c", "d", "e"}; }), 270},
+        {"three suggestions", make([](SearchState& s) {
+             s.suggestions = {"a", "b", "c"};
+         }),
+         210},
+        {"five suggestions", make([](SearchState& s) {
+             s.suggestions = {"a", "b", "c", "d", "e"};
+         }),
+         270},
         {"seven suggestions count five", make([](SearchState& s) { s.suggestions.assign(7, "x"); }), 270},
-        {"key prompt", make([](SearchState& s) { s.answerState = {AnswerPhase::needsKey, {}}; }), 272},
+        {"key prompt", make([](SearchState& s) {
+             s.answerState = {AnswerPhase::needsKey, {}};
+         }),
+         272},
         {"web answer with sources, content 100", make([&](SearchState& s) {
              s.answerState = done;
              s.answerKind = AnswerKind::web;
@@ -280,7 +289,9 @@ TEST(SearchSizes, HeightTable)
              s.answerContentHeight = 10;
          }),
          224},
-        {"loading with nothing measured", make([](SearchState& s) { s.answerState = {AnswerPhase::loading, {}}; }),
+        {"loading with nothing measured", make([](SearchState& s) {
+             s.answerState = {AnswerPhase::loading, {}};
+         }),
          204},
         {"failed calculator answer keeps its box", make([](SearchState& s) {
              s.answerState = AnswerState::failed("x");

@@ -54,14 +54,10 @@ TEST(NotchSearchView, FieldTexts)
     const Status ask{Status::Kind::hint, "↩ Ask"};
     const Status google{Status::Kind::hint, "Ctrl↩ Google"};
     const Case cases[] = {
-        {AnswerPhase::loading, false, false, progress},
-        {AnswerPhase::streaming, true, true, progress},
-        {AnswerPhase::idle, false, false, ask},
-        {AnswerPhase::done, false, false, google},
-        {AnswerPhase::failed, false, false, google},
-        {AnswerPhase::needsKey, false, false, google},
-        {AnswerPhase::idle, false, true, {}},
-        {AnswerPhase::done, true, false, {}},
+        {AnswerPhase::loading, false, false, progress}, {AnswerPhase::streaming, true, true, progress},
+        {AnswerPhase::idle, false, false, ask},         {AnswerPhase::done, false, false, google},
+        {AnswerPhase::failed, false, false, google},    {AnswerPhase::needsKey, false, false, google},
+        {AnswerPhase::idle, false, true, {}},           {AnswerPhase::done, true, false, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(status(c.phase, c.queryEmpty, c.listening), c.expected) << toString(c.phase);
@@ -101,12 +97,16 @@ TEST(AnswerCard, HeaderTable)
         {AnswerKind::ai, AnswerPhase::loading, false, true, false, "sparkles", "AI Overview", false},
         {AnswerKind::ai, AnswerPhase::done, true, true, false, "sparkles", "AI Overview", false},
         {AnswerKind::ai, AnswerPhase::done, false, true, false, "sparkles", "AI answer · not from live search", false},
-        {AnswerKind::ai, AnswerPhase::streaming, false, true, false, "sparkles", "AI answer · not from live search", false},
+        {AnswerKind::ai, AnswerPhase::streaming, false, true, false, "sparkles", "AI answer · not from live search",
+         false},
         {AnswerKind::web, AnswerPhase::done, false, false, true, "sparkles", "AI Overview", false},
         {AnswerKind::wikipedia, AnswerPhase::done, true, false, false, "book.pages", "From Wikipedia", true},
-        {AnswerKind::wikipedia, AnswerPhase::done, true, true, false, "book.pages", "From Wikipedia · the AI couldn't answer", false},
-        {AnswerKind::wikipedia, AnswerPhase::done, true, false, true, "book.pages", "From Wikipedia · the AI couldn't answer", false},
-        {AnswerKind::dictionary, AnswerPhase::done, true, false, false, "character.book.closed.fill", "Dictionary", false},
+        {AnswerKind::wikipedia, AnswerPhase::done, true, true, false, "book.pages",
+         "From Wikipedia · the AI couldn't answer", false},
+        {AnswerKind::wikipedia, AnswerPhase::done, true, false, true, "book.pages",
+         "From Wikipedia · the AI couldn't answer", false},
+        {AnswerKind::dictionary, AnswerPhase::done, true, false, false, "character.book.closed.fill", "Dictionary",
+         false},
         {AnswerKind::calc, AnswerPhase::done, true, false, false, "plus.forwardslash.minus", "Calculator", false},
         {AnswerKind::conversion, AnswerPhase::failed, true, false, false, "arrow.left.arrow.right", "Convert", false},
         {AnswerKind::translation, AnswerPhase::done, true, false, false, "character.bubble", "Translate", false},
@@ -167,8 +167,12 @@ TEST(AnswerCard, PictureRule)
     EXPECT_EQ(AnswerCard::picture(wiki), std::nullopt);
     EXPECT_EQ(AnswerCard::pictureTarget(wiki), std::nullopt) << "the page went away before the click";
 
-    for (auto edit : {+[](SearchState& s) { s.conversion = Conversion{"a", "b", std::nullopt}; },
-                      +[](SearchState& s) { s.dictionary = DictEntry{"w", std::nullopt, std::nullopt, {}}; },
+    for (auto edit : {+[](SearchState& s) {
+                          s.conversion = Conversion{"a", "b", std::nullopt};
+                      },
+                      +[](SearchState& s) {
+                          s.dictionary = DictEntry{"w", std::nullopt, std::nullopt, {}};
+                      },
                       +[](SearchState& s) { s.answerKind = AnswerKind::translation; }}) {
         SearchState s = web;
         edit(s);
@@ -219,8 +223,8 @@ TEST(AnswerDetails, LanguageNames)
         const char* name;
     };
     const Case cases[] = {
-        {"es", "Spanish"}, {"en", "English"}, {"de", "German"}, {"ja", "Japanese"},
-        {"zh-CN", "Chinese"}, {"zh-TW", "Chinese"}, {"xx", "XX"}, {"qq", "QQ"}, {"", ""}, {"not a code", "NOT A CODE"},
+        {"es", "Spanish"},    {"en", "English"}, {"de", "German"}, {"ja", "Japanese"}, {"zh-CN", "Chinese"},
+        {"zh-TW", "Chinese"}, {"xx", "XX"},      {"qq", "QQ"},     {"", ""},           {"not a code", "NOT A CODE"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnswerDetails::languageName(c.code), c.name) << c.code;

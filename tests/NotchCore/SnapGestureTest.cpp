@@ -99,8 +99,10 @@ struct FakeDesktop : SnapWorld {
 Point zonePoint(int layout, int zone)
 {
     const auto& layouts = SnapLayouts::all();
-    const Rect tile = SnapGeometry::tiles(static_cast<int>(layouts.size()), G::kPickerWidth)[static_cast<std::size_t>(layout)];
-    const Rect r = SnapGeometry::zoneRect(layouts[static_cast<std::size_t>(layout)].zones[static_cast<std::size_t>(zone)].unit, tile);
+    const Rect tile =
+        SnapGeometry::tiles(static_cast<int>(layouts.size()), G::kPickerWidth)[static_cast<std::size_t>(layout)];
+    const Rect r = SnapGeometry::zoneRect(
+        layouts[static_cast<std::size_t>(layout)].zones[static_cast<std::size_t>(zone)].unit, tile);
     return {kPickerOrigin.x + r.x + r.width / 2, kPickerOrigin.y + r.y + r.height / 2};
 }
 

@@ -117,22 +117,14 @@ TEST(StatsText, Bytes)
         const char* text;
     };
     const Case cases[] = {
-        {250e9, false, true, "250 GB"},
-        {99.5e9, false, true, "99.5 GB"},
-        {2e12, false, true, "2.00 TB"},
-        {100.4e9, false, true, "100 GB"},
-        {0, false, true, "0.0 GB"},
-        {1500, true, false, "1 KB/s"},
-        {0, true, false, "0 KB/s"},
-        {999'999, false, false, "977 KB"},
-        {1'000'000, false, false, "1 MB"},
-        {1'500'000, true, false, "1.4 MB/s"},
-        {8e9, false, false, "7.45 GB"},
-        {16e9, false, false, "14.9 GB"},
-        {2e12, false, false, "1.82 TB"},
-        {-5, false, false, "0 KB"},
-        {std::nan(""), false, false, "0 KB"},
-        {std::numeric_limits<double>::infinity(), false, false, "0 KB"},
+        {250e9, false, true, "250 GB"},       {99.5e9, false, true, "99.5 GB"},
+        {2e12, false, true, "2.00 TB"},       {100.4e9, false, true, "100 GB"},
+        {0, false, true, "0.0 GB"},           {1500, true, false, "1 KB/s"},
+        {0, true, false, "0 KB/s"},           {999'999, false, false, "977 KB"},
+        {1'000'000, false, false, "1 MB"},    {1'500'000, true, false, "1.4 MB/s"},
+        {8e9, false, false, "7.45 GB"},       {16e9, false, false, "14.9 GB"},
+        {2e12, false, false, "1.82 TB"},      {-5, false, false, "0 KB"},
+        {std::nan(""), false, false, "0 KB"}, {std::numeric_limits<double>::infinity(), false, false, "0 KB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatsText::bytes(c.value, c.perSecond, c.disk), c.text) << c.value;
@@ -177,7 +169,7 @@ TEST(StatsPage, Tiles)
 TEST(StatsPage, ColoursPercentsAndScales)
 {
     const std::pair<double, StatsColour> colours[] = {
-        {0.5, StatsColour::join}, {0.65, StatsColour::join}, {0.70, StatsColour::timer},
+        {0.5, StatsColour::join},         {0.65, StatsColour::join},         {0.70, StatsColour::timer},
         {0.90, StatsColour::destructive}, {std::nan(""), StatsColour::join},
     };
     for (const auto& [share, colour] : colours)

@@ -18,7 +18,7 @@ struct Play {
     AlertSwitches on;
     std::vector<std::string> shown;
 
-    explicit Play(bool capsOn = false) : rules(capsOn) {}
+    explicit Play(bool capsOn = false) : rules(capsOn) { }
 
     void until(double t)
     {
@@ -194,21 +194,21 @@ TEST(SystemAlertRules, CapsLockLowPowerAndUnlock)
     play.on.unlock = false;
     play.at(6, [&](SteadyTime now) { play.rules.unlocked(now, play.on); });
     play.until(10);
-    EXPECT_EQ(play.shown, (Shown{"0.3 capsLock off", "0.9 capsLock off", "2 lowPower on", "3 lowPower on",
-                                 "4.35 unlocked"}));
+    EXPECT_EQ(play.shown,
+              (Shown{"0.3 capsLock off", "0.9 capsLock off", "2 lowPower on", "3 lowPower on", "4.35 unlocked"}));
 }
 
 TEST(SystemAlertRules, NetworkDebounce)
 {
     Play play;
     play.rules.start(SteadyTime(0), std::nullopt, {});
-    play.network(0.5, true, true);   // the first update only records
+    play.network(0.5, true, true); // the first update only records
     play.network(10, false);
-    play.network(10.5, true, true);  // back within 1.5 s: one toast, for the last state
-    play.network(11, true, false);   // Wi-Fi alone changes nothing
+    play.network(10.5, true, true); // back within 1.5 s: one toast, for the last state
+    play.network(11, true, false); // Wi-Fi alone changes nothing
     play.network(20, false);
     play.network(30, true);
-    play.on.network = false;         // read when the wait ends
+    play.on.network = false; // read when the wait ends
     play.until(40);
     EXPECT_EQ(play.shown, (Shown{"12 network online wifi", "21.5 network offline"}));
 
@@ -228,15 +228,16 @@ TEST(SystemAlertRules, Displays)
     Play play;
     play.rules.start(SteadyTime(0), std::nullopt, {"Built-in Display"});
     play.displays(1, {"Built-in Display", "DELL U2720Q"});
-    play.displays(5, {"DELL U2720Q", "Built-in Display"});       // rearranged: nothing
+    play.displays(5, {"DELL U2720Q", "Built-in Display"}); // rearranged: nothing
     play.displays(6, {"Built-in Display"});
     play.displays(8, {"Built-in Display", "DELL U2720Q", "LG"}); // two at once: the first only
     play.displays(10, {"Built-in Display", "DELL U2720Q", "LG", "DELL U2720Q"}); // a second of one name
-    play.displays(12, {"LG", "Projector"});                      // added and removed: the added one
+    play.displays(12, {"LG", "Projector"}); // added and removed: the added one
     play.until(20);
-    EXPECT_EQ(play.shown, (Shown{"1.8 display DELL U2720Q connected", "6 display DELL U2720Q disconnected",
-                                 "8.8 display DELL U2720Q connected", "10.8 display DELL U2720Q connected",
-                                 "12.8 display Projector connected"}));
+    EXPECT_EQ(play.shown,
+              (Shown{"1.8 display DELL U2720Q connected", "6 display DELL U2720Q disconnected",
+                     "8.8 display DELL U2720Q connected", "10.8 display DELL U2720Q connected",
+                     "12.8 display Projector connected"}));
 
     // Gone before its toast: only the disconnection shows.
     Play quick;
@@ -264,8 +265,8 @@ TEST(SystemAlertRules, BluetoothConnectionsAndQuietPeriod)
     const auto keyboard = device("/dev/kbd", "", std::nullopt, 0x000540);
     play.connected(0.5, buds); // before start: nothing, and not quiet-ended either
     play.rules.start(SteadyTime(1), std::nullopt, {});
-    play.connected(2, keyboard);   // already connected at launch: watched, no toast
-    play.connected(4, buds);       // exactly at the end of the quiet period: still quiet
+    play.connected(2, keyboard); // already connected at launch: watched, no toast
+    play.connected(4, buds); // exactly at the end of the quiet period: still quiet
     play.disconnected(10, keyboard);
     play.disconnected(11, device("/dev/never", "Never Seen"));
     play.connected(20, buds);
@@ -282,9 +283,9 @@ TEST(SystemAlertRules, BluetoothConnectionsAndQuietPeriod)
     play.connected(41, device("/dev/zero", "Zero", 0));
     play.connected(42, device("/dev/wild", "Wild", 120));
     play.until(50);
-    EXPECT_EQ(play.shown, (Shown{"41.2 bluetooth JBL Flip 6/hifispeaker.fill connected 55",
-                                 "42.2 bluetooth Zero/wave.3.right connected",
-                                 "43.2 bluetooth Wild/wave.3.right connected"}));
+    EXPECT_EQ(play.shown,
+              (Shown{"41.2 bluetooth JBL Flip 6/hifispeaker.fill connected 55",
+                     "42.2 bluetooth Zero/wave.3.right connected", "43.2 bluetooth Wild/wave.3.right connected"}));
 
     // Gone within 1.2 s: the disconnection alone; a disconnection never has a charge.
     play.shown.clear();
@@ -343,9 +344,9 @@ TEST(BluetoothLook, DevicesWithoutAClassAndNames)
 {
     // Low Energy devices report an icon but no class.
     const std::pair<const char*, const char*> icons[] = {
-        {"input-mouse", "computermouse"}, {"input-keyboard", "keyboard"}, {"audio-headset", "headphones"},
-        {"audio-headphones", "headphones"}, {"audio-card", "earbuds"},   {"phone", "iphone"},
-        {"input-gaming", "gamecontroller"}, {"", "wave.3.right"},        {"camera-video", "wave.3.right"},
+        {"input-mouse", "computermouse"},   {"input-keyboard", "keyboard"}, {"audio-headset", "headphones"},
+        {"audio-headphones", "headphones"}, {"audio-card", "earbuds"},      {"phone", "iphone"},
+        {"input-gaming", "gamecontroller"}, {"", "wave.3.right"},           {"camera-video", "wave.3.right"},
     };
     for (const auto& [icon, symbol] : icons) {
         BluetoothDeviceInfo d;

@@ -37,11 +37,12 @@ TEST(TavilyRequest, HasExactlyTheFiveMembersAndTheKeyOnlyInItsHeader)
     EXPECT_EQ(request.timeoutSeconds, 20);
 
     const auto body = nlohmann::json::parse(request.body);
-    EXPECT_EQ(body, nlohmann::json({{"query", "how tall is \"K2\"?"},
-                                    {"search_depth", "basic"},
-                                    {"include_answer", "advanced"},
-                                    {"include_images", true},
-                                    {"max_results", 5}}));
+    EXPECT_EQ(body,
+              nlohmann::json({{"query", "how tall is \"K2\"?"},
+                              {"search_depth", "basic"},
+                              {"include_answer", "advanced"},
+                              {"include_images", true},
+                              {"max_results", 5}}));
     EXPECT_TRUE(body["include_images"].is_boolean());
     EXPECT_TRUE(body["max_results"].is_number_integer());
     EXPECT_EQ(request.body.find(kKey), std::string::npos);
@@ -66,9 +67,10 @@ TEST(TavilyAnswer, ReadsAnswerSourcesAndImage)
                    "https://img.example/2.png"]})",
                                    "how tall is everest");
     EXPECT_EQ(result.answer, "Mount Everest is **8,849 m** tall.");
-    EXPECT_EQ(result.sources, (std::vector<AnswerSource>{{"example.com", "https://www.example.com/everest"},
-                                                         {"sub.site.org", "http://sub.www.site.org/a?b"},
-                                                         {"bbc.co.uk", "https://www.bbc.co.uk/news"}}));
+    EXPECT_EQ(result.sources,
+              (std::vector<AnswerSource>{{"example.com", "https://www.example.com/everest"},
+                                         {"sub.site.org", "http://sub.www.site.org/a?b"},
+                                         {"bbc.co.uk", "https://www.bbc.co.uk/news"}}));
     EXPECT_EQ(result.image, "https://img.example/1.png");
 
     EXPECT_EQ(answered(200, R"({"images": ["https://img.example/s.png"]})").image, "https://img.example/s.png");
@@ -130,9 +132,9 @@ TEST(TavilyEmphasis, BoldsOneKeyFactOfTheFirstSentence)
         {"percent sign", "Prices rose 7% in May.", "inflation", "Prices rose **7%** in May."},
         {"number may open the sentence", "42 km separate them.", "distance", "**42 km** separate them."},
         {"lone digit is too short, opening name skipped", "The answer is 7", "answer", "The answer is 7"},
-        {"decimal point ends the first sentence", "Pi is about 3.14159 in value.", "pi", "Pi is about 3.14159 in value."},
-        {"only name opens the sentence", "Paris is lovely in spring.", "when to visit",
-         "Paris is lovely in spring."},
+        {"decimal point ends the first sentence", "Pi is about 3.14159 in value.", "pi",
+         "Pi is about 3.14159 in value."},
+        {"only name opens the sentence", "Paris is lovely in spring.", "when to visit", "Paris is lovely in spring."},
         {"later name, joined by of/the", "The capital is the City of London today.", "capital",
          "The capital is the **City of London** today."},
         {"a name that is a query word is skipped", "Its capital is Paris, not Lyon.", "capital of Paris",

@@ -45,12 +45,8 @@ TEST(TimerBook, LabelsOfNewTimers)
         const char* expected;
     };
     const Case cases[] = {
-        {300, std::nullopt, "5:00 timer"},
-        {300, "", "5:00 timer"},
-        {3725, std::nullopt, "1:02:05 timer"},
-        {0.3, std::nullopt, "0:01 timer"},
-        {120, "Tea", "Tea"},
-        {60, "  ", "  "},
+        {300, std::nullopt, "5:00 timer"}, {300, "", "5:00 timer"}, {3725, std::nullopt, "1:02:05 timer"},
+        {0.3, std::nullopt, "0:01 timer"}, {120, "Tea", "Tea"},     {60, "  ", "  "},
     };
     TimerBook book;
     for (const Case& c : cases) {
@@ -181,10 +177,9 @@ TEST(TimerBook, RestartStartsTheSameLengthAndLabelAgain)
 TEST(TimerRules, DecimalNumbers)
 {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"2", 2},    {"1.5", 1.5}, {"-5", -5},          {"+3", 3},           {".5", 0.5},
-        {"", {}},    {"abc", {}},  {"1e3", {}},         {"0x10", {}},        {"inf", {}},
-        {"5.", {}},  {"1.2.3", {}}, {" 5", {}},         {"5 ", {}},          {"-", {}},
-        {".", {}},   {"nan", {}},  {"١٢", {}},
+        {"2", 2},    {"1.5", 1.5}, {"-5", -5},   {"+3", 3},   {".5", 0.5}, {"", {}},
+        {"abc", {}}, {"1e3", {}},  {"0x10", {}}, {"inf", {}}, {"5.", {}},  {"1.2.3", {}},
+        {" 5", {}},  {"5 ", {}},   {"-", {}},    {".", {}},   {"nan", {}}, {"١٢", {}},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(TimerRules::decimalNumber(text), value) << text;

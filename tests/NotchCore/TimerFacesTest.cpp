@@ -1,6 +1,6 @@
+#include "NotchCore/TimerFaces.h"
 #include "NotchCore/Locale.h"
 #include "NotchCore/TimerActions.h"
-#include "NotchCore/TimerFaces.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,8 @@ TEST(TimerFaces, FaceChoice)
 TEST(TimerFaces, Texts)
 {
     const std::tuple<const char*, int, const char*> labels[] = {
-        {"5:00 timer", 0, "Timer"}, {"1:02:05 timer", 2, "Timer +2"}, {"Tea", 1, "Tea +1"},
-        {"Tea", 0, "Tea"},          {"timer", 0, "timer"},            {"Egg timer", 0, "Timer"},
+        {"5:00 timer", 0, "Timer"}, {"1:02:05 timer", 2, "Timer +2"}, {"Tea", 1, "Tea +1"}, {"Tea", 0, "Tea"},
+        {"timer", 0, "timer"},      {"Egg timer", 0, "Timer"},
     };
     for (const auto& [label, others, text] : labels)
         EXPECT_EQ(TimerTexts::runningLabel(label, others), text) << label;
@@ -83,9 +83,9 @@ TEST(TimerSetup, Steps)
         int plus;
     };
     const Case cases[] = {
-        {"5:00", 240, 600},     {"10:00", 300, 900},   {"1:30", 60, 150},     {"6:00", 60, 660},
-        {"0:30", 30, 90},       {"1:00", 60, 120},     {"4:59", 239, 359},    {"23:59:59", 86099, 86399},
-        {"23:58:00", 85980, 86399},
+        {"5:00", 240, 600}, {"10:00", 300, 900},        {"1:30", 60, 150},
+        {"6:00", 60, 660},  {"0:30", 30, 90},           {"1:00", 60, 120},
+        {"4:59", 239, 359}, {"23:59:59", 86099, 86399}, {"23:58:00", 85980, 86399},
     };
     for (const Case& c : cases) {
         TimerSetup down = setupAt(c.start), up = setupAt(c.start);
@@ -175,10 +175,17 @@ TEST(TimerActions, StartAnswers)
     ASSERT_TRUE(setCurrentLocale("en_US"));
     constexpr double kInf = std::numeric_limits<double>::infinity();
     const std::pair<double, std::optional<std::string_view>> refusals[] = {
-        {0.5, TimerActions::kTooShort}, {0, TimerActions::kTooShort},    {-60, TimerActions::kTooShort},
-        {std::nan(""), TimerActions::kTooShort}, {-kInf, TimerActions::kTooShort},
-        {kInf, TimerActions::kTooLong}, {1e300, TimerActions::kTooLong}, {1e10, TimerActions::kTooLong},
-        {1, std::nullopt},              {5400, std::nullopt},           {TimerRules::kLongestTimer, std::nullopt},
+        {0.5, TimerActions::kTooShort},
+        {0, TimerActions::kTooShort},
+        {-60, TimerActions::kTooShort},
+        {std::nan(""), TimerActions::kTooShort},
+        {-kInf, TimerActions::kTooShort},
+        {kInf, TimerActions::kTooLong},
+        {1e300, TimerActions::kTooLong},
+        {1e10, TimerActions::kTooLong},
+        {1, std::nullopt},
+        {5400, std::nullopt},
+        {TimerRules::kLongestTimer, std::nullopt},
     };
     for (const auto& [seconds, answer] : refusals) {
         EXPECT_EQ(TimerActions::refusal(seconds), answer) << seconds;

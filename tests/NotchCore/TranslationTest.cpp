@@ -20,7 +20,8 @@ TEST(Translation, RecognisesRequests)
         {"what is the weather in paris", std::nullopt},
         {"i would like a coffee in spanish", std::nullopt},
         {"translate i would like a coffee in spanish", TranslationRequest{"i would like a coffee", std::nullopt, "es"}},
-        {"How to say i would like a coffee in spanish", TranslationRequest{"i would like a coffee", std::nullopt, "es"}},
+        {"How to say i would like a coffee in spanish",
+         TranslationRequest{"i would like a coffee", std::nullopt, "es"}},
         {"what's thank you in korean?", TranslationRequest{"thank you", std::nullopt, "ko"}},
         {"go to school in italian", TranslationRequest{"go to school", std::nullopt, "it"}},
         {"  \"good night\" in German ", TranslationRequest{"good night", std::nullopt, "de"}},
@@ -41,9 +42,9 @@ TEST(Translation, ResolvesLanguageNames)
         std::optional<std::string> code;
     };
     const Case cases[] = {
-        {"spanish", "es"},   {" Spanish\t", "es"},   {"chinese", "zh-CN"},   {"mandarin", "zh-CN"},
-        {"farsi", "fa"},     {"persian", "fa"},      {"tagalog", "tl"},      {"filipino", "tl"},
-        {"japanese", "ja"},  {"norwegian bokmål", "nb"}, {"klingon", std::nullopt}, {"paris", std::nullopt},
+        {"spanish", "es"},    {" Spanish\t", "es"},       {"chinese", "zh-CN"},      {"mandarin", "zh-CN"},
+        {"farsi", "fa"},      {"persian", "fa"},          {"tagalog", "tl"},         {"filipino", "tl"},
+        {"japanese", "ja"},   {"norwegian bokmål", "nb"}, {"klingon", std::nullopt}, {"paris", std::nullopt},
         {"es", std::nullopt}, {"", std::nullopt},
     };
     for (const Case& c : cases)

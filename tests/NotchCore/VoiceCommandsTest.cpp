@@ -67,8 +67,14 @@ TEST(VoiceCommands, UnreadableLengthsAreNoTimer)
 TEST(VoiceCommands, SpokenLengths)
 {
     const std::pair<long long, const char*> cases[] = {
-        {90, "1 minute 30 seconds"}, {3600, "1 hour"}, {7325, "2 hours 2 minutes 5 seconds"}, {60, "1 minute"},
-        {1, "1 second"}, {0, "0 minutes"}, {-5, "0 minutes"}, {3661, "1 hour 1 minute 1 second"},
+        {90, "1 minute 30 seconds"},
+        {3600, "1 hour"},
+        {7325, "2 hours 2 minutes 5 seconds"},
+        {60, "1 minute"},
+        {1, "1 second"},
+        {0, "0 minutes"},
+        {-5, "0 minutes"},
+        {3661, "1 hour 1 minute 1 second"},
         {86400, "24 hours"},
     };
     for (const auto& [seconds, text] : cases)

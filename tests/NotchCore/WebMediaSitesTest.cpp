@@ -108,7 +108,8 @@ TEST(WebMediaSites, SiteRules)
 
 TEST(WebMediaSites, TabsBecomeItems)
 {
-    const MediaItem watch = tabItem("https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=1", "(3) Never Gonna Give You Up - YouTube");
+    const MediaItem watch =
+        tabItem("https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=1", "(3) Never Gonna Give You Up - YouTube");
     EXPECT_EQ(watch.title, "Never Gonna Give You Up");
     EXPECT_EQ(watch.artist, "YouTube");
     EXPECT_EQ(watch.kind, MediaKind::video);

@@ -84,15 +84,16 @@ TEST(WindowArrangement, MatchByNearestFrameWithin40)
     auto match = [&](std::vector<ProcessWindow> windows) {
         return list({entry(1, 200, bounds)}, kOwnPid, kScreen, [&](std::int64_t) { return windows; });
     };
-    auto nearby = match({processWindow(1, std::nullopt, {150, 100, 600, 400}),
-                         processWindow(2, std::nullopt, {110, 110, 600, 405})});
+    auto nearby = match(
+        {processWindow(1, std::nullopt, {150, 100, 600, 400}), processWindow(2, std::nullopt, {110, 110, 600, 405})});
     ASSERT_EQ(nearby.size(), 1u);
     EXPECT_EQ(nearby[0].handle, 2u);
     EXPECT_TRUE(match({processWindow(1, std::nullopt, {120, 120, 600, 400})}).empty()) << "exactly 40 away";
     EXPECT_TRUE(match({{1, std::nullopt, std::nullopt, false}}).empty()) << "a frame that cannot be read";
     EXPECT_EQ(match({processWindow(1, 1, {900, 900, 10, 10})}).size(), 1u) << "the same number matches anywhere";
     // A tie goes to the earlier window.
-    auto tie = match({processWindow(5, std::nullopt, {105, 100, 600, 400}), processWindow(6, std::nullopt, {95, 100, 600, 400})});
+    auto tie = match(
+        {processWindow(5, std::nullopt, {105, 100, 600, 400}), processWindow(6, std::nullopt, {95, 100, 600, 400})});
     EXPECT_EQ(tie[0].handle, 5u);
 
     EXPECT_EQ(WindowArrangement::dist(std::nullopt, bounds), std::numeric_limits<double>::max());
@@ -105,7 +106,9 @@ TEST(PresetArrangement, ApplyAndDismantleRoundTrip)
 {
     std::map<WindowHandle, Rect> frames{{1, {10, 40, 500, 400}}, {2, {600, 80, 700, 500}}, {3, {50, 300, 400, 300}}};
     const std::vector<ListedWindow> windows{{11, 1, 201, frames[1]}, {12, 2, 202, frames[2]}, {13, 3, 203, frames[3]}};
-    auto frameOf = [&](WindowHandle h) -> std::optional<Rect> { return frames.count(h) ? std::optional(frames[h]) : std::nullopt; };
+    auto frameOf = [&](WindowHandle h) -> std::optional<Rect> {
+        return frames.count(h) ? std::optional(frames[h]) : std::nullopt;
+    };
     auto perform = [&](const PresetArrangement::Plan& plan) {
         for (const auto& move : plan.moves)
             frames[move.window] = move.frame;
@@ -149,7 +152,9 @@ TEST(PresetArrangement, ApplyAndDismantleRoundTrip)
 TEST(PresetArrangement, SlotsAndSnapshotEdges)
 {
     std::map<WindowHandle, Rect> frames{{1, {10, 40, 500, 400}}, {2, {600, 80, 700, 500}}, {4, {5, 5, 300, 300}}};
-    auto frameOf = [&](WindowHandle h) -> std::optional<Rect> { return frames.count(h) ? std::optional(frames[h]) : std::nullopt; };
+    auto frameOf = [&](WindowHandle h) -> std::optional<Rect> {
+        return frames.count(h) ? std::optional(frames[h]) : std::nullopt;
+    };
     const Rect visible{0, 0, 1000, 800};
     const WindowPreset twoSlots{"two", "Two", {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}}};
 

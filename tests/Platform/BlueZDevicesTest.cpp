@@ -40,15 +40,20 @@ struct FakeBlueZ {
         qDBusRegisterMetaType<Interfaces>();
         qDBusRegisterMetaType<ManagedObjects>();
         objects[QDBusObjectPath("/org/bluez/hci0")] = {{"org.bluez.Adapter1", {{"Powered", true}}}};
-        objects[QDBusObjectPath(kHeadset)] = {
-            {kDevice1,
-             {{"Address", "AA:BB:CC:DD:EE:01"}, {"Name", "WH-1000XM4"}, {"Alias", "My headphones"},
-              {"Icon", "audio-headset"}, {"Class", 0x240404u}, {"Connected", true}}},
-            {kBattery1, {{"Percentage", QVariant::fromValue(uchar(80))}}}};
-        objects[QDBusObjectPath(kKeyboard)] = {
-            {kDevice1,
-             {{"Address", "AA:BB:CC:DD:EE:02"}, {"Alias", "AA-BB-CC-DD-EE-02"}, {"Icon", "input-keyboard"},
-              {"Class", 0x002540u}, {"Connected", false}}}};
+        objects[QDBusObjectPath(kHeadset)] = {{kDevice1,
+                                               {{"Address", "AA:BB:CC:DD:EE:01"},
+                                                {"Name", "WH-1000XM4"},
+                                                {"Alias", "My headphones"},
+                                                {"Icon", "audio-headset"},
+                                                {"Class", 0x240404u},
+                                                {"Connected", true}}},
+                                              {kBattery1, {{"Percentage", QVariant::fromValue(uchar(80))}}}};
+        objects[QDBusObjectPath(kKeyboard)] = {{kDevice1,
+                                                {{"Address", "AA:BB:CC:DD:EE:02"},
+                                                 {"Alias", "AA-BB-CC-DD-EE-02"},
+                                                 {"Icon", "input-keyboard"},
+                                                 {"Class", 0x002540u},
+                                                 {"Connected", false}}}};
         bus.onCall(QStringLiteral("/"), kObjectManager, QStringLiteral("GetManagedObjects"),
                    [this](const QDBusMessage&) { return QVariantList{QVariant::fromValue(objects)}; });
     }
@@ -99,11 +104,12 @@ TEST(BlueZDevices, ListsDevicesAndFollowsConnectionsAndBatteries)
     EXPECT_EQ(disconnected.first().first().value<BluetoothDevice>().alias, "My headphones");
 
     // A new device paired and connected at once; then removed while connected.
-    bluez.bus.send(QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesAdded"),
-                   {QVariant::fromValue(QDBusObjectPath(kMouse)),
-                    QVariant::fromValue(Interfaces{{kDevice1,
-                                                    {{"Address", "AA:BB:CC:DD:EE:03"}, {"Name", "MX Master"},
-                                                     {"Class", 0x002580u}, {"Connected", true}}}})});
+    bluez.bus.send(
+        QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesAdded"),
+        {QVariant::fromValue(QDBusObjectPath(kMouse)),
+         QVariant::fromValue(Interfaces{
+             {kDevice1,
+              {{"Address", "AA:BB:CC:DD:EE:03"}, {"Name", "MX Master"}, {"Class", 0x002580u}, {"Connected", true}}}})});
     ASSERT_TRUE(QTest::qWaitFor([&] { return connected.size() == 3; }, 5000));
     bluez.bus.send(QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesRemoved"),
                    {QVariant::fromValue(QDBusObjectPath(kMouse)), QStringList{kDevice1}});

@@ -78,20 +78,26 @@ TEST(CaptureFolders, FromTheUserFoldersAndTheScreenshotTools)
     xdg.writeFile(xdg.configHome() + "/user-dirs.dirs",
                   "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_VIDEOS_DIR=\"$HOME/Videos\"\n");
     xdg.writeFile(xdg.configHome() + "/spectaclerc",
-                  "[ImageSave]\nimageSaveLocation=file://" + home.toUtf8() + "/Shots/\n"
-                  "[VideoSave]\nvideoSaveLocation=file://" + home.toUtf8() + "/Bilder/\n");
+                  "[ImageSave]\nimageSaveLocation=file://" + home.toUtf8()
+                      + "/Shots/\n"
+                        "[VideoSave]\nvideoSaveLocation=file://"
+                      + home.toUtf8() + "/Bilder/\n");
     const QStringList folders = Platform::captureFolders();
-    EXPECT_EQ(folders, (QStringList{home + "/Bilder", home + "/Bilder/Screenshots", home + "/Videos/Screencasts",
-                                    home + "/Shots"}));
+    EXPECT_EQ(
+        folders,
+        (QStringList{home + "/Bilder", home + "/Bilder/Screenshots", home + "/Videos/Screencasts", home + "/Shots"}));
 }
 
 TEST(CaptureFolders, FolderFromSetting)
 {
     EnvGuard home("HOME", "/home/u");
-    struct Case { const char* value; const char* folder; };
-    for (const Case c : {Case{"file:///home/u/My%20Shots/", "/home/u/My Shots"}, Case{"~/Shots", "/home/u/Shots"},
-                         Case{"/tmp/x/../y", "/tmp/y"}, Case{"relative/dir", ""}, Case{"https://example.org/x", ""},
-                         Case{"", ""}})
+    struct Case {
+        const char* value;
+        const char* folder;
+    };
+    for (const Case c :
+         {Case{"file:///home/u/My%20Shots/", "/home/u/My Shots"}, Case{"~/Shots", "/home/u/Shots"},
+          Case{"/tmp/x/../y", "/tmp/y"}, Case{"relative/dir", ""}, Case{"https://example.org/x", ""}, Case{"", ""}})
         EXPECT_EQ(Platform::folderFromSetting(QString::fromUtf8(c.value)), QString::fromUtf8(c.folder)) << c.value;
 }
 

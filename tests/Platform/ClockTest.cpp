@@ -17,8 +17,14 @@ TEST(FakeClock, RunsJobsInDueOrderAndMovesNow)
     std::vector<int> order;
     std::vector<qint64> seenAt;
     QObject owner;
-    clock.after(0.3, &owner, [&] { order.push_back(3); seenAt.push_back(start.msecsTo(clock.now())); });
-    clock.after(0.1, &owner, [&] { order.push_back(1); seenAt.push_back(start.msecsTo(clock.now())); });
+    clock.after(0.3, &owner, [&] {
+        order.push_back(3);
+        seenAt.push_back(start.msecsTo(clock.now()));
+    });
+    clock.after(0.1, &owner, [&] {
+        order.push_back(1);
+        seenAt.push_back(start.msecsTo(clock.now()));
+    });
     clock.after(0.1, &owner, [&] { order.push_back(2); });
     clock.advance(0.2);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));

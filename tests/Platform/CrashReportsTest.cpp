@@ -15,8 +15,8 @@ using Platform::FolderCrashReports;
 // A report of ours with `frames` functions of the program and one of a library between them.
 QByteArray reportText(const QString& version, const QString& signal, int frames)
 {
-    QByteArray text = "Quillmere crash report\nversion: " + version.toUtf8() +
-                      "\nexecutable: /usr/bin/quillmere\nsignal: 6 " + signal.toUtf8() + "\ntime: 1\nbacktrace:\n";
+    QByteArray text = "Quillmere crash report\nversion: " + version.toUtf8()
+        + "\nexecutable: /usr/bin/quillmere\nsignal: 6 " + signal.toUtf8() + "\ntime: 1\nbacktrace:\n";
     text += "/lib/x86_64-linux-gnu/libc.so.6(raise+0x1)[0x7f00]\n";
     for (int i = 0; i < frames; ++i)
         text += "/usr/bin/quillmere(f" + QByteArray::number(i) + "+0x1)[0x" + QByteArray::number(i + 1) + "]\n";
@@ -93,7 +93,7 @@ TEST(CrashHandler, AProgramKilledByASignalLeavesAReport)
     struct Case {
         const char* mode;
         const char* type;
-        const char* innermost;  // the first frame of the program's own
+        const char* innermost; // the first frame of the program's own
     };
     const Case cases[] = {
         {"segv", "SIGSEGV", "crashProbeWriteThroughNull()"},

@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <libecal/libecal.h>
 
@@ -65,12 +65,12 @@ public:
                        .arg(m_dir.path())
                        .toUtf8());
         file.close();
-        m_bus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_bus.start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         if (!m_bus.waitForStarted(10000))
             return QStringLiteral("dbus-daemon did not start: ") + m_bus.errorString();
-        while (!m_bus.canReadLine() && m_bus.waitForReadyRead(kWaitMs)) {
-        }
+        while (!m_bus.canReadLine() && m_bus.waitForReadyRead(kWaitMs)) { }
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
         if (m_address.isEmpty())
             return QStringLiteral("dbus-daemon gave no address");
@@ -99,8 +99,9 @@ public:
             process->start(QString::fromLatin1(program), {});
             if (!process->waitForStarted(10000))
                 return QStringLiteral("%1 did not start").arg(program);
-            if (!QTest::qWaitFor([&] { return m_connection.interface()->isServiceRegistered(QString::fromLatin1(name)).value(); },
-                                 kWaitMs))
+            if (!QTest::qWaitFor(
+                    [&] { return m_connection.interface()->isServiceRegistered(QString::fromLatin1(name)).value(); },
+                    kWaitMs))
                 return QStringLiteral("%1 did not take %2 on the test bus").arg(program, name);
         }
         return QString();
@@ -128,8 +129,9 @@ void addEvent(ECalClient* client, const QString& vevent, ECalObjModType mod = E_
     ICalComponent* comp = i_cal_component_new_from_string(vevent.toUtf8().constData());
     ASSERT_NE(comp, nullptr) << vevent.toStdString();
     GError* error = nullptr;
-    const gboolean ok = modify ? e_cal_client_modify_object_sync(client, comp, mod, E_CAL_OPERATION_FLAG_NONE, nullptr, &error)
-                               : e_cal_client_create_object_sync(client, comp, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error);
+    const gboolean ok = modify
+        ? e_cal_client_modify_object_sync(client, comp, mod, E_CAL_OPERATION_FLAG_NONE, nullptr, &error)
+        : e_cal_client_create_object_sync(client, comp, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error);
     EXPECT_TRUE(ok) << (error ? error->message : "") << "\n" << vevent.toStdString();
     g_clear_error(&error);
     g_object_unref(comp);
@@ -175,7 +177,8 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
     e_source_backend_set_backend_name(E_SOURCE_BACKEND(extension), "local");
     e_source_selectable_set_color(E_SOURCE_SELECTABLE(extension), "#ff8800");
     GList* list = g_list_append(nullptr, source);
-    ASSERT_TRUE(e_source_registry_create_sources_sync(registry, list, nullptr, &error)) << (error ? error->message : "");
+    ASSERT_TRUE(e_source_registry_create_sources_sync(registry, list, nullptr, &error))
+        << (error ? error->message : "");
     g_list_free(list);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -185,8 +188,8 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
             return s != nullptr;
         },
         kWaitMs));
-    EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, static_cast<guint32>(-1),
-                                                nullptr, &error);
+    EClient* client =
+        e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, static_cast<guint32>(-1), nullptr, &error);
     ASSERT_NE(client, nullptr) << (error ? error->message : "");
     ECalClient* cal = E_CAL_CLIENT(client);
     for (const char* zone : {"Europe/Berlin", "America/New_York"}) {
@@ -196,11 +199,12 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
 
     const QDate today = QDate::currentDate();
     const QString vevent = QStringLiteral("BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:20240101T000000Z\r\n%2END:VEVENT\r\n");
-    addEvent(cal, vevent.arg(QStringLiteral("eds-standup"),
-                             QStringLiteral("SUMMARY:Standup\r\nDTSTART;TZID=Europe/Berlin:%1T093000\r\n"
-                                            "DTEND;TZID=Europe/Berlin:%1T094500\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"
-                                            "URL:https://acme.zoom.us/j/111\r\n")
-                                 .arg(icalDate(today.addDays(-1)))));
+    addEvent(cal,
+             vevent.arg(QStringLiteral("eds-standup"),
+                        QStringLiteral("SUMMARY:Standup\r\nDTSTART;TZID=Europe/Berlin:%1T093000\r\n"
+                                       "DTEND;TZID=Europe/Berlin:%1T094500\r\nRRULE:FREQ=DAILY;COUNT=5\r\n"
+                                       "URL:https://acme.zoom.us/j/111\r\n")
+                            .arg(icalDate(today.addDays(-1)))));
     // The occurrence of tomorrow moves to the afternoon.
     addEvent(cal,
              vevent.arg(QStringLiteral("eds-standup"),
@@ -209,21 +213,25 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
                                        "URL:https://acme.zoom.us/j/111\r\n")
                             .arg(icalDate(today.addDays(1)))),
              E_CAL_OBJ_MOD_THIS, true);
-    addEvent(cal, vevent.arg(QStringLiteral("eds-holiday"),
-                             QStringLiteral("SUMMARY:Holiday\r\nDTSTART;VALUE=DATE:%1\r\nDTEND;VALUE=DATE:%2\r\n")
-                                 .arg(icalDate(today), icalDate(today.addDays(1)))));
-    addEvent(cal, vevent.arg(QStringLiteral("eds-yesterday"),
-                             QStringLiteral("SUMMARY:Yesterday\r\nDTSTART;VALUE=DATE:%1\r\nDTEND;VALUE=DATE:%2\r\n")
-                                 .arg(icalDate(today.addDays(-1)), icalDate(today))));
+    addEvent(cal,
+             vevent.arg(QStringLiteral("eds-holiday"),
+                        QStringLiteral("SUMMARY:Holiday\r\nDTSTART;VALUE=DATE:%1\r\nDTEND;VALUE=DATE:%2\r\n")
+                            .arg(icalDate(today), icalDate(today.addDays(1)))));
+    addEvent(cal,
+             vevent.arg(QStringLiteral("eds-yesterday"),
+                        QStringLiteral("SUMMARY:Yesterday\r\nDTSTART;VALUE=DATE:%1\r\nDTEND;VALUE=DATE:%2\r\n")
+                            .arg(icalDate(today.addDays(-1)), icalDate(today))));
     // Floating, late on the window's last day: after the window's end if read in the server's zone.
-    addEvent(cal, vevent.arg(QStringLiteral("eds-late-floating"),
-                             QStringLiteral("SUMMARY:Late floating\r\nDTSTART:%1T233000\r\nDTEND:%1T235000\r\n")
-                                 .arg(icalDate(today.addDays(2)))));
-    addEvent(cal, vevent.arg(QStringLiteral("eds-ny"),
-                             QStringLiteral("SUMMARY:New York sync\r\nDTSTART;TZID=America/New_York:%1T100000\r\n"
-                                            "DTEND;TZID=America/New_York:%1T110000\r\n"
-                                            "LOCATION:meet.google.com/abc-defg-hij\r\nDESCRIPTION:Bring notes\r\n")
-                                 .arg(icalDate(today.addDays(2)))));
+    addEvent(cal,
+             vevent.arg(QStringLiteral("eds-late-floating"),
+                        QStringLiteral("SUMMARY:Late floating\r\nDTSTART:%1T233000\r\nDTEND:%1T235000\r\n")
+                            .arg(icalDate(today.addDays(2)))));
+    addEvent(cal,
+             vevent.arg(QStringLiteral("eds-ny"),
+                        QStringLiteral("SUMMARY:New York sync\r\nDTSTART;TZID=America/New_York:%1T100000\r\n"
+                                       "DTEND;TZID=America/New_York:%1T110000\r\n"
+                                       "LOCATION:meet.google.com/abc-defg-hij\r\nDESCRIPTION:Bring notes\r\n")
+                            .arg(icalDate(today.addDays(2)))));
 
     // Gone while its calendars are still connecting: their late answers must find nothing.
     {
@@ -242,12 +250,14 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return eds.isSettled() && ours(); }, kWaitMs));
     EXPECT_EQ(eds.access(), Platform::CalendarAccess::FullAccess);
-    EXPECT_TRUE(eds.calendars().contains(Platform::CalendarInfo{QStringLiteral("Quillmere Test"), QColor(0xff, 0x88, 0)}));
+    EXPECT_TRUE(
+        eds.calendars().contains(Platform::CalendarInfo{QStringLiteral("Quillmere Test"), QColor(0xff, 0x88, 0)}));
 
     const QDateTime from(today, QTime(0, 0), berlin);
     const QDateTime to = from.addDays(3);
     const QList<CalendarEvent> events = eds.events(from, to);
-    ASSERT_EQ(titles(events), QStringList({"Holiday", "Standup", "Standup (moved)", "Standup", "New York sync", "Late floating"}));
+    ASSERT_EQ(titles(events),
+              QStringList({"Holiday", "Standup", "Standup (moved)", "Standup", "New York sync", "Late floating"}));
 
     // All-day: our local day, although the server's own zone is UTC and $TZ does not reach it;
     // yesterday's all-day event is left out.
@@ -262,9 +272,7 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
     EXPECT_EQ(events[1].end, QDateTime(today, QTime(9, 45), berlin));
     EXPECT_EQ(events[1].url, "https://acme.zoom.us/j/111");
     EXPECT_FALSE(events[1].allDay);
-    const auto stamp = [](const QDateTime& t) {
-        return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    };
+    const auto stamp = [](const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); };
     EXPECT_EQ(events[1].id, "eds-standup@" + stamp(events[1].start));
     EXPECT_EQ(events[2].start, QDateTime(today.addDays(1), QTime(14, 0), berlin));
     EXPECT_EQ(events[2].id, "eds-standup@" + stamp(QDateTime(today.addDays(1), QTime(9, 30), berlin)));
@@ -276,10 +284,11 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
 
     // A change in the calendar is told, and read.
     QSignalSpy changed(&eds, &Platform::CalendarSource::changed);
-    addEvent(cal, vevent.arg(QStringLiteral("eds-late"),
-                             QStringLiteral("SUMMARY:Late addition\r\nDTSTART;TZID=Europe/Berlin:%1T180000\r\n"
-                                            "DTEND;TZID=Europe/Berlin:%1T190000\r\n")
-                                 .arg(icalDate(today.addDays(1)))));
+    addEvent(cal,
+             vevent.arg(QStringLiteral("eds-late"),
+                        QStringLiteral("SUMMARY:Late addition\r\nDTSTART;TZID=Europe/Berlin:%1T180000\r\n"
+                                       "DTEND;TZID=Europe/Berlin:%1T190000\r\n")
+                            .arg(icalDate(today.addDays(1)))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, kWaitMs));
     EXPECT_TRUE(titles(eds.events(from, to)).contains(QStringLiteral("Late addition")));
 

@@ -6,15 +6,13 @@ namespace Testing {
 
 FakeMprisService::FakeMprisService(const QString& busName)
     : m_connectionName(QStringLiteral("fake-mpris-%1").arg(busName)),
-      m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)),
-      m_busName(busName)
+      m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)), m_busName(busName)
 {
     new FakeMprisRoot(this);
     new FakeMprisPlayer(this);
     m_registered = m_connection.isConnected()
-                   && m_connection.registerObject(QStringLiteral("/org/mpris/MediaPlayer2"), this,
-                                                  QDBusConnection::ExportAdaptors)
-                   && m_connection.registerService(busName);
+        && m_connection.registerObject(QStringLiteral("/org/mpris/MediaPlayer2"), this, QDBusConnection::ExportAdaptors)
+        && m_connection.registerService(busName);
 }
 
 FakeMprisService::~FakeMprisService()

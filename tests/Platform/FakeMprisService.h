@@ -44,7 +44,7 @@ class FakeMprisRoot : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanRaise READ no)
 
 public:
-    explicit FakeMprisRoot(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    explicit FakeMprisRoot(QObject* parent) : QDBusAbstractAdaptor(parent) { }
     QString identity() const { return QStringLiteral("Fake Player"); }
     bool no() const { return false; }
 };
@@ -60,7 +60,7 @@ class FakeMprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanControl READ yes)
 
 public:
-    explicit FakeMprisPlayer(FakeMprisService* service) : QDBusAbstractAdaptor(service), m_service(service) {}
+    explicit FakeMprisPlayer(FakeMprisService* service) : QDBusAbstractAdaptor(service), m_service(service) { }
     QString playbackStatus() const { return m_service->status; }
     bool shuffle() const { return m_service->shuffle; }
     void setShuffle(bool on);

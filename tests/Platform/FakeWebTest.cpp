@@ -69,7 +69,8 @@ TEST(FakeWebServer, FixtureRoutesAnswerInTurnByPrefixAndFromFiles)
     EXPECT_EQ(rates.header("content-type"), "application/json");
 
     // Same route twice: one answer after the other, and the last one stays.
-    EXPECT_EQ(fetch(client, QUrl(base + QStringLiteral("/artwork/search?term=a&media=movie"))).body, R"({"results":[]})");
+    EXPECT_EQ(fetch(client, QUrl(base + QStringLiteral("/artwork/search?term=a&media=movie"))).body,
+              R"({"results":[]})");
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(fetch(client, QUrl(base + QStringLiteral("/artwork/search?term=a&media=tvShow"))).body,
                   R"({"results":[{"artworkUrl100":"x/100x100bb.jpg"}]})");
@@ -134,7 +135,8 @@ TEST(FakeWebServer, RunsAsAProgramFromAFixtureFolder)
     QProcess program;
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/fake-web-server"), {dir.path()});
     ASSERT_TRUE(program.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.canReadLine(); }, 10000)) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.canReadLine(); }, 10000))
+        << program.readAllStandardError().toStdString();
     const QString first = QString::fromUtf8(program.readLine()).trimmed();
     ASSERT_TRUE(first.startsWith(QStringLiteral("QUILLMERE_WEB_BASE=http://127.0.0.1:"))) << first.toStdString();
     const QString base = first.section(QLatin1Char('='), 1);
@@ -144,7 +146,8 @@ TEST(FakeWebServer, RunsAsAProgramFromAFixtureFolder)
     EXPECT_EQ(fetch(client, QUrl(base + QStringLiteral("/dictionary/api/v2/entries/en/serendipity"))).body,
               R"([{"word":"serendipity"}])");
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.canReadLine(); }, 5000));
-    EXPECT_EQ(QString::fromUtf8(program.readLine()).trimmed(), QStringLiteral("GET /dictionary/api/v2/entries/en/serendipity"));
+    EXPECT_EQ(QString::fromUtf8(program.readLine()).trimmed(),
+              QStringLiteral("GET /dictionary/api/v2/entries/en/serendipity"));
 
     program.kill();
     program.waitForFinished(5000);
@@ -165,7 +168,8 @@ TEST(FakeWebClient, CannedAnswersComeLaterPendingOnesWhenAnswered)
     request.url = QUrl(QStringLiteral("https://lrclib.net/api/get"));
     client.send(request, nullptr, [&](const WebResponse& response) { pending = response; });
     request.url = QUrl(QStringLiteral("https://lrclib.net/api/search"));
-    Platform::WebHandle dropped = client.send(request, nullptr, [&](const WebResponse&) { ADD_FAILURE() << "cancelled"; });
+    Platform::WebHandle dropped =
+        client.send(request, nullptr, [&](const WebResponse&) { ADD_FAILURE() << "cancelled"; });
 
     EXPECT_FALSE(canned.has_value()) << "never inside send()";
     ASSERT_TRUE(QTest::qWaitFor([&] { return canned.has_value(); }, 5000));

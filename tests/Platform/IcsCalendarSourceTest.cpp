@@ -43,7 +43,7 @@ bool writeFile(const QString& path, const QByteArray& data)
 QByteArray oneEvent(const char* uid, const char* title, const char* start)
 {
     return QByteArray("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Quillmere tests//EN\nBEGIN:VEVENT\nUID:") + uid
-           + "\nSUMMARY:" + title + "\nDTSTART:" + start + "\nDURATION:PT1H\nEND:VEVENT\nEND:VCALENDAR\n";
+        + "\nSUMMARY:" + title + "\nDTSTART:" + start + "\nDURATION:PT1H\nEND:VEVENT\nEND:VCALENDAR\n";
 }
 
 QStringList titles(const QList<CalendarEvent>& events)
@@ -162,7 +162,8 @@ TEST_F(IcsCalendarSourceTest, AccessFollowsTheChosenPaths)
     EXPECT_EQ(access.count(), 2);
     EXPECT_EQ(changed.count(), 2);
     // Kept in the preferences for the next start.
-    EXPECT_EQ(IcsCalendarSource(prefs, kBerlin).paths(), QStringList{dir.filePath(QStringLiteral("personal/dentist.ics"))});
+    EXPECT_EQ(IcsCalendarSource(prefs, kBerlin).paths(),
+              QStringList{dir.filePath(QStringLiteral("personal/dentist.ics"))});
 }
 
 TEST_F(IcsCalendarSourceTest, FollowsFilesReplacedByRenameAndNewFilesInFolders)
@@ -181,17 +182,23 @@ TEST_F(IcsCalendarSourceTest, FollowsFilesReplacedByRenameAndNewFilesInFolders)
     const QString temp = dir.filePath(QStringLiteral("personal/.dentist.ics.tmp"));
     ASSERT_TRUE(writeFile(temp, oneEvent("dentist-1", "Dentist (moved)", "20240326T150000Z")));
     ASSERT_TRUE(::rename(temp.toLocal8Bit().constData(), file.toLocal8Bit().constData()) == 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return titles(source.events(from, to)) == QStringList{"Dentist (moved)"}; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return titles(source.events(from, to)) == QStringList{"Dentist (moved)"}; }, 10000));
     EXPECT_GE(changed.count(), 1);
 
     // The new file is watched in its turn: a write in place is seen too.
     changed.clear();
     ASSERT_TRUE(writeFile(file, oneEvent("dentist-1", "Dentist (again)", "20240326T160000Z")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return titles(source.events(from, to)) == QStringList{"Dentist (again)"}; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return titles(source.events(from, to)) == QStringList{"Dentist (again)"}; }, 10000));
     EXPECT_GE(changed.count(), 1);
 
     // A calendar file that appears in a chosen folder.
-    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("more/team.ics")), oneEvent("team-1", "Team", "20240326T080000Z")));
+    ASSERT_TRUE(
+        writeFile(dir.filePath(QStringLiteral("more/team.ics")), oneEvent("team-1", "Team", "20240326T080000Z")));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return titles(source.events(from, to)) == QStringList({"Team", "Dentist (again)"}); }, 10000));
+        [&] {
+            return titles(source.events(from, to)) == QStringList({"Team", "Dentist (again)"});
+        },
+        10000));
 }

@@ -115,7 +115,7 @@ TEST(KeyFile, LegacyFilesMoveIntoTheKeyring)
     struct Case {
         const char* name;
         QByteArray file;
-        std::optional<QString> stored;  // what the keyring holds before
+        std::optional<QString> stored; // what the keyring holds before
         Status status;
         QString key;
         QByteArray fileAfter;
@@ -126,7 +126,8 @@ TEST(KeyFile, LegacyFilesMoveIntoTheKeyring)
         {"spaces around", "  \tsk-abc \r\n", {}, Status::Done, "sk-abc", "<missing>", QString("sk-abc")},
         {"only white space", " \n\t", {}, Status::NotFound, "", " \n\t", {}},
         {"not UTF-8", "sk-\xff\xfe", {}, Status::NotFound, "", "sk-\xff\xfe", {}},
-        {"the item wins", "from-file", QString("from-store"), Status::Done, "from-store", "from-file", QString("from-store")},
+        {"the item wins", "from-file", QString("from-store"), Status::Done, "from-store", "from-file",
+         QString("from-store")},
         {"an item of spaces still wins", "from-file", QString("  "), Status::NotFound, "", "from-file", QString("  ")},
     };
     for (const Case& c : cases) {
@@ -210,7 +211,8 @@ TEST(KeychainSecretStore, WithoutAKeyringNothingIsStoredAnywhere)
     EnvGuard data("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     EnvGuard state("XDG_STATE_HOME", (home.path() + "/state").toUtf8());
     LegacyFolder legacy;
-    Platform::KeychainSecretStore store(QStringLiteral("org.quillmere.Quillmere"), EmptyBusEnvironment::bus->connection());
+    Platform::KeychainSecretStore store(QStringLiteral("org.quillmere.Quillmere"),
+                                        EmptyBusEnvironment::bus->connection());
     KeyFile keys(store, legacy.dir.path());
 
     const QString secret = QStringLiteral("sk-never-written-7f3a");

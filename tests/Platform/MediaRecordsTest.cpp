@@ -61,12 +61,12 @@ TEST(MediaPlayerState, PositionRunsAtTheRateWhilePlayingAndStaysWithinTheTrack)
         double rate, length, position, at, expected;
     };
     const Case cases[] = {
-        {PlaybackStatus::playing, 1, 200, 10, 15, 15},  // 5 s after the reading
-        {PlaybackStatus::playing, 2, 200, 10, 15, 20},  // double speed
-        {PlaybackStatus::paused, 1, 200, 10, 15, 10},   // paused: the reading
+        {PlaybackStatus::playing, 1, 200, 10, 15, 15}, // 5 s after the reading
+        {PlaybackStatus::playing, 2, 200, 10, 15, 20}, // double speed
+        {PlaybackStatus::paused, 1, 200, 10, 15, 10}, // paused: the reading
         {PlaybackStatus::playing, 1, 200, 198, 15, 200}, // never past the end
-        {PlaybackStatus::playing, 1, 0, 10, 15, 15},    // no length: no end
-        {PlaybackStatus::playing, 1, 200, 10, 3, 10},   // a reading from the future counts as now
+        {PlaybackStatus::playing, 1, 0, 10, 15, 15}, // no length: no end
+        {PlaybackStatus::playing, 1, 200, 10, 3, 10}, // a reading from the future counts as now
     };
     for (const Case& c : cases) {
         MediaPlayerState state;
@@ -128,8 +128,8 @@ TEST(MediaApps, NamesPlayersByDesktopEntryThenBusNameAndProgramsByFileName)
 TEST(WindowTitles, MainTitleIsTheActiveWindowsElseTheTopmostOneWithATitle)
 {
     const QList<TopWindow> windows = {
-        {1, 10, "", "vlc", "vlc", false},                   // topmost, but without a title
-        {2, 20, "Editor", "editor", "Editor", true},        // another program, active
+        {1, 10, "", "vlc", "vlc", false}, // topmost, but without a title
+        {2, 20, "Editor", "editor", "Editor", true}, // another program, active
         {3, 10, "Song - Artist", "vlc", "vlc", false},
         {4, 11, "Playlist", "vlc", "vlc", false},
     };
@@ -152,7 +152,8 @@ public:
         QDir().mkpath(folder);
         QFile stat(folder + "/stat");
         ASSERT_TRUE(stat.open(QIODevice::WriteOnly));
-        stat.write(QStringLiteral("%1 (%2) S %3 %1 %1 0 -1 4194560 100 0 0 0\n").arg(pid).arg(name).arg(parent).toUtf8());
+        stat.write(
+            QStringLiteral("%1 (%2) S %3 %1 %1 0 -1 4194560 100 0 0 0\n").arg(pid).arg(name).arg(parent).toUtf8());
         if (!executable.isEmpty()) {
             ASSERT_TRUE(QFile::link(executable, folder + "/exe"));
         }

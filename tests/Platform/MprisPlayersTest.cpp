@@ -1,8 +1,8 @@
-#include "Platform/Log.h"
-#include "Platform/Clock.h"
 #include "Platform/MprisPlayers.h"
-#include "Platform/PulseAudioStreams.h"
 #include "FakeMprisService.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "Platform/PulseAudioStreams.h"
 #include "ToneFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ protected:
     qint64 startMpv()
     {
         m_mpv.setProgram("mpv");
-        m_mpv.setArguments({"--no-video", "--no-terminal", "--idle=no", "--ao=pulse,null",
-                            m_dir.filePath("first.wav"), m_dir.filePath("second.wav")});
+        m_mpv.setArguments({"--no-video", "--no-terminal", "--idle=no", "--ao=pulse,null", m_dir.filePath("first.wav"),
+                            m_dir.filePath("second.wav")});
         m_mpv.start();
         return m_mpv.waitForStarted(5000) ? m_mpv.processId() : 0;
     }
@@ -67,10 +67,12 @@ protected:
     static bool waitFor(const MediaPlayers& players, qint64 pid,
                         const std::function<bool(const MediaPlayerState&)>& condition)
     {
-        return QTest::qWaitFor([&] {
-            const auto state = playerOf(players, pid);
-            return state && condition(*state);
-        }, kWaitMs);
+        return QTest::qWaitFor(
+            [&] {
+                const auto state = playerOf(players, pid);
+                return state && condition(*state);
+            },
+            kWaitMs);
     }
 
     QTemporaryDir m_dir;
@@ -111,11 +113,13 @@ TEST_F(MpvFixture, FollowsARealPlayerFromAppearingToLeaving)
 
     // A jump is told by the player (Seeked); the position follows it.
     players.setPosition(bus, state.track.trackId, 12);
-    ASSERT_TRUE(waitFor(players, pid, [&](const auto& s) { return std::abs(s.positionAt(m_clock.uptime()) - 12) < 0.5; }))
-        << playerOf(players, pid)->positionAt(m_clock.uptime());
+    ASSERT_TRUE(waitFor(players, pid, [&](const auto& s) {
+        return std::abs(s.positionAt(m_clock.uptime()) - 12) < 0.5;
+    })) << playerOf(players, pid)->positionAt(m_clock.uptime());
     players.seek(bus, -5);
-    ASSERT_TRUE(waitFor(players, pid, [&](const auto& s) { return std::abs(s.positionAt(m_clock.uptime()) - 7) < 0.5; }))
-        << playerOf(players, pid)->positionAt(m_clock.uptime());
+    ASSERT_TRUE(waitFor(players, pid, [&](const auto& s) {
+        return std::abs(s.positionAt(m_clock.uptime()) - 7) < 0.5;
+    })) << playerOf(players, pid)->positionAt(m_clock.uptime());
 
     players.send(bus, MediaCommand::play);
     ASSERT_TRUE(waitFor(players, pid, [](const auto& s) { return s.status == PlaybackStatus::playing; }));
@@ -189,7 +193,8 @@ TEST(MprisPlayers, RefusesCommandsThatNameNoPlayerOrNoPosition)
     players.setPosition("org.mpris.MediaPlayer2.nobody", "not a path", 3);
     players.seek("org.mpris.MediaPlayer2.nobody", INFINITY);
     const QString lines = logSince(log, before).join('\n');
-    EXPECT_TRUE(lines.contains("Cannot send PlayPause to org.mpris.MediaPlayer2.nobody because no such player is running"))
+    EXPECT_TRUE(
+        lines.contains("Cannot send PlayPause to org.mpris.MediaPlayer2.nobody because no such player is running"))
         << lines.toStdString();
     EXPECT_TRUE(lines.contains("Cannot move org.mpris.MediaPlayer2.nobody to nan s because that is no position"))
         << lines.toStdString();
@@ -202,7 +207,8 @@ TEST(MprisPlayers, SetsShuffleAndRereadsWhatAPlayerOnlyMarksAsChanged)
     Log log{nullptr};
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "needs a session bus";
-    const QString bus = QStringLiteral("org.mpris.MediaPlayer2.quillmerefake%1").arg(QCoreApplication::applicationPid());
+    const QString bus =
+        QStringLiteral("org.mpris.MediaPlayer2.quillmerefake%1").arg(QCoreApplication::applicationPid());
     SystemClock clock;
     MprisPlayers players(QDBusConnection::sessionBus(), clock);
     Testing::FakeMprisService service(bus);
@@ -259,7 +265,8 @@ TEST(MprisPlayers, GoesAwaySafelyWhileItsCallsAreOut)
 {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "needs a session bus";
-    const QString bus = QStringLiteral("org.mpris.MediaPlayer2.quillmeregone%1").arg(QCoreApplication::applicationPid());
+    const QString bus =
+        QStringLiteral("org.mpris.MediaPlayer2.quillmeregone%1").arg(QCoreApplication::applicationPid());
     Testing::FakeMprisService service(bus);
     ASSERT_TRUE(service.isRegistered());
     SystemClock clock;
@@ -286,8 +293,8 @@ TEST(MprisPlayers, GoesAwaySafelyWhileItsCallsAreOut)
 TEST(MprisPlayers, WithoutABusSaysSoOnceAndListsNothing)
 {
     Log log{nullptr};
-    const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                               QStringLiteral("quillmere-no-bus"));
+    const QDBusConnection none =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("quillmere-no-bus"));
     ASSERT_FALSE(none.isConnected());
     SystemClock clock;
     const qsizetype before = log.lines().size();

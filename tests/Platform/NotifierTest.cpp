@@ -38,8 +38,14 @@ struct StandInServer {
                    [capabilities](const QDBusMessage&) { return QVariantList{capabilities}; });
         bus.onCall(kPath, kName, QStringLiteral("Notify"), [this](const QDBusMessage& message) {
             const QVariantList a = message.arguments();
-            NotifyCall c{a.at(0).toString(), a.at(1).toUInt(), a.at(2).toString(), a.at(3).toString(),
-                         a.at(4).toString(), a.at(5).toStringList(), qdbus_cast<QVariantMap>(a.at(6)), a.at(7).toInt()};
+            NotifyCall c{a.at(0).toString(),
+                         a.at(1).toUInt(),
+                         a.at(2).toString(),
+                         a.at(3).toString(),
+                         a.at(4).toString(),
+                         a.at(5).toStringList(),
+                         qdbus_cast<QVariantMap>(a.at(6)),
+                         a.at(7).toInt()};
             notified.append(c);
             return QVariantList{c.replaces ? c.replaces : nextId++};
         });
@@ -73,7 +79,11 @@ TEST(DBusNotifier, ShowsReplacesAndWithdrawsThroughTheServer)
     QSignalSpy closed(&notifier, &Notifier::closed);
     QSignalSpy actions(&notifier, &Notifier::actionInvoked);
 
-    Notification done{QStringLiteral("id-1"), QStringLiteral("Timer done"), QStringLiteral("Tea <b>&</b>"), {}, true,
+    Notification done{QStringLiteral("id-1"),
+                      QStringLiteral("Timer done"),
+                      QStringLiteral("Tea <b>&</b>"),
+                      {},
+                      true,
                       {{QStringLiteral("default"), QStringLiteral("Open")}}};
     notifier.post(done);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.notified.size() == 1; }, 5000));
@@ -185,7 +195,10 @@ TEST(DBusNotifier, WithoutAServerOrPermissionItSaysSoOnce)
     DBusNotifier notifier(QDBusConnection::sessionBus());
     notifier.post({QStringLiteral("x"), QStringLiteral("Timer done"), {}, {}, true, {}});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Testing::logCount(log, "Cannot show notifications because no notification service is running") == none + 1; },
+        [&] {
+            return Testing::logCount(log, "Cannot show notifications because no notification service is running")
+                == none + 1;
+        },
         5000));
     notifier.post({QStringLiteral("y"), QStringLiteral("Timer done"), {}, {}, true, {}});
     notifier.remove(QStringLiteral("y"));

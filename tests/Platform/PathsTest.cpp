@@ -11,9 +11,18 @@ struct EnvGuard {
     bool had;
     EnvGuard(const char* n, const QByteArray& value) : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
     {
-        if (value.isNull()) qunsetenv(n); else qputenv(n, value);
+        if (value.isNull())
+            qunsetenv(n);
+        else
+            qputenv(n, value);
     }
-    ~EnvGuard() { if (had) qputenv(name, old); else qunsetenv(name); }
+    ~EnvGuard()
+    {
+        if (had)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
 };
 } // namespace
 

@@ -37,8 +37,8 @@ bool keyIsFree(quint32 keysym)
             keycode = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
     std::free(map);
     xcb_generic_error_t* error = keycode
-        ? xcb_request_check(c, xcb_grab_key_checked(c, 1, root, XCB_MOD_MASK_ANY, keycode, XCB_GRAB_MODE_ASYNC,
-                                                    XCB_GRAB_MODE_ASYNC))
+        ? xcb_request_check(
+            c, xcb_grab_key_checked(c, 1, root, XCB_MOD_MASK_ANY, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC))
         : nullptr;
     const bool free = keycode && !error;
     std::free(error);

@@ -1,14 +1,14 @@
-#include "Platform/Log.h"
-#include "FakeClock.h"
 #include "Platform/PulseAudioStreams.h"
+#include "FakeClock.h"
+#include "Platform/Log.h"
 #include "ToneFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -46,7 +46,10 @@ TEST(ScreenSpace, MapsQtGlobalCoordinatesIntoBothSpacesOfThePrimaryScreen)
         {"the primary's frame", {0, 0, 1440, 900}, {0, 0, 1440, 900}, {0, 0, 1440, 900}, {0, 0, 1440, 900}},
         // The primary stands to the right of a second screen that holds Qt's origin.
         {"primary off the origin", {1920, 0, 2560, 1440}, {1920, 40, 800, 600}, {0, 40, 800, 600}, {0, 800, 800, 600}},
-        {"a window on the other screen", {1920, 0, 2560, 1440}, {100, 100, 400, 300}, {-1820, 100, 400, 300},
+        {"a window on the other screen",
+         {1920, 0, 2560, 1440},
+         {100, 100, 400, 300},
+         {-1820, 100, 400, 300},
          {-1820, 1040, 400, 300}},
         {"primary below the origin", {0, 200, 1000, 800}, {0, 200, 1000, 100}, {0, 0, 1000, 100}, {0, 700, 1000, 100}},
         // Without screens the height is 0, so y is the negative of the top edge.

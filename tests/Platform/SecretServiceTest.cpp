@@ -124,7 +124,8 @@ TEST_F(SecretService, KeysRoundTripAndNeverReachAFileOrTheLog)
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray bytes = file.readAll();
-            EXPECT_FALSE(bytes.contains(first.toUtf8()) || bytes.contains(second.toUtf8())) << file.fileName().toStdString();
+            EXPECT_FALSE(bytes.contains(first.toUtf8()) || bytes.contains(second.toUtf8()))
+                << file.fileName().toStdString();
         }
     }
     EXPECT_EQ(Testing::logCount(log, first) + Testing::logCount(log, second), 0);
@@ -154,10 +155,9 @@ TEST_F(SecretService, ALockedKeyringReadsAsLockedAndTakesNothing)
 {
     Log log{nullptr};
     ASSERT_EQ(write(QStringLiteral("AIza-locked-0b7c"), KeyFile::kGemini).status, Status::Done);
-    QDBusMessage lock = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
-                                                       QStringLiteral("/org/freedesktop/secrets"),
-                                                       QStringLiteral("org.freedesktop.Secret.Service"),
-                                                       QStringLiteral("Lock"));
+    QDBusMessage lock = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
     lock << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath("/org/freedesktop/secrets/collection/login")});
     const QDBusMessage locked = KeyringEnvironment::bus->connection().call(lock);
     ASSERT_NE(locked.type(), QDBusMessage::ErrorMessage) << locked.errorMessage().toStdString();

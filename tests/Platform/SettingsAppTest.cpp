@@ -101,7 +101,8 @@ TEST(DesktopSettingsApp, NoneInstalledOrNoneStartsIsSaid)
     EXPECT_FALSE(settings.available());
     EXPECT_FALSE(settings.open(Panel::Camera));
     EXPECT_TRUE(launcher.started.isEmpty());
-    EXPECT_EQ(Testing::logCount(log, "Cannot open the settings because no settings application is installed"), none + 1);
+    EXPECT_EQ(Testing::logCount(log, "Cannot open the settings because no settings application is installed"),
+              none + 1);
 
     installed.app("lxqt-config", "lxqt-config");
     Platform::XdgDesktopEntries found;

@@ -30,8 +30,7 @@ bool haveBus()
 void serveLaptop(BusStandIn& upower, BusStandIn& profiles)
 {
     upower.setProperties(kUPowerPath, kUPower, {{"OnBattery", true}});
-    upower.setProperties(kDisplay, kDevice,
-                         {{"Type", 2u}, {"IsPresent", true}, {"Percentage", 56.5}, {"State", 2u}});
+    upower.setProperties(kDisplay, kDevice, {{"Type", 2u}, {"IsPresent", true}, {"Percentage", 56.5}, {"State", 2u}});
     ASSERT_TRUE(upower.own(kUPower));
     profiles.setProperties(kProfilesPath, kProfiles, {{"ActiveProfile", QStringLiteral("balanced")}});
     ASSERT_TRUE(profiles.own(kProfiles));
@@ -124,7 +123,8 @@ TEST(UPowerSource, DesktopWithoutBatteryAndMissingServices)
     source.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return source.isReady(); }, 5000));
     EXPECT_FALSE(source.battery());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Testing::logCount(log, "because power-profiles-daemon is not running") > profileLines; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Testing::logCount(log, "because power-profiles-daemon is not running") > profileLines; }, 5000));
     EXPECT_EQ(Testing::logCount(log, "because UPower is not running"), upowerLines + 1);
     EXPECT_EQ(Testing::logCount(log, "because power-profiles-daemon is not running"), profileLines + 1);
 

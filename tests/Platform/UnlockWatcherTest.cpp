@@ -29,7 +29,6 @@ bool active(BusStandIn& from, const QString& path, const QString& interface, boo
     return from.send(path, interface, QStringLiteral("ActiveChanged"), {on});
 }
 
-
 TEST(DBusUnlockWatcher, ScreensaverUnlocksCountOnlyFromTheNameOwner)
 {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -40,7 +39,8 @@ TEST(DBusUnlockWatcher, ScreensaverUnlocksCountOnlyFromTheNameOwner)
     ASSERT_TRUE(saver.own(kScreenSaver));
     ASSERT_TRUE(gnome.own(kGnome));
 
-    DBusUnlockWatcher watcher(QDBusConnection::sessionBus(), QDBusConnection(QStringLiteral("no-such-connection")), clock);
+    DBusUnlockWatcher watcher(QDBusConnection::sessionBus(), QDBusConnection(QStringLiteral("no-such-connection")),
+                              clock);
     QSignalSpy unlocked(&watcher, &Platform::UnlockWatcher::unlocked);
     watcher.start();
     BusStandIn::barrier({});
@@ -92,7 +92,8 @@ TEST(DBusUnlockWatcher, LogindUnlockOfOurSession)
     ASSERT_TRUE(logind.own(kLogin));
 
     // The stand-in "system bus" is the test's session bus.
-    DBusUnlockWatcher watcher(QDBusConnection(QStringLiteral("no-such-connection")), QDBusConnection::sessionBus(), clock);
+    DBusUnlockWatcher watcher(QDBusConnection(QStringLiteral("no-such-connection")), QDBusConnection::sessionBus(),
+                              clock);
     QSignalSpy unlocked(&watcher, &Platform::UnlockWatcher::unlocked);
     watcher.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return askedPid != 0; }, 5000));
@@ -101,7 +102,8 @@ TEST(DBusUnlockWatcher, LogindUnlockOfOurSession)
 
     const QString session = QStringLiteral("org.freedesktop.login1.Session");
     ASSERT_TRUE(rogue.send(kSessionPath, session, QStringLiteral("Unlock"), {}));
-    ASSERT_TRUE(logind.send(QStringLiteral("/org/freedesktop/login1/session/c8"), session, QStringLiteral("Unlock"), {}));
+    ASSERT_TRUE(
+        logind.send(QStringLiteral("/org/freedesktop/login1/session/c8"), session, QStringLiteral("Unlock"), {}));
     BusStandIn::barrier({&logind, &rogue});
     EXPECT_EQ(unlocked.size(), 0);
     ASSERT_TRUE(logind.send(kSessionPath, session, QStringLiteral("Unlock"), {}));
@@ -124,10 +126,12 @@ TEST(DBusUnlockWatcher, MissingBusesAndServicesAreSaidOnce)
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return;
     const int none = Testing::logCount(log, "unlocks from the screensaver because none is running");
-    DBusUnlockWatcher alone(QDBusConnection::sessionBus(), QDBusConnection(QStringLiteral("no-such-connection")), clock);
+    DBusUnlockWatcher alone(QDBusConnection::sessionBus(), QDBusConnection(QStringLiteral("no-such-connection")),
+                            clock);
     alone.start();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Testing::logCount(log, "unlocks from the screensaver because none is running") == none + 1; }, 5000));
+        [&] { return Testing::logCount(log, "unlocks from the screensaver because none is running") == none + 1; },
+        5000));
 }
 
 } // namespace

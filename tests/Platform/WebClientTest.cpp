@@ -65,7 +65,8 @@ protected:
     {
         Platform::WebStream callbacks;
         callbacks.head = [&recording](const WebResponse& head) {
-            recording.events << QStringLiteral("head %1 %2").arg(head.status).arg(QString::fromLatin1(head.header("content-type")));
+            recording.events
+                << QStringLiteral("head %1 %2").arg(head.status).arg(QString::fromLatin1(head.header("content-type")));
         };
         callbacks.chunk = [&recording](const QByteArray& bytes) {
             recording.events << QStringLiteral("chunk ") + QString::fromLatin1(bytes);
@@ -86,7 +87,8 @@ TEST_F(WebClientTest, HandsOverStatusHeadersAndBodyOfEveryStatus)
     const int statuses[] = {200, 204, 400, 401, 403, 404, 429, 500, 502, 503};
     for (int status : statuses) {
         const QByteArray path = "/status/" + QByteArray::number(status);
-        const QByteArray body = status == 204 ? QByteArray() : R"({"error":{"message":"m)" + QByteArray::number(status) + R"("}})";
+        const QByteArray body =
+            status == 204 ? QByteArray() : R"({"error":{"message":"m)" + QByteArray::number(status) + R"("}})";
         Reply reply = Reply::json(body, status);
         reply.headers.append(qMakePair(QByteArray("X-Echo"), QByteArray("kept")));
         server.on("GET", path, reply);
@@ -106,7 +108,8 @@ TEST_F(WebClientTest, SendsMethodPathQueryHeadersAndBodyAsGiven)
     server.on("POST", "/v1/models/a%20b:stream", Reply::json("{}"));
     WebRequest request;
     request.method = "POST";
-    request.url = QUrl(server.baseUrl().toString() + QStringLiteral("/v1/models/a%20b:stream?alt=sse&q=c%2B%2B%20%26%20d&z=1"));
+    request.url =
+        QUrl(server.baseUrl().toString() + QStringLiteral("/v1/models/a%20b:stream?alt=sse&q=c%2B%2B%20%26%20d&z=1"));
     request.headers = {{"Content-Type", "application/json"}, {"x-goog-api-key", "k-123"}};
     request.body = R"({"contents":[{"parts":[{"text":"hi"}]}]})";
 
@@ -309,7 +312,8 @@ TEST_F(WebClientTest, LoopbackGoesDirectAndTheRestUsesTheSystemProxy)
 {
     for (const char* local : {"http://127.0.0.1:9/x", "http://127.8.9.1/", "http://localhost:1/", "http://[::1]:80/"})
         EXPECT_EQ(QtWebClient::proxiesFor(QUrl(QString::fromLatin1(local))),
-                  QList<QNetworkProxy>{QNetworkProxy(QNetworkProxy::NoProxy)}) << local;
+                  QList<QNetworkProxy>{QNetworkProxy(QNetworkProxy::NoProxy)})
+            << local;
 
     const QUrl remote(QStringLiteral("https://lrclib.net/api/get"));
     const QList<QNetworkProxy> proxies = QtWebClient::proxiesFor(remote);
@@ -342,9 +346,10 @@ TEST_F(WebClientTest, EventStreamReadsWholeDataLinesUpToTheCut)
     // Events split across chunks, with comments, CRLF and blank lines, then a cut in the
     // middle of an event: every whole data line, in order, and nothing of the half one.
     for (Ending ending : {Ending::Complete, Ending::Cut}) {
-        server.on("POST", "/events", Reply::events({": ping\r\n\r\ndata: {\"n\":1}\r\n\r\nda", "ta:{\"n\":2}\n",
-                                                    "\nevent: x\ndata:  {\"n\":3}  \n\ndata: {\"n\":", "4}"},
-                                                   ending));
+        server.on("POST", "/events",
+                  Reply::events({": ping\r\n\r\ndata: {\"n\":1}\r\n\r\nda", "ta:{\"n\":2}\n",
+                                 "\nevent: x\ndata:  {\"n\":3}  \n\ndata: {\"n\":", "4}"},
+                                ending));
         WebRequest request = get("/events");
         request.method = "POST";
         NotchCore::ServerSentEvents reader;

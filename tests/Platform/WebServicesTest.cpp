@@ -1,8 +1,8 @@
+#include "Platform/WebServices.h"
 #include "FakeClock.h"
 #include "FakeWebServer.h"
 #include "Platform/QtWebClient.h"
 #include "QtPrinters.h"
-#include "Platform/WebServices.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ namespace {
 // Sets an environment variable for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
     {
         if (value.isNull())
             qunsetenv(name);
@@ -58,7 +59,8 @@ TEST(WebServices, PublicAddressesAreHttpsOriginsWithDistinctPrefixes)
         prefixes.insert(prefix);
     }
     EXPECT_EQ(prefixes.size(), qsizetype(WebServices::kAll.size()));
-    EXPECT_EQ(services.url(WebService::Lyrics, QStringLiteral("/api/get")).toString(), QStringLiteral("https://lrclib.net/api/get"));
+    EXPECT_EQ(services.url(WebService::Lyrics, QStringLiteral("/api/get")).toString(),
+              QStringLiteral("https://lrclib.net/api/get"));
 }
 
 TEST(WebServices, LocalBaseKeepsEachServicePathUnderItsPrefix)
@@ -73,18 +75,27 @@ TEST(WebServices, LocalBaseKeepsEachServicePathUnderItsPrefix)
     };
     const Case cases[] = {
         {WebService::ExchangeRates, "/v6/latest/USD", {}, "http://127.0.0.1:8765/exchange-rates/v6/latest/USD"},
-        {WebService::Translate, "/translate_a/single", {{"client", "gtx"}, {"sl", "auto"}, {"tl", "fr"}, {"dt", "t"}, {"q", "Hello"}},
+        {WebService::Translate,
+         "/translate_a/single",
+         {{"client", "gtx"}, {"sl", "auto"}, {"tl", "fr"}, {"dt", "t"}, {"q", "Hello"}},
          "http://127.0.0.1:8765/translate/translate_a/single?client=gtx&sl=auto&tl=fr&dt=t&q=Hello"},
-        {WebService::Encyclopedia, "/api/rest_v1/page/summary/" + WebServices::pathSegment("AC/DC"), {},
+        {WebService::Encyclopedia,
+         "/api/rest_v1/page/summary/" + WebServices::pathSegment("AC/DC"),
+         {},
          "http://127.0.0.1:8765/encyclopedia/api/rest_v1/page/summary/AC%2FDC"},
-        {WebService::Gemini, "/v1beta/models/gemini-flash-latest:streamGenerateContent", {{"alt", "sse"}},
+        {WebService::Gemini,
+         "/v1beta/models/gemini-flash-latest:streamGenerateContent",
+         {{"alt", "sse"}},
          "http://127.0.0.1:8765/gemini/v1beta/models/gemini-flash-latest:streamGenerateContent?alt=sse"},
-        {WebService::Suggestions, "/complete/search", {{"client", "firefox"}, {"q", "c++ & co=1 #2 é"}},
+        {WebService::Suggestions,
+         "/complete/search",
+         {{"client", "firefox"}, {"q", "c++ & co=1 #2 é"}},
          "http://127.0.0.1:8765/suggestions/complete/search?client=firefox&q=c%2B%2B%20%26%20co%3D1%20%232%20%C3%A9"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(services.url(c.service, c.path, c.query).toString(QUrl::FullyEncoded).toStdString(), c.expected);
-    EXPECT_EQ(services.base(WebService::TwitchPreviews).toString().toStdString(), "http://127.0.0.1:8765/twitch-previews");
+    EXPECT_EQ(services.base(WebService::TwitchPreviews).toString().toStdString(),
+              "http://127.0.0.1:8765/twitch-previews");
 }
 
 TEST(WebServices, PathSegmentNeverAddsOrClimbsALevel)
@@ -134,8 +145,9 @@ TEST(WebServices, FakeServerSeesTheServicePathAndQueryInOrder)
     ScopedEnv env(WebServices::kBaseVariable, server.baseUrl().toString().toUtf8());
     const WebServices services = WebServices::fromEnvironment();
     Platform::WebRequest request;
-    request.url = services.url(WebService::Lyrics, QStringLiteral("/api/get"),
-                               {{"track_name", "Señor (Live) + more"}, {"artist_name", "A&B"}, {"album_name", ""}, {"duration", "214"}});
+    request.url = services.url(
+        WebService::Lyrics, QStringLiteral("/api/get"),
+        {{"track_name", "Señor (Live) + more"}, {"artist_name", "A&B"}, {"album_name", ""}, {"duration", "214"}});
     std::optional<Platform::WebResponse> answer;
     client.send(request, nullptr, [&](const Platform::WebResponse& response) { answer = response; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));

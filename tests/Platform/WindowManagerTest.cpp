@@ -1,6 +1,6 @@
-#include "Platform/Log.h"
-#include "FakeWindowManager.h"
 #include "Platform/WindowManager.h"
+#include "FakeWindowManager.h"
+#include "Platform/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -44,8 +44,8 @@ int field(const QString& text, const QString& label)
 QRect toolsFrame(WindowId id)
 {
     const QString info = run("xwininfo", {"-id", QString::number(id)});
-    const QRect client(field(info, "Absolute upper-left X"), field(info, "Absolute upper-left Y"),
-                       field(info, "Width"), field(info, "Height"));
+    const QRect client(field(info, "Absolute upper-left X"), field(info, "Absolute upper-left Y"), field(info, "Width"),
+                       field(info, "Height"));
     const QString extents = run("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"});
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
@@ -59,7 +59,7 @@ QRect toolsFrame(WindowId id)
 bool near(const QRect& a, const QRect& b)
 {
     return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1
-           && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+        && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
 }
 
 std::string show(const QRect& r)
@@ -104,21 +104,24 @@ protected:
         Spawned s;
         s.name = QStringLiteral("qmwin%1x%2").arg(QCoreApplication::applicationPid()).arg(++m_count);
         auto& p = m_programs.emplace_back(std::make_unique<QProcess>());
-        p->start("xmessage", {"-name", s.name, "-title", title, "-geometry", geometry,
-                              "A window of another program, to read and move."});
+        p->start("xmessage",
+                 {"-name", s.name, "-title", title, "-geometry", geometry,
+                  "A window of another program, to read and move."});
         EXPECT_TRUE(p->waitForStarted(5000));
         s.pid = p->processId();
-        const bool shown = QTest::qWaitFor([&] {
-            for (const ManagedWindow& w : m_wm.windows()) {
-                // Openbox sets the frame extents once it has decorated the window.
-                if (w.instanceName == s.name && w.viewable && !run("xprop", {"-id", QString::number(w.id),
-                                                                             "_NET_FRAME_EXTENTS"}).contains("not found")) {
-                    s.id = w.id;
-                    return true;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                for (const ManagedWindow& w : m_wm.windows()) {
+                    // Openbox sets the frame extents once it has decorated the window.
+                    if (w.instanceName == s.name && w.viewable
+                        && !run("xprop", {"-id", QString::number(w.id), "_NET_FRAME_EXTENTS"}).contains("not found")) {
+                        s.id = w.id;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, kWaitMs);
+                return false;
+            },
+            kWaitMs);
         EXPECT_TRUE(shown) << "xmessage " << s.name.toStdString() << " never showed";
         return s;
     }
@@ -198,10 +201,14 @@ TEST_F(WindowManagerX11, ReadsTitleProcessApplicationTypeAndFrame)
     const QString utf8 = QStringLiteral("Café – Ünïcode ♪");
     ASSERT_EQ(QProcess::execute("xprop", {"-id", id, "-f", "_NET_WM_NAME", "8u", "-set", "_NET_WM_NAME", utf8}), 0);
     ASSERT_EQ(QProcess::execute("xprop", {"-id", id, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", "4242"}), 0);
-    ASSERT_EQ(QProcess::execute("xprop", {"-id", id, "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
-                                          "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"}), 0);
-    ASSERT_EQ(QProcess::execute("xprop", {"-id", id, "-f", "_NET_WM_WINDOW_OPACITY", "32c", "-set",
-                                          "_NET_WM_WINDOW_OPACITY", "2147483647"}), 0);
+    ASSERT_EQ(QProcess::execute("xprop",
+                                {"-id", id, "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set", "_NET_WM_WINDOW_TYPE",
+                                 "_NET_WM_WINDOW_TYPE_DIALOG"}),
+              0);
+    ASSERT_EQ(QProcess::execute(
+                  "xprop",
+                  {"-id", id, "-f", "_NET_WM_WINDOW_OPACITY", "32c", "-set", "_NET_WM_WINDOW_OPACITY", "2147483647"}),
+              0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return wm.window(s.id)->opacity < 1; }, kWaitMs));
     w = *wm.window(s.id);
     EXPECT_EQ(w.title, utf8);
@@ -241,8 +248,10 @@ TEST_F(WindowManagerX11, FindsTheWindowAClickWouldReach)
     ours.hide();
 
     // A dock or a desktop is never a window to move.
-    ASSERT_EQ(QProcess::execute("xprop", {"-id", QString::number(s.id), "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
-                                          "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"}), 0);
+    ASSERT_EQ(QProcess::execute("xprop",
+                                {"-id", QString::number(s.id), "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
+                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"}),
+              0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return read(s.id).type == Platform::WindowType::Dock; }, kWaitMs));
     EXPECT_EQ(m_wm.windowAt(frame.center()), std::nullopt);
 }
@@ -261,17 +270,21 @@ TEST_F(WindowManagerX11, MovesTheFrameWhereAskedWithinAPixel)
 
     // A maximised window is let out of that state first.
     requestState(s.id, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return read(s.id).maximized; }, kWaitMs)) << "the window never maximised: " << run("xprop", {"-id", QString::number(s.id), "_NET_WM_STATE"}).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read(s.id).maximized; }, kWaitMs))
+        << "the window never maximised: "
+        << run("xprop", {"-id", QString::number(s.id), "_NET_WM_STATE"}).toStdString();
     const QRect afterMaximised(200, 100, 450, 320);
     ASSERT_TRUE(m_wm.setFrame(s.id, afterMaximised));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return near(toolsFrame(s.id), afterMaximised) && !read(s.id).maximized; },
-                                kWaitMs))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return near(toolsFrame(s.id), afterMaximised) && !read(s.id).maximized; }, kWaitMs))
         << "the frame is at " << show(toolsFrame(s.id));
 
     // A client-side decorated window draws its shadow inside its own area: the frame leaves
     // that margin out, and a move puts the visible part where it was asked.
-    ASSERT_EQ(QProcess::execute("xprop", {"-id", QString::number(s.id), "-f", "_GTK_FRAME_EXTENTS", "32c", "-set",
-                                          "_GTK_FRAME_EXTENTS", "10, 12, 6, 14"}), 0);
+    ASSERT_EQ(QProcess::execute("xprop",
+                                {"-id", QString::number(s.id), "-f", "_GTK_FRAME_EXTENTS", "32c", "-set",
+                                 "_GTK_FRAME_EXTENTS", "10, 12, 6, 14"}),
+              0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_wm.frame(s.id) != toolsFrame(s.id); }, kWaitMs));
     EXPECT_EQ(*m_wm.frame(s.id), toolsFrame(s.id).adjusted(10, 6, -12, -14));
     const QRect visible(300, 200, 420, 300);
@@ -293,11 +306,16 @@ TEST_F(WindowManagerX11, AMoveTheWindowManagerClampsIsToldApart)
     const WindowId id = WindowId(fixed.winId());
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_wm.window(id).has_value(); }, kWaitMs));
     EXPECT_TRUE(m_wm.window(id)->ours);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !run("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}).contains("not found"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !run("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}).contains("not found");
+        },
+        kWaitMs));
 
     const QRect wanted(400, 300, 600, 450);
     ASSERT_TRUE(m_wm.setFrame(id, wanted)) << "the request itself is made";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_wm.frame(id).value_or(QRect()).topLeft() == wanted.topLeft(); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_wm.frame(id).value_or(QRect()).topLeft() == wanted.topLeft(); }, kWaitMs));
     EXPECT_FALSE(m_wm.hasFrame(id, wanted));
     EXPECT_EQ(*m_wm.frame(id), toolsFrame(id));
     EXPECT_LT(m_wm.frame(id)->width(), wanted.width());
@@ -314,7 +332,11 @@ TEST_F(WindowManagerX11, ActivatesMinimisesAndRestores)
                 ids << w.id;
         return ids;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order() == QList<WindowId>{front.id, back.id}; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return order() == QList<WindowId>{front.id, back.id};
+        },
+        kWaitMs))
         << "the newer window is listed first";
 
     ASSERT_TRUE(m_wm.activate(back.id));
@@ -325,7 +347,8 @@ TEST_F(WindowManagerX11, ActivatesMinimisesAndRestores)
     ASSERT_TRUE(m_wm.minimize(back.id));
     ASSERT_TRUE(QTest::qWaitFor([&] { return read(back.id).minimized && !read(back.id).viewable; }, kWaitMs));
     EXPECT_TRUE(run("xprop", {"-id", QString::number(back.id), "_NET_WM_STATE"}).contains("_NET_WM_STATE_HIDDEN"));
-    EXPECT_NE(m_wm.windowAt(inside).value_or(ManagedWindow{}).id, back.id) << "a minimised window is not under the pointer";
+    EXPECT_NE(m_wm.windowAt(inside).value_or(ManagedWindow{}).id, back.id)
+        << "a minimised window is not under the pointer";
     EXPECT_TRUE(order().contains(back.id)) << "a minimised window is still listed";
 
     ASSERT_TRUE(m_wm.activate(back.id));
@@ -341,7 +364,8 @@ TEST_F(WindowManagerX11, WorkAreaLeavesOutATopBar)
     // bare desktop by another test switches desktops in openbox).
     const auto toolsWorkArea = []() -> std::optional<QRect> {
         const QString out = run("xprop", {"-root", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP"});
-        const QRegularExpressionMatch areas = QRegularExpression(QStringLiteral("_NET_WORKAREA\\S* = ([\\d, ]+)")).match(out);
+        const QRegularExpressionMatch areas =
+            QRegularExpression(QStringLiteral("_NET_WORKAREA\\S* = ([\\d, ]+)")).match(out);
         const QRegularExpressionMatch current =
             QRegularExpression(QStringLiteral("_NET_CURRENT_DESKTOP\\S* = (\\d+)")).match(out);
         if (!areas.hasMatch() || !current.hasMatch())
@@ -353,22 +377,27 @@ TEST_F(WindowManagerX11, WorkAreaLeavesOutATopBar)
         return QRect(n[at].toInt(), n[at + 1].toInt(), n[at + 2].toInt(), n[at + 3].toInt());
     };
     // A bar that an earlier test left may still be on its way out.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return m_wm.workArea().value_or(QRect()).top() == m_screen.top() && m_wm.workArea() == toolsWorkArea();
-    }, kWaitMs)) << "the work area reads the same as the X tools read it";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_wm.workArea().value_or(QRect()).top() == m_screen.top() && m_wm.workArea() == toolsWorkArea(); },
+        kWaitMs))
+        << "the work area reads the same as the X tools read it";
     // A desktop's top bar: a dock that reserves the top 30 pixels of the screen.
     QWindow bar;
     bar.setFlags(Qt::Window | Qt::FramelessWindowHint);
     bar.setGeometry(m_screen.x(), m_screen.y(), m_screen.width(), 30);
     bar.create();
     const QString id = QString::number(bar.winId());
-    ASSERT_EQ(QProcess::execute("xprop", {"-id", id, "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set", "_NET_WM_WINDOW_TYPE",
-                                          "_NET_WM_WINDOW_TYPE_DOCK"}), 0);
-    ASSERT_EQ(QProcess::execute("xprop", {"-id", id, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 30, 0"}),
+    ASSERT_EQ(QProcess::execute("xprop",
+                                {"-id", id, "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set", "_NET_WM_WINDOW_TYPE",
+                                 "_NET_WM_WINDOW_TYPE_DOCK"}),
               0);
+    ASSERT_EQ(
+        QProcess::execute("xprop", {"-id", id, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 30, 0"}),
+        0);
     bar.show();
     // Other tests' docks may reserve space at the bottom meanwhile: only the top is ours to check.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_wm.workArea().value_or(QRect()).top() == m_screen.top() + 30; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_wm.workArea().value_or(QRect()).top() == m_screen.top() + 30; }, kWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_wm.workArea() == toolsWorkArea(); }, kWaitMs))
         << show(m_wm.workArea().value_or(QRect())) << " against " << show(toolsWorkArea().value_or(QRect()));
     const QRect visible = m_wm.visibleFrame(m_screen);

@@ -40,10 +40,12 @@ TEST(X11WindowTitles, ReadsAnotherProgramsWindowTitleClassAndProcess)
 
     // A UTF-8 title in _NET_WM_NAME wins over WM_NAME.
     const QString utf8 = QStringLiteral("Café – Ünïcode ♪");
-    ASSERT_EQ(QProcess::execute("xprop", {"-id", QString::number(window.id), "-f", "_NET_WM_NAME", "8u", "-set",
-                                          "_NET_WM_NAME", utf8}),
-              0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find() && find()->title == utf8; }, kWaitMs)) << find()->title.toStdString();
+    ASSERT_EQ(
+        QProcess::execute(
+            "xprop", {"-id", QString::number(window.id), "-f", "_NET_WM_NAME", "8u", "-set", "_NET_WM_NAME", utf8}),
+        0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find() && find()->title == utf8; }, kWaitMs))
+        << find()->title.toStdString();
 
     xmessage.kill();
     xmessage.waitForFinished(5000);

@@ -1,8 +1,8 @@
 #include "Base/NotchToast.h"
+#include "ItemTree.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
-#include "ItemTree.h"
 #include "SurfaceFixture.h"
 
 #include <QCoreApplication>
@@ -144,7 +144,9 @@ TEST_F(ClosedBandTest, EachStoreDrivesItsBandInTheRootView)
         shot.save(shotPath("closed-music-demo"));
         const QPointF mid = art->mapToScene({art->width() / 2, art->height() / 2}) * shot.devicePixelRatio();
         // The demo cover is a bright gradient, not the dark placeholder tile.
-        EXPECT_GT(qRed(shot.pixel(mid.toPoint())) + qGreen(shot.pixel(mid.toPoint())) + qBlue(shot.pixel(mid.toPoint())), 250);
+        EXPECT_GT(qRed(shot.pixel(mid.toPoint())) + qGreen(shot.pixel(mid.toPoint()))
+                      + qBlue(shot.pixel(mid.toPoint())),
+                  250);
     }
 
     // A meeting within ten minutes outranks music; its dismiss button hands the band back.
@@ -196,7 +198,8 @@ TEST_F(ClosedBandTest, TheEventBandCountsDownAndFollowsTheCalendar)
     // Another meeting takes its place: the glance shows that one, without a call link.
     calendar.injectDemoMeeting(false);
     EXPECT_TRUE(settle([&] {
-        return closed() == "event" && text("place") == "Studio 2" && !bandShows("joinButton") && text("startsIn") == "4 min";
+        return closed() == "event" && text("place") == "Studio 2" && !bandShows("joinButton")
+            && text("startsIn") == "4 min";
     })) << text("place").toStdString();
 }
 

@@ -1,6 +1,6 @@
-#include "Platform/Log.h"
 #include "Notch/CutoutHits.h"
 #include "Notch/NotchProbeKey.h"
+#include "Platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +35,16 @@ TEST(CutoutOutline, HitsAreProbesReachingMoreThanHalfAPointUnderTheCutout)
         bool hit;
     };
     const Case cases[] = {
-        {"half a point wide", {400, 0, 0.5, 10}, false},
-        {"0.6 wide, 0.6 over", {307.5 - 0.0, 0, 0.6, 10}, true},
-        {"0.4 over the left edge", {300, 0, 7.9, 10}, false},
-        {"10 over, 1 high", {297.5, 31, 20, 1}, true},
-        {"below the cut-out", {320, 40, 50, 10}, false},
-        {"beside it", {100, 0, 150, 30}, false},
+        {"half a point wide", {400, 0, 0.5, 10}, false},      {"0.6 wide, 0.6 over", {307.5 - 0.0, 0, 0.6, 10}, true},
+        {"0.4 over the left edge", {300, 0, 7.9, 10}, false}, {"10 over, 1 high", {297.5, 31, 20, 1}, true},
+        {"below the cut-out", {320, 40, 50, 10}, false},      {"beside it", {100, 0, 150, 30}, false},
     };
     for (const Case& c : cases) {
         const auto hits = CutoutHits::hits(kCutout, {{c.name, c.probe}});
         EXPECT_EQ(!hits.isEmpty(), c.hit) << c.name;
     }
-    const auto hits = CutoutHits::hits(kCutout, {{"band-title", QRectF(290, 10, 40, 20)},
-                                                 {"band-dots", QRectF(480, 10, 40, 20)}});
+    const auto hits =
+        CutoutHits::hits(kCutout, {{"band-title", QRectF(290, 10, 40, 20)}, {"band-dots", QRectF(480, 10, 40, 20)}});
     EXPECT_EQ(namesOf(hits), QStringList({"band-dots", "band-title"}));
     EXPECT_EQ(hits.at(0).rect, QRectF(480, 10, 12.5, 20));
     EXPECT_EQ(hits.at(1).rect, QRectF(307.5, 10, 22.5, 20));

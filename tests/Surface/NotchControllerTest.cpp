@@ -298,8 +298,8 @@ TEST_F(NotchControllerTest, RadiiFollowStyleOpenStateAndBandKind)
 TEST_F(NotchControllerTest, HeaderNamesEveryPage)
 {
     const std::pair<const char*, const char*> expected[] = {
-        {"music", "Music"}, {"timers", "Timer"}, {"calendar", "Calendar"}, {"agents", "Agents"},
-        {"files", "Files"}, {"windows", "Windows"}, {"stats", "System"},   {"mirror", "Camera"},
+        {"music", "Music"}, {"timers", "Timer"},    {"calendar", "Calendar"}, {"agents", "Agents"},
+        {"files", "Files"}, {"windows", "Windows"}, {"stats", "System"},      {"mirror", "Camera"},
     };
     for (const auto& [page, title] : expected) {
         EXPECT_EQ(PageLabels::title(page), title);

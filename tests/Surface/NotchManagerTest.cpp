@@ -1,7 +1,7 @@
-#include "Platform/Log.h"
-#include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
+#include "Notch/NotchController.h"
 #include "Notch/NotchPanel.h"
+#include "Platform/Log.h"
 #include "SurfaceFixture.h"
 
 #include <QCoreApplication>
@@ -221,7 +221,7 @@ namespace {
 class NoGlobalInput final : public Platform::EventMonitor {
 public:
     bool start() override { return false; }
-    void stop() override {}
+    void stop() override { }
     bool isRunning() const override { return false; }
 };
 
@@ -237,8 +237,9 @@ TEST_F(NotchManagerTest, WithoutGlobalInputItSaysWhatNeedsX11AndKeepsTheNotches)
     };
     const int before = said();
     NotchManager::Collaborators parts = collaborators(false);
-    manager = std::make_unique<NotchManager>(NotchManager::Collaborators{parts.clock, parts.prefs, parts.screens, none,
-        parts.haptics, parts.measurer, parts.search, parts.music, parts.timers, parts.calendar, parts.agents});
+    manager = std::make_unique<NotchManager>(
+        NotchManager::Collaborators{parts.clock, parts.prefs, parts.screens, none, parts.haptics, parts.measurer,
+                                    parts.search, parts.music, parts.timers, parts.calendar, parts.agents});
     manager->start();
     clock.advance(0.1);
     EXPECT_EQ(said(), before + 1);

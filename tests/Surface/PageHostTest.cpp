@@ -81,8 +81,10 @@ TEST_F(PageHostTest, DropsAndTheContextMenuAnswerOnlyInsideTheOutline)
     auto* surface = c.rootView()->findChild<QQuickItem*>("surface");
     ASSERT_NE(surface, nullptr);
     // Let the springs reach the open size with its 32-point bottom corners.
-    ASSERT_TRUE(settle([&] { return std::abs(surface->width() - c.state().openSize().width()) < 0.5
-                                         && std::abs(surface->height() - c.state().openSize().height()) < 0.5; }));
+    ASSERT_TRUE(settle([&] {
+        return std::abs(surface->width() - c.state().openSize().width()) < 0.5
+            && std::abs(surface->height() - c.state().openSize().height()) < 0.5;
+    }));
     const double w = surface->width();
     const double h = surface->height();
     for (const char* name : {"dropArea", "contextArea"}) {
@@ -91,8 +93,8 @@ TEST_F(PageHostTest, DropsAndTheContextMenuAnswerOnlyInsideTheOutline)
         ASSERT_NE(area, nullptr);
         EXPECT_TRUE(area->contains({w / 2, h / 2}));
         EXPECT_TRUE(area->contains({w / 2, h - 2}));
-        EXPECT_FALSE(area->contains({2, h - 2}));      // the rounded bottom-left corner
-        EXPECT_FALSE(area->contains({w - 2, h - 2}));  // and the bottom-right one
+        EXPECT_FALSE(area->contains({2, h - 2})); // the rounded bottom-left corner
+        EXPECT_FALSE(area->contains({w - 2, h - 2})); // and the bottom-right one
     }
 }
 
@@ -113,7 +115,8 @@ TEST_F(PageHostTest, BeforeItAppearsTheSurfaceIsHiddenAndShrunkAboutItsTopCentre
     EXPECT_NEAR(small.top(), surface->y(), 0.5);
 
     c.state().setAppeared(true);
-    ASSERT_TRUE(settle([&] { return surface->opacity() > 0.999 && std::abs(shown().width() - surface->width()) < 0.5; }));
+    ASSERT_TRUE(
+        settle([&] { return surface->opacity() > 0.999 && std::abs(shown().width() - surface->width()) < 0.5; }));
     EXPECT_NEAR(shown().height(), surface->height(), 0.5);
 }
 

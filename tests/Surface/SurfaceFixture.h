@@ -2,6 +2,10 @@
 
 #include "../Notch/FakeHaptics.h"
 #include "Base/Prefs.h"
+#include "FakeClock.h"
+#include "FakeEventMonitor.h"
+#include "FakeScreens.h"
+#include "FakeSoundPlayer.h"
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/AppIcons.h"
 #include "Features/Calendar/CalendarStore.h"
@@ -16,10 +20,6 @@
 #include "Platform/Launcher.h"
 #include "Platform/Log.h"
 #include "Platform/TextMeasurer.h"
-#include "FakeClock.h"
-#include "FakeEventMonitor.h"
-#include "FakeScreens.h"
-#include "FakeSoundPlayer.h"
 #include "TempPrefs.h"
 #include "ViewHarness.h"
 
@@ -59,8 +59,8 @@ protected:
     /// What a manager of this fixture reads and drives.
     NotchManager::Collaborators collaborators(bool withViews = true)
     {
-        return {clock, prefs, screens, monitor, haptics, measurer, search, music, timers, calendar, agents,
-                withViews ? &views.engine() : nullptr};
+        return {clock,  prefs, screens, monitor,  haptics, measurer,
+                search, music, timers,  calendar, agents,  withViews ? &views.engine() : nullptr};
     }
 
     Log log{nullptr};

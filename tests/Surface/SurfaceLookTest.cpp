@@ -1,6 +1,6 @@
+#include "ItemTree.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchPanel.h"
-#include "ItemTree.h"
 #include "SurfaceFixture.h"
 
 #include <QCoreApplication>
@@ -56,8 +56,8 @@ protected:
             QQuickItem* shadow = find(c.rootView(), "shadow");
             const NotchState& st = c.state();
             const QSizeF size = st.isOpen() ? st.openSize() : st.closedSize();
-            return s && shadow && near(s->width(), size.width()) && near(s->height(), size.height()) &&
-                   near(s->opacity(), 1) && near(shadow->property("amount").toDouble(), st.isOpen() ? 1 : 0, 0.001);
+            return s && shadow && near(s->width(), size.width()) && near(s->height(), size.height())
+                && near(s->opacity(), 1) && near(shadow->property("amount").toDouble(), st.isOpen() ? 1 : 0, 0.001);
         });
     }
 
@@ -107,7 +107,8 @@ TEST_F(SurfaceLookTest, ThePillHasAFaintRimAndTheOpenBodyCastsAShadow)
         const QImage closed = grab(*c, QString("look-%1-closed").arg(k.name));
         const QRectF small = outline(*c);
         ASSERT_FALSE(closed.isNull()) << k.name;
-        EXPECT_EQ(qAlpha(closed.pixel(int(small.center().x()), int(small.bottom()) + 12)), 0) << k.name << ": no shadow";
+        EXPECT_EQ(qAlpha(closed.pixel(int(small.center().x()), int(small.bottom()) + 12)), 0)
+            << k.name << ": no shadow";
 
         c->open(NotchPage::music);
         ASSERT_TRUE(settled(*c)) << k.name;
@@ -158,8 +159,8 @@ TEST_F(SurfaceLookTest, AFileDragShowsARingInTheDesktopAccentUnlessSnapping)
         const int x = int(r.center().x());
         for (int y = int(r.bottom()) - 2; y <= int(r.bottom()) + 1; ++y) {
             const QRgb p = shot.pixel(x, y);
-            if (std::abs(qRed(p) - 0.9 * highlight.red()) < 16 && std::abs(qGreen(p) - 0.9 * highlight.green()) < 16 &&
-                std::abs(qBlue(p) - 0.9 * highlight.blue()) < 16)
+            if (std::abs(qRed(p) - 0.9 * highlight.red()) < 16 && std::abs(qGreen(p) - 0.9 * highlight.green()) < 16
+                && std::abs(qBlue(p) - 0.9 * highlight.blue()) < 16)
                 return true;
         }
         return false;

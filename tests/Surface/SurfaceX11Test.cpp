@@ -1,4 +1,5 @@
 #include "Base/Prefs.h"
+#include "FakeSoundPlayer.h"
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/AppIcons.h"
 #include "Features/Calendar/CalendarStore.h"
@@ -6,6 +7,7 @@
 #include "Features/Music/MusicController.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Timers/TimerStore.h"
+#include "ItemTree.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
@@ -15,8 +17,6 @@
 #include "Platform/Screens.h"
 #include "Platform/TextMeasurer.h"
 #include "Platform/X11EventMonitor.h"
-#include "FakeSoundPlayer.h"
-#include "ItemTree.h"
 #include "TempPrefs.h"
 #include "ViewHarness.h"
 
@@ -30,15 +30,14 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickItemGrabResult>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
-#include <QScopeGuard>
 
 #include <memory>
-
 
 namespace {
 
@@ -85,8 +84,8 @@ QQuickItem* surfaceOf(NotchController& c)
 bool settledAt(NotchController& c, QSizeF size)
 {
     QQuickItem* s = surfaceOf(c);
-    return s && qAbs(s->width() - size.width()) < 0.5 && qAbs(s->height() - size.height()) < 0.5 &&
-           qAbs(s->opacity() - 1) < 0.01;
+    return s && qAbs(s->width() - size.width()) < 0.5 && qAbs(s->height() - size.height()) < 0.5
+        && qAbs(s->opacity() - 1) < 0.01;
 }
 
 /// The notch on the session's own screens, pointer and clock, with fresh preferences and stores.
@@ -107,8 +106,8 @@ struct LiveSurface {
     }
     NotchManager::Collaborators collaborators()
     {
-        return {clock, prefs, screens, monitor, haptics, measurer, search, music, timers, calendar, agents,
-                &views.engine()};
+        return {clock,  prefs, screens, monitor,  haptics, measurer,
+                search, music, timers,  calendar, agents,  &views.engine()};
     }
 
     Platform::SystemClock clock;
@@ -160,7 +159,8 @@ protected:
         manager->start();
         EXPECT_FALSE(manager->controllers().isEmpty());
         NotchController& c = *manager->controllers().first();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.panel().isExposed() && settledAt(c, c.state().closedSize()); }, kWait));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return c.panel().isExposed() && settledAt(c, c.state().closedSize()); }, kWait));
         return c;
     }
 
@@ -185,8 +185,8 @@ protected:
     /// The open surface fills `body` down to its lower corners.
     static bool bodyShown(const QImage& shot, const QRect& body)
     {
-        return allBlack(shot, QRect(body.left() + 10, body.bottom() - 40, 20, 20)) &&
-               allBlack(shot, QRect(body.right() - 30, body.bottom() - 40, 20, 20));
+        return allBlack(shot, QRect(body.left() + 10, body.bottom() - 40, 20, 20))
+            && allBlack(shot, QRect(body.right() - 30, body.bottom() - 40, 20, 20));
     }
     /// `shot` shows the desktop unchanged in `rect`.
     bool showsBackground(const QImage& shot, const QRect& rect) const
@@ -214,10 +214,12 @@ TEST_F(SurfaceX11Test, PillGrowsOnHoverOpensAfterTheDelayAndClosesWhenThePointer
 
     // The compositor shows a frame a moment after Qt drew it: photograph until it is there.
     QImage closed;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        closed = shoot("closed");
-        return allBlack(closed, pill.adjusted(16, 4, -16, -4));
-    }, kWait));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            closed = shoot("closed");
+            return allBlack(closed, pill.adjusted(16, 4, -16, -4));
+        },
+        kWait));
     EXPECT_TRUE(showsBackground(closed, QRect(pill.right() + 4, 0, 300, 60)));
     EXPECT_TRUE(showsBackground(closed, QRect(560, 60, 800, 300)));
 
@@ -226,20 +228,24 @@ TEST_F(SurfaceX11Test, PillGrowsOnHoverOpensAfterTheDelayAndClosesWhenThePointer
     ASSERT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.closedSize()); }, kWait));
     EXPECT_FALSE(s.isOpen());
     // 8 wider on each side than the resting pill.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QImage hovered = shoot("hovered");
-        return allBlack(hovered, QRect(pill.left() - 4, pill.top() + 12, 2, 8)) &&
-               allBlack(hovered, QRect(pill.right() + 3, pill.top() + 12, 2, 8));
-    }, kWait));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage hovered = shoot("hovered");
+            return allBlack(hovered, QRect(pill.left() - 4, pill.top() + 12, 2, 8))
+                && allBlack(hovered, QRect(pill.right() + 3, pill.top() + 12, 2, 8));
+        },
+        kWait));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.contentVisible(); }, kWait));
     ASSERT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.openSize()); }, kWait));
     const QRect body = c.shapeScreenRect().toRect();
     QImage open;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        open = shoot("open");
-        return bodyShown(open, body);
-    }, kWait));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            open = shoot("open");
+            return bodyShown(open, body);
+        },
+        kWait));
     // Beyond the reach of the open shadow.
     EXPECT_TRUE(showsBackground(open, QRect(body.right() + 48, 0, 100, 200)));
 
@@ -281,24 +287,29 @@ TEST_F(SurfaceX11Test, EachMonitorGetsItsPanel)
         run("xrandr", {"--delmonitor", "QMLEFT"});
         run("xrandr", {"--delmonitor", "QMRIGHT"});
         // Let the screens settle here, so that the next test starts on one screen.
-        EXPECT_TRUE(QTest::qWaitFor([] {
-            return QGuiApplication::screens().size() == 1 &&
-                   QGuiApplication::primaryScreen()->geometry() == QRect(0, 0, 1920, 1080);
-        }, kWait));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                return QGuiApplication::screens().size() == 1
+                    && QGuiApplication::primaryScreen()->geometry() == QRect(0, 0, 1920, 1080);
+            },
+            kWait));
     });
     ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; }, kWait));
     manager = std::make_unique<NotchManager>(live->collaborators());
     manager->start();
     ASSERT_EQ(manager->controllers().size(), 2);
     for (NotchController* c : manager->controllers())
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c->panel().isExposed() && settledAt(*c, c->state().closedSize()); }, kWait));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return c->panel().isExposed() && settledAt(*c, c->state().closedSize()); }, kWait));
     EXPECT_EQ(manager->controllers().at(0)->panel().geometry(), QRect(80, 0, 800, 440));
     EXPECT_EQ(manager->controllers().at(1)->panel().geometry(), QRect(1040, 0, 800, 440));
     QImage shot;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        shot = shoot("two-monitors");
-        return allBlack(shot, QRect(470, 15, 20, 10)) && allBlack(shot, QRect(1430, 15, 20, 10));
-    }, kWait));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shot = shoot("two-monitors");
+            return allBlack(shot, QRect(470, 15, 20, 10)) && allBlack(shot, QRect(1430, 15, 20, 10));
+        },
+        kWait));
     EXPECT_TRUE(showsBackground(shot, QRect(900, 0, 100, 60)));
 }
 
@@ -318,10 +329,12 @@ TEST_F(SurfaceX11Test, ScrollingOnTheOpenPanelChangesThePage)
     };
     EXPECT_EQ(title(), "Music");
     QImage before;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        before = shoot("page-music");
-        return bodyShown(before, c.shapeScreenRect().toRect());
-    }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            before = shoot("page-music");
+            return bodyShown(before, c.shapeScreenRect().toRect());
+        },
+        kWait));
 
     // X11 touchpads scroll with pixel deltas; XTest can only press wheel buttons, which are
     // notches and never page, so the touchpad's events are given to the panel directly.
@@ -337,10 +350,12 @@ TEST_F(SurfaceX11Test, ScrollingOnTheOpenPanelChangesThePage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !transition->property("transitioning").toBool(); }, kWait));
     EXPECT_EQ(title(), "Timer");
     QImage after;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        after = shoot("page-timers");
-        return bodyShown(after, c.shapeScreenRect().toRect());
-    }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = shoot("page-timers");
+            return bodyShown(after, c.shapeScreenRect().toRect());
+        },
+        kWait));
     const QRect header = c.shapeScreenRect().toRect().adjusted(20, 0, -20, 0);
     EXPECT_FALSE(showsBackground(after, header)); // the surface is there
     bool changed = false;

@@ -116,9 +116,10 @@ private:
                 const QVariantMap props = properties.value(args.at(0).toString());
                 if (message.member() == QLatin1String("GetAll"))
                     return bus.send(message.createReply(QVariant::fromValue(props)));
-                if (message.member() == QLatin1String("Get") && args.size() == 2 && props.contains(args.at(1).toString()))
-                    return bus.send(message.createReply(
-                        QVariant::fromValue(QDBusVariant(props.value(args.at(1).toString())))));
+                if (message.member() == QLatin1String("Get") && args.size() == 2
+                    && props.contains(args.at(1).toString()))
+                    return bus.send(
+                        message.createReply(QVariant::fromValue(QDBusVariant(props.value(args.at(1).toString())))));
                 return bus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
                                                          QStringLiteral("No such property")));
             }

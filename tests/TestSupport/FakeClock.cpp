@@ -4,7 +4,9 @@
 
 namespace Testing {
 
-FakeClock::FakeClock(QDateTime start) : m_start(std::move(start)) {}
+FakeClock::FakeClock(QDateTime start) : m_start(std::move(start))
+{
+}
 
 QDateTime FakeClock::now() const
 {

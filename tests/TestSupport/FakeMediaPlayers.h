@@ -31,10 +31,7 @@ public:
             emit playerRemoved(busName);
     }
 
-    void send(const QString& busName, Platform::MediaCommand command) override
-    {
-        commands.append({busName, command});
-    }
+    void send(const QString& busName, Platform::MediaCommand command) override { commands.append({busName, command}); }
     void setPosition(const QString& busName, const QString& trackId, double seconds) override
     {
         positions.append({busName, trackId, seconds});

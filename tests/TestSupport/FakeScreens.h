@@ -8,7 +8,6 @@ namespace Testing {
 /// moves.
 class FakeScreens final : public Platform::Screens {
 public:
-
     QList<Platform::ScreenInfo> screens() const override { return m_screens; }
     QPoint pointer() const override { return m_pointer; }
 

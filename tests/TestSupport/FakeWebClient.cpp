@@ -27,8 +27,7 @@ void FakeWebClient::on(const QByteArray& method, const QUrl& url, WebResponse re
     m_canned.insert(key(method, url), Canned{std::move(response), std::move(chunks)});
 }
 
-WebHandle FakeWebClient::send(const WebRequest& request, QObject* context,
-                              std::function<void(const WebResponse&)> done)
+WebHandle FakeWebClient::send(const WebRequest& request, QObject* context, std::function<void(const WebResponse&)> done)
 {
     auto call = std::make_shared<Call>();
     call->request = request;
@@ -117,8 +116,8 @@ void FakeWebClient::deliver(const std::shared_ptr<Call>& call, const WebResponse
             if (call->callbacks.head)
                 call->callbacks.head(head);
         }
-        const QList<QByteArray> pieces = chunks.isEmpty() && !response.body.isEmpty()
-            ? QList<QByteArray>{response.body} : chunks;
+        const QList<QByteArray> pieces =
+            chunks.isEmpty() && !response.body.isEmpty() ? QList<QByteArray>{response.body} : chunks;
         for (const QByteArray& piece : pieces) {
             if (!call->wanted())
                 return;

@@ -22,8 +22,7 @@ public:
 
     /// Answers every request with this method and address (query and fragment ignored).
     /// A streamed request gets the body as one chunk, or `chunks` when given.
-    void on(const QByteArray& method, const QUrl& url, Platform::WebResponse response,
-            QList<QByteArray> chunks = {});
+    void on(const QByteArray& method, const QUrl& url, Platform::WebResponse response, QList<QByteArray> chunks = {});
 
     Platform::WebHandle send(const Platform::WebRequest& request, QObject* context,
                              std::function<void(const Platform::WebResponse&)> done) override;

@@ -19,19 +19,32 @@ constexpr qsizetype kMaxHead = 64 * 1024;
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -105,17 +118,13 @@ QString FakeWebServer::Request::queryItem(const QString& name) const
 }
 
 FakeWebServer::FakeWebServer(QObject* parent)
-    : QObject(parent)
-    , m_systemClock(std::make_unique<Platform::SystemClock>())
-    , m_clock(*m_systemClock)
+    : QObject(parent), m_systemClock(std::make_unique<Platform::SystemClock>()), m_clock(*m_systemClock)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeWebServer::accept);
     m_server.listen(QHostAddress::LocalHost, 0);
 }
 
-FakeWebServer::FakeWebServer(Platform::Clock& clock, QObject* parent)
-    : QObject(parent)
-    , m_clock(clock)
+FakeWebServer::FakeWebServer(Platform::Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeWebServer::accept);
     m_server.listen(QHostAddress::LocalHost, 0);

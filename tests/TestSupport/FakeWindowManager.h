@@ -13,7 +13,7 @@ namespace Testing {
 /// minimising asked of it.
 class FakeWindowManager final : public Platform::WindowManager {
 public:
-    explicit FakeWindowManager(bool trusted = true) : m_trusted(trusted) {}
+    explicit FakeWindowManager(bool trusted = true) : m_trusted(trusted) { }
 
     bool isTrusted() const override { return m_trusted; }
     void setTrusted(bool trusted) { m_trusted = trusted; }
@@ -61,7 +61,10 @@ public:
     }
     void setWorkArea(std::optional<QRect> area) { m_workArea = area; }
 
-    QList<Platform::ManagedWindow> windows() const override { return m_trusted ? m_windows : QList<Platform::ManagedWindow>(); }
+    QList<Platform::ManagedWindow> windows() const override
+    {
+        return m_trusted ? m_windows : QList<Platform::ManagedWindow>();
+    }
     std::optional<Platform::ManagedWindow> window(Platform::WindowId id) const override
     {
         const Platform::ManagedWindow* w = find(id);

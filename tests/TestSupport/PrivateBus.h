@@ -23,19 +23,19 @@ public:
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly))
             return;
-        file.write(QStringLiteral(
-                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                       "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                  "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
                        .arg(m_dir.path())
                        .toUtf8());
         file.close();
         m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
         m_daemon.setStandardErrorFile(QProcess::nullDevice());
         m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted(5000))
             return;
         if (!QTest::qWaitFor([this] { return m_daemon.canReadLine(); }, 10000))
@@ -94,8 +94,9 @@ public:
         m_daemon.setProcessEnvironment(env);
         m_daemon.setStandardOutputFile(QProcess::nullDevice());
         m_daemon.setStandardErrorFile(QProcess::nullDevice());
-        m_daemon.start(QStringLiteral("gnome-keyring-daemon"),
-                       {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        m_daemon.start(
+            QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
         if (!m_daemon.waitForStarted(5000))
             return;
         m_daemon.write("test-keyring-password");
@@ -103,8 +104,8 @@ public:
         QDBusConnection connection = bus.connection();
         m_running = QTest::qWaitFor(
             [&] {
-                return m_daemon.state() == QProcess::Running &&
-                       connection.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+                return m_daemon.state() == QProcess::Running
+                    && connection.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
             },
             10000);
     }

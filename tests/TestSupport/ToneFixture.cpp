@@ -35,8 +35,8 @@ QByteArray infoTag(const char* id, const QString& text)
 }
 } // namespace
 
-bool writeTone(const QString& path, const QString& title, const QString& artist, const QString& album,
-               int seconds, double hertz)
+bool writeTone(const QString& path, const QString& title, const QString& artist, const QString& album, int seconds,
+               double hertz)
 {
     constexpr int kRate = 8000;
     QByteArray samples;
@@ -71,8 +71,8 @@ bool writeTone(const QString& path, const QString& title, const QString& artist,
 bool mpvWithMprisInstalled()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()
-           && (QFile::exists(QStringLiteral("/etc/mpv/scripts/mpris.so"))
-               || QFile::exists(QStringLiteral("/usr/lib/mpv-mpris/mpris.so")));
+        && (QFile::exists(QStringLiteral("/etc/mpv/scripts/mpris.so"))
+            || QFile::exists(QStringLiteral("/usr/lib/mpv-mpris/mpris.so")));
 }
 
 } // namespace Testing

@@ -92,8 +92,8 @@ bool writeVideo(const QString& path, QSize size, const QColor& left, const QColo
         return fail(error, "cannot copy the stream parameters");
     stream->time_base = out.codec->time_base;
     if (rotation != 0) {
-        auto* matrix = reinterpret_cast<int32_t*>(
-            av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+        auto* matrix =
+            reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
         if (!matrix)
             return fail(error, "cannot add the display matrix");
         av_display_rotation_set(matrix, rotation);

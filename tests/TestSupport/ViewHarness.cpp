@@ -23,7 +23,7 @@ public:
     int duration() const override { return -1; }
 
 protected:
-    void updateCurrentTime(int) override {}
+    void updateCurrentTime(int) override { }
 };
 
 // A NumericText draws each character on its own; it reads as one text.
@@ -91,10 +91,8 @@ void AnimationStepper::step(double seconds)
 }
 
 ViewHarness::ViewHarness(QSize size, QString shotsFolder)
-    : m_defaults(m_home.filePath(QStringLiteral("defaults.json")), m_clock),
-      m_prefs(m_defaults, m_motion),
-      m_reduceMotion(QDBusConnection::sessionBus()),
-      m_window(std::make_unique<QQuickWindow>()),
+    : m_defaults(m_home.filePath(QStringLiteral("defaults.json")), m_clock), m_prefs(m_defaults, m_motion),
+      m_reduceMotion(QDBusConnection::sessionBus()), m_window(std::make_unique<QQuickWindow>()),
       m_shotsFolder(std::move(shotsFolder))
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

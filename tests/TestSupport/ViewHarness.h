@@ -36,8 +36,7 @@ public:
     /// Moves animation time forward in 16 ms frames.
     void step(double seconds);
     /// Steps until `done` holds, at most `seconds` of animation time; whether it came to hold.
-    template <typename Done>
-    bool stepUntil(Done done, double seconds = 5.0)
+    template <typename Done> bool stepUntil(Done done, double seconds = 5.0)
     {
         for (double spent = 0; spent <= seconds; spent += 0.016) {
             if (done())
@@ -71,11 +70,7 @@ public:
     Prefs& prefs() { return m_prefs; }
 
     /// Hands `object` to the views as their instance of T (before load()).
-    template <typename T>
-    void provide(T& object)
-    {
-        Platform::QmlInstances::provide(m_engine, object);
-    }
+    template <typename T> void provide(T& object) { Platform::QmlInstances::provide(m_engine, object); }
 
     /// Makes `body` (one QML object, e.g. "PageDots { }", after imports of QtQuick and every
     /// room) with its initial properties, puts it in the window and shows the window. nullptr

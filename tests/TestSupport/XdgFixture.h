@@ -15,8 +15,7 @@
 struct EnvGuard {
     QByteArray name, old;
     bool had;
-    EnvGuard(const char* n, const QByteArray& value)
-        : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
+    EnvGuard(const char* n, const QByteArray& value) : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
     {
         if (value.isNull())
             qunsetenv(n);

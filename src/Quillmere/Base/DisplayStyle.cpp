@@ -11,9 +11,12 @@ const QList<DisplayStyle>& allCases()
 QString toString(DisplayStyle style)
 {
     switch (style) {
-    case DisplayStyle::auto_: return QStringLiteral("auto");
-    case DisplayStyle::notch: return QStringLiteral("notch");
-    case DisplayStyle::pill: return QStringLiteral("pill");
+    case DisplayStyle::auto_:
+        return QStringLiteral("auto");
+    case DisplayStyle::notch:
+        return QStringLiteral("notch");
+    case DisplayStyle::pill:
+        return QStringLiteral("pill");
     }
     return {};
 }

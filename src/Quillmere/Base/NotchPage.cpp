@@ -4,23 +4,30 @@ namespace NotchPages {
 
 const QList<NotchPage>& allCases()
 {
-    static const QList<NotchPage> cases{NotchPage::music, NotchPage::timers, NotchPage::calendar,
-                                        NotchPage::agents, NotchPage::files, NotchPage::windows,
-                                        NotchPage::stats, NotchPage::mirror};
+    static const QList<NotchPage> cases{NotchPage::music, NotchPage::timers,  NotchPage::calendar, NotchPage::agents,
+                                        NotchPage::files, NotchPage::windows, NotchPage::stats,    NotchPage::mirror};
     return cases;
 }
 
 QString toString(NotchPage page)
 {
     switch (page) {
-    case NotchPage::music: return QStringLiteral("music");
-    case NotchPage::timers: return QStringLiteral("timers");
-    case NotchPage::calendar: return QStringLiteral("calendar");
-    case NotchPage::agents: return QStringLiteral("agents");
-    case NotchPage::files: return QStringLiteral("files");
-    case NotchPage::windows: return QStringLiteral("windows");
-    case NotchPage::stats: return QStringLiteral("stats");
-    case NotchPage::mirror: return QStringLiteral("mirror");
+    case NotchPage::music:
+        return QStringLiteral("music");
+    case NotchPage::timers:
+        return QStringLiteral("timers");
+    case NotchPage::calendar:
+        return QStringLiteral("calendar");
+    case NotchPage::agents:
+        return QStringLiteral("agents");
+    case NotchPage::files:
+        return QStringLiteral("files");
+    case NotchPage::windows:
+        return QStringLiteral("windows");
+    case NotchPage::stats:
+        return QStringLiteral("stats");
+    case NotchPage::mirror:
+        return QStringLiteral("mirror");
     }
     return {};
 }

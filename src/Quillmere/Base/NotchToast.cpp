@@ -67,37 +67,37 @@ QString NotchToast::kind() const
 
 QString NotchToast::description() const
 {
-    const QString payload = std::visit(
-        Overloaded{
-            [](std::monostate) { return QString(); },
-            [](const Battery& c) { return QStringLiteral("(percent: %1)").arg(c.percent); },
-            [](const Charging& c) { return QStringLiteral("(percent: %1)").arg(c.percent); },
-            [](const Bluetooth& c) {
-                return QStringLiteral("(name: %1, symbol: %2, connected: %3, battery: %4)")
-                    .arg(quoted(c.name), quoted(c.symbol), boolean(c.connected),
-                         c.battery ? QString::number(*c.battery) : QStringLiteral("nil"));
-            },
-            [](const CapsLock& c) { return QStringLiteral("(on: %1)").arg(boolean(c.on)); },
-            [](const Level& c) {
-                return QStringLiteral("(kind: .%1, value: %2, muted: %3)")
-                    .arg(toString(c.kind), number(c.value), boolean(c.muted));
-            },
-            [](const Network& c) {
-                return QStringLiteral("(online: %1, wifi: %2)").arg(boolean(c.online), boolean(c.wifi));
-            },
-            [](const LowPower& c) { return QStringLiteral("(on: %1)").arg(boolean(c.on)); },
-            [](const Display& c) {
-                return QStringLiteral("(name: %1, connected: %2)").arg(quoted(c.name), boolean(c.connected));
-            },
-            [](const Silent& c) { return QStringLiteral("(on: %1)").arg(boolean(c.on)); },
-            [](const Capture& c) {
-                return QStringLiteral("(url: %1, video: %2)")
-                    .arg(quoted(c.url.toString(QUrl::FullyEncoded)), boolean(c.video));
-            },
-            [](const Unlocked&) { return QString(); },
-            [](const FullyCharged&) { return QString(); },
-        },
-        m_payload);
+    const QString payload =
+        std::visit(Overloaded{
+                       [](std::monostate) { return QString(); },
+                       [](const Battery& c) { return QStringLiteral("(percent: %1)").arg(c.percent); },
+                       [](const Charging& c) { return QStringLiteral("(percent: %1)").arg(c.percent); },
+                       [](const Bluetooth& c) {
+                           return QStringLiteral("(name: %1, symbol: %2, connected: %3, battery: %4)")
+                               .arg(quoted(c.name), quoted(c.symbol), boolean(c.connected),
+                                    c.battery ? QString::number(*c.battery) : QStringLiteral("nil"));
+                       },
+                       [](const CapsLock& c) { return QStringLiteral("(on: %1)").arg(boolean(c.on)); },
+                       [](const Level& c) {
+                           return QStringLiteral("(kind: .%1, value: %2, muted: %3)")
+                               .arg(toString(c.kind), number(c.value), boolean(c.muted));
+                       },
+                       [](const Network& c) {
+                           return QStringLiteral("(online: %1, wifi: %2)").arg(boolean(c.online), boolean(c.wifi));
+                       },
+                       [](const LowPower& c) { return QStringLiteral("(on: %1)").arg(boolean(c.on)); },
+                       [](const Display& c) {
+                           return QStringLiteral("(name: %1, connected: %2)").arg(quoted(c.name), boolean(c.connected));
+                       },
+                       [](const Silent& c) { return QStringLiteral("(on: %1)").arg(boolean(c.on)); },
+                       [](const Capture& c) {
+                           return QStringLiteral("(url: %1, video: %2)")
+                               .arg(quoted(c.url.toString(QUrl::FullyEncoded)), boolean(c.video));
+                       },
+                       [](const Unlocked&) { return QString(); },
+                       [](const FullyCharged&) { return QString(); },
+                   },
+                   m_payload);
     return kind() + payload;
 }
 

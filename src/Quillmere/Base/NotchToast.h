@@ -101,11 +101,11 @@ public:
     };
 
     /// Declaration order matters: index() follows it.
-    using Payload = std::variant<std::monostate, Battery, Charging, Bluetooth, CapsLock, Level, Network,
-                                 LowPower, Display, Silent, Capture, Unlocked, FullyCharged>;
+    using Payload = std::variant<std::monostate, Battery, Charging, Bluetooth, CapsLock, Level, Network, LowPower,
+                                 Display, Silent, Capture, Unlocked, FullyCharged>;
 
     NotchToast() = default;
-    explicit NotchToast(Payload payload) : m_payload(std::move(payload)) {}
+    explicit NotchToast(Payload payload) : m_payload(std::move(payload)) { }
 
     static NotchToast battery(int percent) { return NotchToast(Battery{percent}); }
     static NotchToast charging(int percent) { return NotchToast(Charging{percent}); }
@@ -115,10 +115,7 @@ public:
         return NotchToast(Bluetooth{name, symbol, connected, battery});
     }
     static NotchToast capsLock(bool on) { return NotchToast(CapsLock{on}); }
-    static NotchToast level(LevelKind kind, double value, bool muted)
-    {
-        return NotchToast(Level{kind, value, muted});
-    }
+    static NotchToast level(LevelKind kind, double value, bool muted) { return NotchToast(Level{kind, value, muted}); }
     static NotchToast network(bool online, bool wifi) { return NotchToast(Network{online, wifi}); }
     static NotchToast lowPower(bool on) { return NotchToast(LowPower{on}); }
     static NotchToast display(const QString& name, bool connected) { return NotchToast(Display{name, connected}); }

@@ -62,8 +62,9 @@ const std::array<Default, 40> kDefaults{{
     {"liveCalendar", true, true},
     {"searchModel", QStringLiteral("auto"), true},
     // Before "knownPages" existed, these six were the pages a user had been offered.
-    {"knownPages", QStringList{QStringLiteral("music"), QStringLiteral("timers"), QStringLiteral("calendar"),
-                               QStringLiteral("agents"), QStringLiteral("files"), QStringLiteral("windows")},
+    {"knownPages",
+     QStringList{QStringLiteral("music"), QStringLiteral("timers"), QStringLiteral("calendar"),
+                 QStringLiteral("agents"), QStringLiteral("files"), QStringLiteral("windows")},
      false},
 }};
 
@@ -139,9 +140,7 @@ const QStringList& Prefs::retiredSearchModels()
 }
 
 Prefs::Prefs(Platform::UserDefaults& defaults, MotionTuning& motion, QObject* parent)
-    : QObject(parent)
-    , m_defaults(defaults)
-    , m_motion(motion)
+    : QObject(parent), m_defaults(defaults), m_motion(motion)
 {
     auto& d = m_defaults;
     d.registerDefaults(registeredDefaults());
@@ -227,8 +226,7 @@ void Prefs::readPages()
         m_defaults.setValue(kPages, NotchPages::toStrings(m_pages));
 }
 
-template <typename T>
-bool Prefs::update(T& field, const T& value, const char* key)
+template <typename T> bool Prefs::update(T& field, const T& value, const char* key)
 {
     if (field == value)
         return false;
@@ -501,4 +499,3 @@ void Prefs::setSearchModel(const QString& value)
     if (update(m_searchModel, value, "searchModel"))
         emit searchModelChanged();
 }
-

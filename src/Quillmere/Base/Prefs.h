@@ -32,7 +32,8 @@ class Prefs final : public QObject {
     Q_PROPERTY(QString forcedStyle READ forcedStyleName WRITE setForcedStyleName NOTIFY forcedStyleChanged)
     Q_PROPERTY(bool snapEnabled READ snapEnabled WRITE setSnapEnabled NOTIFY snapEnabledChanged)
     Q_PROPERTY(double windowGap READ windowGap WRITE setWindowGap NOTIFY windowGapChanged)
-    Q_PROPERTY(bool quickSearchEnabled READ quickSearchEnabled WRITE setQuickSearchEnabled NOTIFY quickSearchEnabledChanged)
+    Q_PROPERTY(
+        bool quickSearchEnabled READ quickSearchEnabled WRITE setQuickSearchEnabled NOTIFY quickSearchEnabledChanged)
     Q_PROPERTY(bool agentAutoOpen READ agentAutoOpen WRITE setAgentAutoOpen NOTIFY agentAutoOpenChanged)
     Q_PROPERTY(int agentPort READ agentPort WRITE setAgentPort NOTIFY agentPortChanged)
     Q_PROPERTY(QStringList pages READ pageNames WRITE setPageNames NOTIFY pagesChanged)
@@ -230,8 +231,7 @@ signals:
     void searchModelChanged();
 
 private:
-    template <typename T>
-    bool update(T& field, const T& value, const char* key);
+    template <typename T> bool update(T& field, const T& value, const char* key);
     void readPages();
     bool readBool(const char* key) const;
     double readDouble(const char* key) const;

@@ -31,7 +31,10 @@ const std::array kColorTokens{
 };
 } // namespace
 
-std::span<const ColorToken> colorTokens() { return kColorTokens; }
+std::span<const ColorToken> colorTokens()
+{
+    return kColorTokens;
+}
 
 } // namespace DS
 
@@ -60,8 +63,8 @@ QColor DesignTokens::mix(const QColor& a, const QColor& b, double t)
 {
     const double u = std::clamp(t, 0.0, 1.0);
     auto lerp = [u](float x, float y) { return float(x + (y - x) * u); };
-    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()),
-                            lerp(a.blueF(), b.blueF()), lerp(a.alphaF(), b.alphaF()));
+    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+                            lerp(a.alphaF(), b.alphaF()));
 }
 
 QColor DesignTokens::brightened(const QColor& color, double amount)

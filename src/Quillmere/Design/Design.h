@@ -17,8 +17,14 @@ struct Rgba {
     QColor color() const { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
 };
 
-constexpr Rgba white(double opacity) { return {1.0, 1.0, 1.0, opacity}; }
-constexpr Rgba grey(int level) { return {level / 255.0, level / 255.0, level / 255.0, 1.0}; }
+constexpr Rgba white(double opacity)
+{
+    return {1.0, 1.0, 1.0, opacity};
+}
+constexpr Rgba grey(int level)
+{
+    return {level / 255.0, level / 255.0, level / 255.0, 1.0};
+}
 
 namespace Ink {
 inline constexpr Rgba secondary = white(0.62);

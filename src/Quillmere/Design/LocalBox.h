@@ -20,7 +20,7 @@ class LocalBox : public QObject {
     Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
-    explicit LocalBox(QObject* parent = nullptr) : QObject(parent) {}
+    explicit LocalBox(QObject* parent = nullptr) : QObject(parent) { }
 
     QVariant value() const { return m_value; }
     void setValue(const QVariant& value);

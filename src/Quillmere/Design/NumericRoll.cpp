@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-NumericRoll::NumericRoll(QObject* parent) : QObject(parent) {}
+NumericRoll::NumericRoll(QObject* parent) : QObject(parent)
+{
+}
 
 void NumericRoll::setText(const QString& value)
 {

@@ -50,8 +50,9 @@ double SpringMotion::velocityAt(double t) const
         const double decay = std::exp(-zeta * w * t);
         const double a = x0;
         const double b = (v0 + zeta * w * x0) / wd;
-        return decay * ((-zeta * w) * (a * std::cos(wd * t) + b * std::sin(wd * t))
-                        + (-a * wd * std::sin(wd * t) + b * wd * std::cos(wd * t)));
+        return decay
+            * ((-zeta * w) * (a * std::cos(wd * t) + b * std::sin(wd * t))
+               + (-a * wd * std::sin(wd * t) + b * wd * std::cos(wd * t)));
     }
     if (zeta == 1.0) {
         const double b = v0 + w * x0;
@@ -69,7 +70,7 @@ double SpringMotion::velocityAt(double t) const
 // a test's animation driver).
 class SpringAnimator::Ticker : public QAbstractAnimation {
 public:
-    explicit Ticker(SpringAnimator* owner) : m_owner(owner) {}
+    explicit Ticker(SpringAnimator* owner) : m_owner(owner) { }
     int duration() const override { return -1; }
 
 protected:
@@ -79,8 +80,7 @@ private:
     SpringAnimator* m_owner;
 };
 
-SpringAnimator::SpringAnimator(QObject* parent)
-    : QObject(parent), m_ticker(std::make_unique<Ticker>(this))
+SpringAnimator::SpringAnimator(QObject* parent) : QObject(parent), m_ticker(std::make_unique<Ticker>(this))
 {
 }
 
@@ -185,9 +185,9 @@ void SpringAnimator::start()
         m_curveDuration = m_reducedDuration;
         m_curve = easing(m_reducedCurve);
     } else {
-        const Spring spring = m_tuning ? SpringRule::spring(m_response, m_damping, *m_tuning)
-                                       : SpringRule::spring(m_response, m_damping, MotionTuning::kNeutralSpeed,
-                                                            MotionTuning::kNeutralBounce);
+        const Spring spring = m_tuning
+            ? SpringRule::spring(m_response, m_damping, *m_tuning)
+            : SpringRule::spring(m_response, m_damping, MotionTuning::kNeutralSpeed, MotionTuning::kNeutralBounce);
         m_motion = SpringMotion::make(m_value, m_target, m_velocity, spring);
     }
     // Restarting puts the ticker's clock back to 0, so tick() times count from this change.
@@ -206,10 +206,9 @@ void SpringAnimator::tick(double seconds)
         const double progress = m_curveDuration > 0.0 ? std::min(seconds / m_curveDuration, 1.0) : 1.0;
         const double eased = m_curve.valueForProgress(progress);
         const double next = m_curveFrom + (m_target - m_curveFrom) * eased;
-        m_velocity = m_curveDuration > 0.0 && progress < 1.0
-            ? (m_target - m_curveFrom) * (m_curve.valueForProgress(std::min(progress + 0.01, 1.0)) - eased)
-                  / (0.01 * m_curveDuration)
-            : 0.0;
+        m_velocity = m_curveDuration > 0.0 && progress < 1.0 ? (m_target - m_curveFrom)
+                * (m_curve.valueForProgress(std::min(progress + 0.01, 1.0)) - eased) / (0.01 * m_curveDuration)
+                                                             : 0.0;
         done = progress >= 1.0;
         setValue(done ? m_target : next);
     } else {
@@ -247,9 +246,15 @@ void SpringAnimator::applyNamed(const NamedSpring& spring)
     m_damping = spring.damping;
     m_reducedDuration = spring.reduced.duration;
     switch (spring.reduced.ease) {
-    case Ease::easeIn: m_reducedCurve = EaseIn; break;
-    case Ease::easeOut: m_reducedCurve = EaseOut; break;
-    case Ease::easeInOut: m_reducedCurve = EaseInOut; break;
+    case Ease::easeIn:
+        m_reducedCurve = EaseIn;
+        break;
+    case Ease::easeOut:
+        m_reducedCurve = EaseOut;
+        break;
+    case Ease::easeInOut:
+        m_reducedCurve = EaseInOut;
+        break;
     }
     emit parametersChanged();
 }
@@ -260,13 +265,26 @@ void SpringAnimator::setPreset(Preset preset)
         return;
     m_preset = preset;
     switch (preset) {
-    case Custom: break;
-    case Open: applyNamed(Springs::open); break;
-    case Page: applyNamed(Springs::page); break;
-    case Content: applyNamed(Springs::content); break;
-    case Collapse: applyNamed(Springs::collapse); break;
-    case Hover: applyNamed(Springs::hover); break;
-    case Swipe: applyNamed(Springs::swipe); break;
+    case Custom:
+        break;
+    case Open:
+        applyNamed(Springs::open);
+        break;
+    case Page:
+        applyNamed(Springs::page);
+        break;
+    case Content:
+        applyNamed(Springs::content);
+        break;
+    case Collapse:
+        applyNamed(Springs::collapse);
+        break;
+    case Hover:
+        applyNamed(Springs::hover);
+        break;
+    case Swipe:
+        applyNamed(Springs::swipe);
+        break;
     }
     emit presetChanged();
 }

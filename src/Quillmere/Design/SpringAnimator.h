@@ -25,7 +25,7 @@ struct SpringMotion {
     double to = 0.0;
     double velocity = 0.0;
     double omega = 0.0; ///< undamped angular frequency, 2π / response
-    double zeta = 1.0;  ///< damping fraction
+    double zeta = 1.0; ///< damping fraction
 
     static SpringMotion make(double from, double to, double velocity, const Spring& spring);
     double valueAt(double t) const;

@@ -2,11 +2,26 @@
 
 #include <algorithm>
 
-double Transitions::materializeOpacity(double p) { return std::clamp(p, 0.0, 1.0); }
-double Transitions::materializeBlur(double p) { return std::max(0.0, (1.0 - p) * kMaterializeBlur); }
-double Transitions::materializeScale(double p) { return 0.86 + 0.14 * p; }
-double Transitions::pageSlideOpacity(double p) { return std::clamp(p, 0.0, 1.0); }
-double Transitions::pageSlideBlur(double p) { return std::max(0.0, (1.0 - p) * kPageSlideBlur); }
+double Transitions::materializeOpacity(double p)
+{
+    return std::clamp(p, 0.0, 1.0);
+}
+double Transitions::materializeBlur(double p)
+{
+    return std::max(0.0, (1.0 - p) * kMaterializeBlur);
+}
+double Transitions::materializeScale(double p)
+{
+    return 0.86 + 0.14 * p;
+}
+double Transitions::pageSlideOpacity(double p)
+{
+    return std::clamp(p, 0.0, 1.0);
+}
+double Transitions::pageSlideBlur(double p)
+{
+    return std::max(0.0, (1.0 - p) * kPageSlideBlur);
+}
 
 PageTransitionEnds Transitions::page(double direction, bool reduceMotion)
 {

@@ -4,5 +4,6 @@
 
 void CutoutCheck::run(const QUrl& dir)
 {
-    Log::info(QStringLiteral("CutoutCheck: the cut-out check is not built yet (") + dir.toLocalFile() + QLatin1Char(')'));
+    Log::info(QStringLiteral("CutoutCheck: the cut-out check is not built yet (") + dir.toLocalFile()
+              + QLatin1Char(')'));
 }

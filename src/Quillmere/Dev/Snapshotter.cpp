@@ -4,7 +4,8 @@
 
 void Snapshotter::states(const QUrl& dir)
 {
-    Log::info(QStringLiteral("Snapshotter: the state sequence is not built yet (") + dir.toLocalFile() + QLatin1Char(')'));
+    Log::info(QStringLiteral("Snapshotter: the state sequence is not built yet (") + dir.toLocalFile()
+              + QLatin1Char(')'));
 }
 
 void Snapshotter::filmstrip(const QUrl& dir, NotchPage page)
@@ -15,5 +16,6 @@ void Snapshotter::filmstrip(const QUrl& dir, NotchPage page)
 
 void Snapshotter::run(const QUrl& dir)
 {
-    Log::info(QStringLiteral("Snapshotter: the page snapshots are not built yet (") + dir.toLocalFile() + QLatin1Char(')'));
+    Log::info(QStringLiteral("Snapshotter: the page snapshots are not built yet (") + dir.toLocalFile()
+              + QLatin1Char(')'));
 }

@@ -167,7 +167,8 @@ ToastFace BandPresenter::toastFace(const NotchToast& toast, bool hudPanel, doubl
 
     if (const auto* c = toast.as<NotchToast::Battery>()) {
         face.leading = {label(QStringLiteral("Low Battery"), kWhite)};
-        face.trailing = {label(percentText(c->percent), kDestructive), battery(c->percent / 100.0, kDestructive, false)};
+        face.trailing = {label(percentText(c->percent), kDestructive),
+                         battery(c->percent / 100.0, kDestructive, false)};
         face.trailingSpacing = 6;
     } else if (const auto* c = toast.as<NotchToast::Charging>()) {
         face.leading = {label(QStringLiteral("Charging"), kWhite)};
@@ -200,19 +201,20 @@ ToastFace BandPresenter::toastFace(const NotchToast& toast, bool hudPanel, doubl
         }
     } else if (const auto* c = toast.as<NotchToast::Network>()) {
         const QString name = !c->online ? QStringLiteral("wifi.slash")
-                             : c->wifi  ? QStringLiteral("wifi")
+            : c->wifi                   ? QStringLiteral("wifi")
                                         : QStringLiteral("network");
         face.leading = {symbol(name, 15, kSemibold, c->online ? kHighlight : kMuted,
                                c->online ? QStringLiteral("variableColor") : QString())};
-        face.trailing = {c->online ? label(QStringLiteral("Online"), kWhite) : label(QStringLiteral("Offline"), kMuted)};
+        face.trailing = {c->online ? label(QStringLiteral("Online"), kWhite)
+                                   : label(QStringLiteral("Offline"), kMuted)};
     } else if (const auto* c = toast.as<NotchToast::LowPower>()) {
         face.leading = {label(QStringLiteral("Low Power"), kWhite)};
         face.trailing = {c->on ? label(QStringLiteral("On"), kAttention) : label(QStringLiteral("Off"), kMuted)};
         face.trailingSpacing = 6;
     } else if (const auto* c = toast.as<NotchToast::Display>()) {
-        face.leading = {symbol(c->connected ? QStringLiteral("display")
-                                            : QStringLiteral("display.trianglebadge.exclamationmark"),
-                               15, kMedium, c->connected ? kWhite : kMuted)};
+        face.leading = {
+            symbol(c->connected ? QStringLiteral("display") : QStringLiteral("display.trianglebadge.exclamationmark"),
+                   15, kMedium, c->connected ? kWhite : kMuted)};
         face.trailing = {c->connected ? label(c->name, kWhite, longest)
                                       : label(QStringLiteral("Disconnected"), kMuted, longest)};
     } else if (const auto* c = toast.as<NotchToast::Silent>()) {
@@ -221,8 +223,8 @@ ToastFace BandPresenter::toastFace(const NotchToast& toast, bool hudPanel, doubl
         face.trailing = {c->on ? label(QStringLiteral("Silent"), kDestructive)
                                : label(QStringLiteral("Sound On"), kWhite)};
     } else if (const auto* c = toast.as<NotchToast::Capture>()) {
-        face.leading = {symbol(c->video ? QStringLiteral("record.circle.fill") : QStringLiteral("camera.viewfinder"), 15,
-                               kSemibold, c->video ? kDestructive : kWhite)};
+        face.leading = {symbol(c->video ? QStringLiteral("record.circle.fill") : QStringLiteral("camera.viewfinder"),
+                               15, kSemibold, c->video ? kDestructive : kWhite)};
         BandPiece thumb = ofKind(QStringLiteral("capture"));
         thumb.url = c->url;
         thumb.video = c->video;
@@ -301,8 +303,8 @@ ArtworkTile BandPresenter::artworkTile(const QString& mediaKind)
     return {26, 26, 6, 26};
 }
 
-QList<double> BandPresenter::equalizerHeights(const QList<double>& levels, bool live, bool playing,
-                                              bool reduceMotion, double t)
+QList<double> BandPresenter::equalizerHeights(const QList<double>& levels, bool live, bool playing, bool reduceMotion,
+                                              double t)
 {
     QList<double> heights;
     heights.reserve(kBars);
@@ -317,8 +319,7 @@ QList<double> BandPresenter::equalizerHeights(const QList<double>& levels, bool 
     return heights;
 }
 
-QVariantList BandPresenter::barHeights(const QVariantList& levels, bool live, bool playing, bool reduceMotion,
-                                       double t)
+QVariantList BandPresenter::barHeights(const QVariantList& levels, bool live, bool playing, bool reduceMotion, double t)
 {
     QList<double> values;
     values.reserve(levels.size());
@@ -341,7 +342,9 @@ double BandPresenter::referenceNow() const
     return referenceSeconds(now());
 }
 
-BandPresenter::BandPresenter(Platform::Clock* clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+BandPresenter::BandPresenter(Platform::Clock* clock, QObject* parent) : QObject(parent), m_clock(clock)
+{
+}
 
 BandPresenter* BandPresenter::create(QQmlEngine* engine, QJSEngine*)
 {

@@ -69,9 +69,8 @@ std::optional<QString> BandWidths::timerText(bool ringing, const QList<BandTimer
         return std::nullopt;
     double least = std::numeric_limits<double>::infinity();
     for (const BandTimer& timer : timers) {
-        const double remaining = timer.pausedRemaining
-                                     ? *timer.pausedRemaining
-                                     : std::max(now.msecsTo(timer.endDate) / 1000.0, 0.0);
+        const double remaining =
+            timer.pausedRemaining ? *timer.pausedRemaining : std::max(now.msecsTo(timer.endDate) / 1000.0, 0.0);
         least = std::min(least, remaining);
     }
     return countdown(least);

@@ -2,7 +2,9 @@
 
 #include "Features/Alerts/CaptureWatcher.h"
 
-CaptureThumbLoader::CaptureThumbLoader(QObject* parent) : QObject(parent) {}
+CaptureThumbLoader::CaptureThumbLoader(QObject* parent) : QObject(parent)
+{
+}
 
 void CaptureThumbLoader::setUrl(const QUrl& value)
 {
@@ -42,7 +44,8 @@ void CaptureThumbLoader::load()
     // result of a url that has been replaced since. A finished future runs the continuation at
     // once, inside setUrl(); the result is always handed on from the event loop instead.
     CaptureWatcher::thumbnail(m_url, m_video).then(this, [this, generation](const QImage& image) {
-        QMetaObject::invokeMethod(this, [this, generation, image] { apply(generation, image); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation, image] { apply(generation, image); }, Qt::QueuedConnection);
     });
 }
 

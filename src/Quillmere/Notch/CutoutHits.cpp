@@ -50,8 +50,8 @@ void CutoutHits::recompute()
     if (!m_complete)
         m_loggedNames.reset();
     else if (m_loggedNames && *m_loggedNames != names && !names.isEmpty())
-        Log::info(QStringLiteral("Notch area: ") + names.join(QStringLiteral(", ")) +
-                  QStringLiteral(" reaches under the camera"));
+        Log::info(QStringLiteral("Notch area: ") + names.join(QStringLiteral(", "))
+                  + QStringLiteral(" reaches under the camera"));
     if (m_complete)
         m_loggedNames = names;
     if (next != m_hits) {

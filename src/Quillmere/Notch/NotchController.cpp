@@ -56,12 +56,11 @@ NotchController::NotchController(const Platform::ScreenInfo& screen, DisplayStyl
     m_panelFrame = NotchPanel::frameFor(screen.frame);
     m_panel = std::make_unique<NotchPanel>(screen.screen.data());
     m_panel->setGeometry(m_panelFrame);
-    m_swipe = std::make_unique<SwipePager>(*m_state, this, context.prefs, context.clock, context.haptics,
-                                           [this](SwipePager::Animation a, const auto& change) {
-                                               animate(a == SwipePager::Animation::Swipe ? SpringAnimator::Swipe
-                                                                                          : SpringAnimator::Hover,
-                                                       change);
-                                           });
+    m_swipe = std::make_unique<SwipePager>(
+        *m_state, this, context.prefs, context.clock, context.haptics,
+        [this](SwipePager::Animation a, const auto& change) {
+            animate(a == SwipePager::Animation::Swipe ? SpringAnimator::Swipe : SpringAnimator::Hover, change);
+        });
 
     if (context.engine)
         makeRootView(*context.engine);
@@ -99,9 +98,9 @@ NotchController::~NotchController()
 void NotchController::makeRootView(QQmlEngine& engine)
 {
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/Notch/NotchRootView.qml")));
-    QObject* made = component.createWithInitialProperties(
-        {{QStringLiteral("state"), QVariant::fromValue(m_state.get())},
-         {QStringLiteral("controller"), QVariant::fromValue(this)}});
+    QObject* made =
+        component.createWithInitialProperties({{QStringLiteral("state"), QVariant::fromValue(m_state.get())},
+                                               {QStringLiteral("controller"), QVariant::fromValue(this)}});
     m_rootView = qobject_cast<QQuickItem*>(made);
     if (!m_rootView) {
         delete made;
@@ -150,9 +149,8 @@ void NotchController::open(std::optional<NotchPage> page, bool sticky)
         return;
     }
     animate(SpringAnimator::Open, [&] { m_state->setIsOpen(true); });
-    schedule(wasOpen ? 0.0 : kContentDelay, [this] {
-        animate(SpringAnimator::Content, [&] { m_state->setContentVisible(true); });
-    });
+    schedule(wasOpen ? 0.0 : kContentDelay,
+             [this] { animate(SpringAnimator::Content, [&] { m_state->setContentVisible(true); }); });
 }
 
 void NotchController::close()

@@ -21,9 +21,12 @@
 
 NotchManager::NotchManager(const Collaborators& collaborators, QObject* parent)
     : QObject(parent), m_parts(collaborators),
-      m_haptics(collaborators.haptics, collaborators.prefs, collaborators.clock),
-      m_context{collaborators.clock, collaborators.prefs, collaborators.screens, m_haptics, collaborators.search,
-                collaborators.engine},
+      m_haptics(collaborators.haptics, collaborators.prefs, collaborators.clock), m_context{collaborators.clock,
+                                                                                            collaborators.prefs,
+                                                                                            collaborators.screens,
+                                                                                            m_haptics,
+                                                                                            collaborators.search,
+                                                                                            collaborators.engine},
       m_activity(collaborators.clock, collaborators.measurer),
       m_screenDebounce(collaborators.clock, this, kScreenDebounce, [this] { rebuild(); }),
       m_prefsDebounce(collaborators.clock, this, kPrefsDebounce, [this] { updateActivity(); }),
@@ -167,7 +170,8 @@ void NotchManager::rebuild()
     QStringList styles;
     for (NotchController* c : std::as_const(m_controllers))
         styles.append(NotchState::toString(c->state().style()));
-    Log::info(QStringLiteral("Notch on %1 display(s): %2").arg(m_controllers.size()).arg(styles.join(QStringLiteral(", "))));
+    Log::info(
+        QStringLiteral("Notch on %1 display(s): %2").arg(m_controllers.size()).arg(styles.join(QStringLiteral(", "))));
 
     if (m_pendingOpen) {
         const auto [page, sticky] = *m_pendingOpen;

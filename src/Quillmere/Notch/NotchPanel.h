@@ -9,8 +9,8 @@
 /// without keyboard focus unless asked for it (quick search types into it).
 class NotchPanel : public QQuickWindow {
     Q_OBJECT
-    Q_PROPERTY(bool ignoresMouseEvents READ ignoresMouseEvents WRITE setIgnoresMouseEvents NOTIFY
-                   ignoresMouseEventsChanged)
+    Q_PROPERTY(
+        bool ignoresMouseEvents READ ignoresMouseEvents WRITE setIgnoresMouseEvents NOTIFY ignoresMouseEventsChanged)
 
 public:
     static constexpr int kWidth = 800;

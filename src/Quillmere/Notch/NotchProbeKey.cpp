@@ -49,7 +49,9 @@ QVariantMap NotchProbeKey::toVariant(const QMap<QString, QRectF>& map)
     return out;
 }
 
-NotchProbe::NotchProbe(QQuickItem* parent) : QQuickItem(parent) {}
+NotchProbe::NotchProbe(QQuickItem* parent) : QQuickItem(parent)
+{
+}
 
 void NotchProbe::itemChange(ItemChange change, const ItemChangeData& data)
 {

@@ -18,9 +18,9 @@ constexpr double kMinFlare = 0.5;
 // that arrives at the corner (measured back from the corner), y along the edge that leaves it.
 // The path stands at x = reach on the arriving edge and ends at y = reach on the leaving one.
 struct Corner {
-    QPointF at;   // the rectangle's corner
+    QPointF at; // the rectangle's corner
     QPointF back; // unit vector from the corner back along the arriving edge
-    QPointF out;  // unit vector from the corner along the leaving edge
+    QPointF out; // unit vector from the corner along the leaving edge
 
     QPointF map(double x, double y) const { return at + x * back + y * out; }
 
@@ -37,7 +37,7 @@ struct Corner {
         const double alpha = std::numbers::pi / 4 * smoothing;
         const double sinA = std::sin(alpha), cosA = std::cos(alpha);
         const double reach = (1 + smoothing) * r;
-        const double tangent = r * std::tan(alpha / 2);    // from the arc's end to the edge, along its tangent
+        const double tangent = r * std::tan(alpha / 2); // from the arc's end to the edge, along its tangent
         const double inner = r - r * sinA + tangent * cosA; // the second control point, on the edge
         const double outer = inner + 3 * tangent * tangent / (2 * r * sinA);
         const QPointF arcStart(r - r * sinA, r - r * cosA);

@@ -147,7 +147,8 @@ void NotchShapeItem::updateTextureSize()
 {
     const QSizeF full = size();
     if (m_blur > 0)
-        setTextureSize(QSize(int(std::ceil(full.width() / kBlurDownscale)), int(std::ceil(full.height() / kBlurDownscale))));
+        setTextureSize(
+            QSize(int(std::ceil(full.width() / kBlurDownscale)), int(std::ceil(full.height() / kBlurDownscale))));
     else
         setTextureSize(full.toSize());
 }

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 namespace {
-constexpr double kHoverGrow = 8;       // added on each side while hovering
-constexpr double kHoverLift = 3;       // added below while hovering
-constexpr double kIdlePillLift = 2;    // the idle pill grows less
-constexpr double kEventCard = 60;      // the meeting glance below the band
-constexpr double kHudPanelExtra = 48;  // the level panel below the band
+constexpr double kHoverGrow = 8; // added on each side while hovering
+constexpr double kHoverLift = 3; // added below while hovering
+constexpr double kIdlePillLift = 2; // the idle pill grows less
+constexpr double kEventCard = 60; // the meeting glance below the band
+constexpr double kHudPanelExtra = 48; // the level panel below the band
 constexpr double kNotchSidePadding = 28;
 constexpr double kTallCutout = 40;
 constexpr double kNoToastEar = 90;
@@ -17,7 +17,8 @@ constexpr double kNoToastEar = 90;
 
 NotchState::NotchState(Style style, QSizeF baseSize, quint32 screenID, double topMargin, const Prefs& prefs,
                        QObject* parent)
-    : QObject(parent), m_prefs(prefs), m_style(style), m_baseSize(baseSize), m_screenID(screenID), m_topMargin(topMargin)
+    : QObject(parent), m_prefs(prefs), m_style(style), m_baseSize(baseSize), m_screenID(screenID),
+      m_topMargin(topMargin)
 {
     // The rules read these preferences; views must hear when they change.
     connect(&prefs, &Prefs::pagesChanged, this, &NotchState::sizesChanged);
@@ -40,12 +41,18 @@ std::optional<NotchState::Style> NotchState::styleFromString(const QString& raw)
 QString NotchState::toString(Closed closed)
 {
     switch (closed) {
-    case Closed::idle: return QStringLiteral("idle");
-    case Closed::music: return QStringLiteral("music");
-    case Closed::timer: return QStringLiteral("timer");
-    case Closed::agent: return QStringLiteral("agent");
-    case Closed::event: return QStringLiteral("event");
-    case Closed::toast: return QStringLiteral("toast");
+    case Closed::idle:
+        return QStringLiteral("idle");
+    case Closed::music:
+        return QStringLiteral("music");
+    case Closed::timer:
+        return QStringLiteral("timer");
+    case Closed::agent:
+        return QStringLiteral("agent");
+    case Closed::event:
+        return QStringLiteral("event");
+    case Closed::toast:
+        return QStringLiteral("toast");
     }
     return {};
 }
@@ -58,8 +65,7 @@ std::optional<NotchState::Closed> NotchState::closedFromString(const QString& ra
     return std::nullopt;
 }
 
-template<typename T>
-void NotchState::assign(T& member, T value, void (NotchState::*changed)(), bool sizeInput)
+template <typename T> void NotchState::assign(T& member, T value, void (NotchState::*changed)(), bool sizeInput)
 {
     if (member == value)
         return;
@@ -150,7 +156,6 @@ void NotchState::setTimerRunning(bool value)
     assign(m_timerRunning, value, &NotchState::timerRunningChanged, true);
 }
 
-
 void NotchState::setToast(std::optional<NotchToast> value)
 {
     assign(m_toast, std::move(value), &NotchState::toastChanged, true);
@@ -229,12 +234,18 @@ double NotchState::earWidth() const
     if (m_earOverride && (m_closed == Closed::timer || m_closed == Closed::toast || m_closed == Closed::agent))
         return *m_earOverride;
     switch (m_closed) {
-    case Closed::idle: return 0;
-    case Closed::music: return (pill ? 40 : 42) + (m_mediaKind == QLatin1String("video") ? 10 : 0);
-    case Closed::timer: return pill ? 40 : 42;
-    case Closed::agent: return pill ? 110 : 99;
-    case Closed::event: return 70;
-    case Closed::toast: return m_toast ? m_toast->defaultSideWidth() : kNoToastEar;
+    case Closed::idle:
+        return 0;
+    case Closed::music:
+        return (pill ? 40 : 42) + (m_mediaKind == QLatin1String("video") ? 10 : 0);
+    case Closed::timer:
+        return pill ? 40 : 42;
+    case Closed::agent:
+        return pill ? 110 : 99;
+    case Closed::event:
+        return 70;
+    case Closed::toast:
+        return m_toast ? m_toast->defaultSideWidth() : kNoToastEar;
     }
     return 0;
 }
@@ -262,19 +273,27 @@ QSizeF NotchState::bodySize(NotchPage page) const
 {
     QSizeF size;
     switch (page) {
-    case NotchPage::music: size = m_lyricsOpen ? QSizeF(602, 240) : QSizeF(460, 230); break;
-    case NotchPage::timers: size = m_timerRunning ? QSizeF(392, 116) : QSizeF(602, 219); break;
+    case NotchPage::music:
+        size = m_lyricsOpen ? QSizeF(602, 240) : QSizeF(460, 230);
+        break;
+    case NotchPage::timers:
+        size = m_timerRunning ? QSizeF(392, 116) : QSizeF(602, 219);
+        break;
     case NotchPage::windows: {
         const int n = m_windowPresetCount;
         const double tiles = n <= 0 ? 56.0 : 86.0 * n + 16.0 * (n - 1) + 56.0;
         size = QSizeF(std::clamp(tiles, 460.0, 652.0), 196);
         break;
     }
-    case NotchPage::stats: size = QSizeF(602, 176); break;
+    case NotchPage::stats:
+        size = QSizeF(602, 176);
+        break;
     case NotchPage::calendar:
     case NotchPage::agents:
     case NotchPage::files:
-    case NotchPage::mirror: size = QSizeF(602, 240); break;
+    case NotchPage::mirror:
+        size = QSizeF(602, 240);
+        break;
     }
     if (m_style == Style::notch)
         size.rheight() += tallCutout();
@@ -306,14 +325,19 @@ QSizeF NotchState::openSize() const
 NotchInsets NotchState::insets(NotchPage page) const
 {
     switch (page) {
-    case NotchPage::music: return m_lyricsOpen ? NotchInsets{12, 20, 16, 16} : NotchInsets{20, 20, 20, 20};
-    case NotchPage::timers: return m_timerRunning ? NotchInsets{12, 12, 12, 12} : NotchInsets{8, 20, 20, 20};
-    case NotchPage::calendar: return {2, 20, 12, 12};
-    case NotchPage::agents: return {8, 20, 20, 20};
+    case NotchPage::music:
+        return m_lyricsOpen ? NotchInsets{12, 20, 16, 16} : NotchInsets{20, 20, 20, 20};
+    case NotchPage::timers:
+        return m_timerRunning ? NotchInsets{12, 12, 12, 12} : NotchInsets{8, 20, 20, 20};
+    case NotchPage::calendar:
+        return {2, 20, 12, 12};
+    case NotchPage::agents:
+        return {8, 20, 20, 20};
     case NotchPage::files:
     case NotchPage::windows:
     case NotchPage::stats:
-    case NotchPage::mirror: return {8, 12, 12, 12};
+    case NotchPage::mirror:
+        return {8, 12, 12, 12};
     }
     return {};
 }
@@ -332,8 +356,8 @@ double NotchState::bandGap() const
 double NotchState::bandSideWidth() const
 {
     const double w = openSize().width();
-    const double side = m_style == Style::notch ? (w - kNotchSidePadding - m_baseSize.width()) * 0.5 - 20
-                                                : (w - 16) * 0.5 - 20;
+    const double side =
+        m_style == Style::notch ? (w - kNotchSidePadding - m_baseSize.width()) * 0.5 - 20 : (w - 16) * 0.5 - 20;
     return std::max(side, 0.0);
 }
 

@@ -219,8 +219,7 @@ private:
     bool hasSnapHit() const { return m_snapHit.has_value(); }
     int snapHitLayout() const { return m_snapHit ? m_snapHit->layout : -1; }
     int snapHitZone() const { return m_snapHit ? m_snapHit->zone : -1; }
-    template<typename T>
-    void assign(T& member, T value, void (NotchState::*changed)(), bool sizeInput);
+    template <typename T> void assign(T& member, T value, void (NotchState::*changed)(), bool sizeInput);
     void setPage(NotchPage page, double direction);
     /// The part of a notch's cut-out taller than 40 points.
     double tallCutout() const;

@@ -12,8 +12,8 @@ namespace {
 constexpr double kMinDistance = 40;
 constexpr double kAxisDeadZone = 1.5;
 constexpr double kAxisBias = 1.3;
-constexpr double kStepLimit = 26;   // rubber band where a step is possible
-constexpr double kEdgeLimit = 12;   // rubber band at the first or last page
+constexpr double kStepLimit = 26; // rubber band where a step is possible
+constexpr double kEdgeLimit = 12; // rubber band at the first or last page
 constexpr double kEdgeBumpAt = 0.6; // of the distance
 constexpr double kStretch = 1.25;
 } // namespace
@@ -28,17 +28,27 @@ ScrollInput ScrollInput::from(const QWheelEvent& event)
     in.wheelY = event.angleDelta().y();
     in.shift = event.modifiers().testFlag(Qt::ShiftModifier);
     switch (event.phase()) {
-    case Qt::NoScrollPhase: in.phase = None; break;
-    case Qt::ScrollBegin: in.phase = Began; break;
-    case Qt::ScrollUpdate: in.phase = Changed; break;
-    case Qt::ScrollEnd: in.phase = Ended; break;
-    case Qt::ScrollMomentum: in.momentum = true; break;
+    case Qt::NoScrollPhase:
+        in.phase = None;
+        break;
+    case Qt::ScrollBegin:
+        in.phase = Began;
+        break;
+    case Qt::ScrollUpdate:
+        in.phase = Changed;
+        break;
+    case Qt::ScrollEnd:
+        in.phase = Ended;
+        break;
+    case Qt::ScrollMomentum:
+        in.momentum = true;
+        break;
     }
     return in;
 }
 
-SwipePager::SwipePager(NotchState& state, QObject* context, const Prefs& prefs, Platform::Clock& clock, Haptics& haptics,
-                       Animate animate)
+SwipePager::SwipePager(NotchState& state, QObject* context, const Prefs& prefs, Platform::Clock& clock,
+                       Haptics& haptics, Animate animate)
     : m_state(state), m_prefs(prefs), m_clock(clock), m_haptics(haptics), m_animate(std::move(animate)),
       m_gestureGap(clock, context, kGestureGap, [this] {
           m_inGesture = false;

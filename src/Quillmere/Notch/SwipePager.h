@@ -15,7 +15,7 @@ class QWheelEvent;
 /// One scroll event as swipe paging needs it.
 struct ScrollInput {
     enum Phase : unsigned {
-        None = 0,       // the device reports no gesture phases (X11 touchpads)
+        None = 0, // the device reports no gesture phases (X11 touchpads)
         Began = 1,
         MayBegin = 2,
         Changed = 4,

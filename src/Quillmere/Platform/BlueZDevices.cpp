@@ -65,10 +65,8 @@ void BlueZDevices::start()
                   SLOT(onInterfacesAdded(QDBusMessage)));
     m_bus.connect(kBlueZ, QStringLiteral("/"), kObjectManager, QStringLiteral("InterfacesRemoved"), this,
                   SLOT(onInterfacesRemoved(QDBusMessage)));
-    auto* watcher = new QDBusServiceWatcher(kBlueZ, m_bus,
-                                            QDBusServiceWatcher::WatchForRegistration
-                                                | QDBusServiceWatcher::WatchForUnregistration,
-                                            this);
+    auto* watcher = new QDBusServiceWatcher(
+        kBlueZ, m_bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
     connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &BlueZDevices::readAll);
     connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &BlueZDevices::forgetAll);
     readAll();

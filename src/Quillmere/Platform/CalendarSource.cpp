@@ -1,8 +1,8 @@
 #include "Platform/CalendarSource.h"
 
-#include "Platform/Log.h"
 #include "Platform/EdsCalendarSource.h"
 #include "Platform/IcsCalendarSource.h"
+#include "Platform/Log.h"
 
 #include <algorithm>
 
@@ -26,8 +26,7 @@ void logCalendarLine(const QString& line)
     Log::info(line);
 }
 
-std::unique_ptr<CalendarSource> makeCalendarSource(const QDBusConnection& bus, UserDefaults& defaults,
-                                                   QObject* parent)
+std::unique_ptr<CalendarSource> makeCalendarSource(const QDBusConnection& bus, UserDefaults& defaults, QObject* parent)
 {
     if (EdsCalendarSource::isAvailable(bus))
         return std::make_unique<EdsCalendarSource>(parent);

@@ -1,7 +1,7 @@
 #include "Platform/CaptureFolders.h"
 
-#include "Platform/Log.h"
 #include "NotchCore/CaptureFiles.h"
+#include "Platform/Log.h"
 #include "Platform/Paths.h"
 
 #include <QDateTime>
@@ -37,8 +37,9 @@ QString gnomeScreenshotFolder()
     if (gsettings.isEmpty())
         return {};
     QProcess process;
-    process.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.gnome-screenshot"),
-                              QStringLiteral("auto-save-directory")});
+    process.start(
+        gsettings,
+        {QStringLiteral("get"), QStringLiteral("org.gnome.gnome-screenshot"), QStringLiteral("auto-save-directory")});
     // gsettings reads a local database: a second is plenty, and it runs once at start.
     if (!process.waitForFinished(1000)) {
         process.kill();
@@ -134,7 +135,8 @@ void FolderCaptureSource::watch(const QString& folder)
 QStringList FolderCaptureSource::capturesIn(const QString& folder) const
 {
     QStringList out;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
     for (const QFileInfo& info : entries)
         if (NotchCore::captureKind(info.fileName().toStdString()))
             out << info.absoluteFilePath();

@@ -21,7 +21,7 @@ public:
         bool active = true;
         std::function<void()> cancel;
     };
-    explicit TimerHandle(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    explicit TimerHandle(std::shared_ptr<State> state) : m_state(std::move(state)) { }
 
 private:
     std::shared_ptr<State> m_state;
@@ -68,7 +68,9 @@ public:
 class Debouncer {
 public:
     Debouncer(Clock& clock, QObject* context, double seconds, std::function<void()> fn)
-        : m_clock(clock), m_context(context), m_seconds(seconds), m_fn(std::move(fn)) {}
+        : m_clock(clock), m_context(context), m_seconds(seconds), m_fn(std::move(fn))
+    {
+    }
     ~Debouncer() { cancel(); }
     Debouncer(const Debouncer&) = delete;
     Debouncer& operator=(const Debouncer&) = delete;

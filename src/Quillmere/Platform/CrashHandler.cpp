@@ -62,12 +62,18 @@ struct Text {
 const char* signalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "unknown";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "unknown";
     }
 }
 
@@ -156,7 +162,7 @@ void onFatalSignal(int signal, siginfo_t*, void* context)
     // Two threads that crash at once write one report.
     if (!g_writing.exchange(true))
         writeReport(signal, context);
-    struct sigaction fallback {};
+    struct sigaction fallback { };
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signal, &fallback, nullptr);
@@ -205,7 +211,7 @@ bool install(const QString& folder, const QString& version)
         ::sigaltstack(&alternate, nullptr);
     }
     for (int signal : kSignals) {
-        struct sigaction action {};
+        struct sigaction action { };
         action.sa_sigaction = onFatalSignal;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);

@@ -16,7 +16,9 @@ namespace {
 constexpr qint64 kLargestReport = 1 << 20;
 } // namespace
 
-FolderCrashReports::FolderCrashReports(const QString& folder) : m_folder(folder) {}
+FolderCrashReports::FolderCrashReports(const QString& folder) : m_folder(folder)
+{
+}
 
 QString FolderCrashReports::defaultFolder()
 {

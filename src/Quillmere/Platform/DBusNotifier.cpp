@@ -28,18 +28,22 @@ QDBusMessage call(const QString& method)
 
 bool noServer(const QString& errorName)
 {
-    return errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           errorName.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn"));
+    return errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || errorName.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn"));
 }
 
 Notifier::CloseReason reasonOf(uint code)
 {
     switch (code) {
-    case 1: return Notifier::CloseReason::Expired;
-    case 2: return Notifier::CloseReason::Dismissed;
-    case 3: return Notifier::CloseReason::Withdrawn;
-    default: return Notifier::CloseReason::Other;
+    case 1:
+        return Notifier::CloseReason::Expired;
+    case 2:
+        return Notifier::CloseReason::Dismissed;
+    case 3:
+        return Notifier::CloseReason::Withdrawn;
+    default:
+        return Notifier::CloseReason::Other;
     }
 }
 } // namespace
@@ -48,20 +52,22 @@ DBusNotifier::DBusNotifier(const QDBusConnection& sessionBus, QObject* parent) :
 {
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(QDBusMessage)));
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                  SLOT(onClosed(QDBusMessage)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(QDBusMessage)));
     auto* watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this](const QString&, const QString&, const QString&) {
-        // A new server knows nothing of what the old one showed, and may read other markup.
-        m_capabilitiesKnown = false;
-        for (auto it = m_shown.begin(); it != m_shown.end();) {
-            if (it->inFlight)
-                ++it;
-            else
-                it = m_shown.erase(it);
-        }
-    });
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString&) {
+                // A new server knows nothing of what the old one showed, and may read other markup.
+                m_capabilitiesKnown = false;
+                for (auto it = m_shown.begin(); it != m_shown.end();) {
+                    if (it->inFlight)
+                        ++it;
+                    else
+                        it = m_shown.erase(it);
+                }
+            });
 }
 
 void DBusNotifier::requestAuthorization()
@@ -198,9 +204,11 @@ void DBusNotifier::failed(const QString& errorName, const QString& message)
     if (errorName == QLatin1String("no-bus"))
         Log::info(QStringLiteral("Cannot show notifications because there is no session bus"));
     else if (absent)
-        Log::info(QStringLiteral("Cannot show notifications because no notification service is running (%1)").arg(message));
+        Log::info(
+            QStringLiteral("Cannot show notifications because no notification service is running (%1)").arg(message));
     else
-        Log::info(QStringLiteral("Cannot show a notification because the notification service refused it (%1)").arg(message));
+        Log::info(
+            QStringLiteral("Cannot show a notification because the notification service refused it (%1)").arg(message));
 }
 
 std::optional<QString> DBusNotifier::idOf(const QDBusMessage& message, uint serverId) const

@@ -1,7 +1,7 @@
 #include "Platform/DBusUnlockWatcher.h"
 
-#include "Platform/Log.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -33,8 +33,8 @@ bool deactivated(const QDBusMessage& message)
 }
 } // namespace
 
-DBusUnlockWatcher::DBusUnlockWatcher(const QDBusConnection& sessionBus, const QDBusConnection& systemBus,
-                                     Clock& clock, QObject* parent)
+DBusUnlockWatcher::DBusUnlockWatcher(const QDBusConnection& sessionBus, const QDBusConnection& systemBus, Clock& clock,
+                                     QObject* parent)
     : UnlockWatcher(parent), m_session(sessionBus), m_system(systemBus), m_clock(clock)
 {
 }
@@ -64,10 +64,9 @@ void DBusUnlockWatcher::trackOwner(QDBusConnection& bus, const QString& name)
     auto* watcher = new QDBusServiceWatcher(name, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString& service, const QString&, const QString& owner) { m_owners[service] = owner; });
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("GetNameOwner"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
     call << name;
     const bool screensaver = name != kLogin;
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);

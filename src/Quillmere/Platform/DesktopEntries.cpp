@@ -32,12 +32,25 @@ QString unescape(const QString& value)
         }
         const QChar next = value.at(++i);
         switch (next.unicode()) {
-        case 's': out += QLatin1Char(' '); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case '\\': out += QLatin1Char('\\'); break;
-        default: out += c; out += next; break;
+        case 's':
+            out += QLatin1Char(' ');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
+        default:
+            out += c;
+            out += next;
+            break;
         }
     }
     return out;
@@ -101,8 +114,8 @@ QList<std::pair<QString, QString>> groupLines(const QByteArray& text, QLatin1Str
         if (line.startsWith(QLatin1Char('['))) {
             if (sawGroup && inGroup)
                 break;
-            inGroup = line.size() == group.size() + 2 && QStringView(line).mid(1, group.size()) == group &&
-                      line.endsWith(QLatin1Char(']'));
+            inGroup = line.size() == group.size() + 2 && QStringView(line).mid(1, group.size()) == group
+                && line.endsWith(QLatin1Char(']'));
             sawGroup = sawGroup || inGroup;
             continue;
         }
@@ -261,7 +274,8 @@ QStringList DesktopEntries::commandLine(const QString& exec)
 QStringList DesktopEntries::currentDesktops()
 {
     QStringList desktops;
-    for (const QString& desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         const QString name = desktop.trimmed();
         // The name becomes part of a file name.
         if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))

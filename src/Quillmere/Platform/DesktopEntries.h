@@ -42,7 +42,6 @@ public:
     /// The desktops the session runs, as $XDG_CURRENT_DESKTOP names them, most specific first
     /// ("ubuntu", "GNOME"); names that could not be part of a file name are left out.
     static QStringList currentDesktops();
-
 };
 
 /// The freedesktop lookup: <id>.desktop under "applications" in $XDG_DATA_HOME (default

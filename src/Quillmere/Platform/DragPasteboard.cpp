@@ -23,7 +23,8 @@ quint64 DragPasteboard::changeCount()
     }();
     if (selection == XCB_ATOM_NONE)
         return 0;
-    xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    xcb_get_selection_owner_reply_t* r =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
     const quint64 owner = r ? r->owner : 0;
     std::free(r);
     return owner;

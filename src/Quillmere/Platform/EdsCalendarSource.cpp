@@ -143,7 +143,8 @@ struct EdsCalendarSource::Private {
             return;
         }
         d->registry = registry;
-        for (const char* name : {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
+        for (const char* name :
+             {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
             g_signal_connect(registry, name, G_CALLBACK(onSourcesChanged), d);
         d->access = CalendarAccess::FullAccess;
         d->sync();
@@ -193,12 +194,11 @@ struct EdsCalendarSource::Private {
         for (ESource* source : wanted) {
             const QString uid = text(e_source_get_uid(source));
             const bool known = connecting.contains(uid)
-                               || std::any_of(calendars.begin(), calendars.end(),
-                                              [&](const Calendar& c) { return c.uid == uid; });
+                || std::any_of(calendars.begin(), calendars.end(), [&](const Calendar& c) { return c.uid == uid; });
             if (!known) {
                 connecting.insert(uid);
-                e_cal_client_connect(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, kDoNotWait, cancellable,
-                                     onClientReady, new Pending{this, uid});
+                e_cal_client_connect(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, kDoNotWait, cancellable, onClientReady,
+                                     new Pending{this, uid});
             }
             g_object_unref(source);
         }
@@ -218,8 +218,8 @@ struct EdsCalendarSource::Private {
         Private* d = pending->d;
         d->connecting.remove(pending->uid);
         if (!client) {
-            d->report(pending->uid, QStringLiteral("Cannot read the calendar %1 because %2")
-                                        .arg(pending->uid, messageOf(error)));
+            d->report(pending->uid,
+                      QStringLiteral("Cannot read the calendar %1 because %2").arg(pending->uid, messageOf(error)));
             g_clear_error(&error);
             return;
         }
@@ -246,8 +246,9 @@ struct EdsCalendarSource::Private {
             e_cal_client_view_start(c.view, &error);
         }
         if (error) {
-            report(uid, QStringLiteral("Cannot follow changes of the calendar %1 because %2")
-                            .arg(text(e_source_get_display_name(source)), messageOf(error)));
+            report(uid,
+                   QStringLiteral("Cannot follow changes of the calendar %1 because %2")
+                       .arg(text(e_source_get_display_name(source)), messageOf(error)));
             g_clear_error(&error);
         }
         calendars.push_back(c);
@@ -316,8 +317,9 @@ struct EdsCalendarSource::Private {
         GSList* comps = nullptr;
         GError* error = nullptr;
         if (!e_cal_client_get_object_list_sync(c.client, sexp.toUtf8().constData(), &comps, cancellable, &error)) {
-            report(c.uid, QStringLiteral("Cannot read the events of the calendar %1 because %2")
-                              .arg(text(e_source_get_display_name(c.source)), messageOf(error)));
+            report(c.uid,
+                   QStringLiteral("Cannot read the events of the calendar %1 because %2")
+                       .arg(text(e_source_get_display_name(c.source)), messageOf(error)));
             g_clear_error(&error);
             return;
         }
@@ -408,7 +410,8 @@ QList<CalendarInfo> EdsCalendarSource::calendars() const
     QList<CalendarInfo> list;
     for (const Calendar& c : d->calendars) {
         const char* color = e_source_selectable_get_color(selectableOf(c.source));
-        list.push_back({text(e_source_get_display_name(c.source)), color ? QColor(QString::fromUtf8(color)) : QColor()});
+        list.push_back(
+            {text(e_source_get_display_name(c.source)), color ? QColor(QString::fromUtf8(color)) : QColor()});
     }
     return list;
 }

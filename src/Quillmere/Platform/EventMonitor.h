@@ -23,7 +23,6 @@ public:
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
 
-
 signals:
     /// The pointer moved; `leftDragging` while the left button is held.
     void pointerMoved(QPoint position, bool leftDragging);

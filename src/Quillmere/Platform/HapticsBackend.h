@@ -10,7 +10,6 @@ class HapticsBackend {
 public:
     virtual ~HapticsBackend() = default;
     virtual void perform(HapticPattern pattern) = 0;
-
 };
 
 /// Linux has no API for trackpad feedback: taps are accepted and felt nowhere. The first

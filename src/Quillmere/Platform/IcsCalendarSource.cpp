@@ -1,7 +1,7 @@
 #include "Platform/IcsCalendarSource.h"
 
-#include "Platform/Log.h"
 #include "NotchCore/Recurrence.h"
+#include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
@@ -260,7 +260,8 @@ bool IcsCalendarSource::ParsedCalendar::parse(const QByteArray& data, QString& p
     return true;
 }
 
-void IcsCalendarSource::ParsedCalendar::readEvent(icalcomponent* event, std::vector<std::pair<QString, Entry>>& overrides)
+void IcsCalendarSource::ParsedCalendar::readEvent(icalcomponent* event,
+                                                  std::vector<std::pair<QString, Entry>>& overrides)
 {
     Entry entry;
     entry.uid = text(icalcomponent_get_uid(event));
@@ -320,7 +321,8 @@ void IcsCalendarSource::ParsedCalendar::readEvent(icalcomponent* event, std::vec
         const std::string tzid = tzidOf(p);
         const QString values = QString::fromStdString(valueOf(p));
         for (const QString& value : values.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            if (const NotchCore::Result<IcalTime> t = NotchCore::parseIcalTime(value.trimmed().toStdString(), tzid); t.ok())
+            if (const NotchCore::Result<IcalTime> t = NotchCore::parseIcalTime(value.trimmed().toStdString(), tzid);
+                t.ok())
                 entry.set.exceptions.push_back(t.value());
         }
     }
@@ -394,8 +396,8 @@ void IcsCalendarSource::reload()
         if (info.isDir()) {
             watchFolders << info.absoluteFilePath();
             const QDir folder(info.absoluteFilePath());
-            const QFileInfoList found = folder.entryInfoList({QStringLiteral("*.ics")}, QDir::Files | QDir::Readable,
-                                                             QDir::Name);
+            const QFileInfoList found =
+                folder.entryInfoList({QStringLiteral("*.ics")}, QDir::Files | QDir::Readable, QDir::Name);
             for (const QFileInfo& f : found)
                 files << f.absoluteFilePath();
         } else {
@@ -437,7 +439,7 @@ void IcsCalendarSource::reload()
         }
     }
     m_access = chosen.isEmpty() ? CalendarAccess::NotDetermined
-               : readable       ? CalendarAccess::FullAccess
+        : readable              ? CalendarAccess::FullAccess
                                 : CalendarAccess::Denied;
     watch(watchFiles, watchFolders);
 }
@@ -473,7 +475,8 @@ QList<CalendarEvent> IcsCalendarSource::events(const QDateTime& from, const QDat
                 const Details& d = o.override ? entry.overrideDetails[*o.override] : entry.details;
                 CalendarEvent event;
                 if (entry.detachedFrom)
-                    event.id = entry.uid + QLatin1Char('@') + utcStamp(NotchCore::toInstant(*entry.detachedFrom, zones));
+                    event.id =
+                        entry.uid + QLatin1Char('@') + utcStamp(NotchCore::toInstant(*entry.detachedFrom, zones));
                 else if (!entry.uid.isEmpty())
                     event.id = entry.repeats() ? entry.uid + QLatin1Char('@') + utcStamp(o.recurrenceId) : entry.uid;
                 event.title = d.title;

@@ -18,9 +18,12 @@ bool knownName(const QString& name)
 QString reasonOf(SecretStore::Status status)
 {
     switch (status) {
-    case SecretStore::Status::Locked: return QStringLiteral("the keyring is locked");
-    case SecretStore::Status::Unavailable: return QStringLiteral("no keyring is running");
-    default: return QStringLiteral("the keyring refused it");
+    case SecretStore::Status::Locked:
+        return QStringLiteral("the keyring is locked");
+    case SecretStore::Status::Unavailable:
+        return QStringLiteral("no keyring is running");
+    default:
+        return QStringLiteral("the keyring refused it");
     }
 }
 
@@ -79,8 +82,10 @@ void KeyFile::readLegacy(const QString& name, Status storeStatus, QObject* conte
         if (status == Status::Done)
             QFile::remove(legacyPath(name));
         else
-            Log::info(QStringLiteral("Cannot move the key \"%1\" into the keyring because %2; it stays in its file in ~/.quillmere")
-                          .arg(name, reasonOf(status)));
+            Log::info(
+                QStringLiteral(
+                    "Cannot move the key \"%1\" into the keyring because %2; it stays in its file in ~/.quillmere")
+                    .arg(name, reasonOf(status)));
         done(Status::Done, key);
     });
 }
@@ -93,7 +98,8 @@ void KeyFile::write(const QString& value, const QString& name, QObject* context,
             done(status);
     };
     if (!knownName(name)) {
-        Log::info(QStringLiteral("Cannot store the key \"%1\" because the program keeps no key of that name").arg(name));
+        Log::info(
+            QStringLiteral("Cannot store the key \"%1\" because the program keeps no key of that name").arg(name));
         QTimer::singleShot(0, this, [answer] { answer(Status::Failed); });
         return;
     }

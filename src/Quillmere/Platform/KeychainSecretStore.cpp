@@ -16,8 +16,7 @@ namespace {
 // The names under which a keyring that QtKeychain can use answers on the session bus.
 const char* const kKeyringNames[] = {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"};
 
-template <class JobType>
-JobType* makeJob(const QString& service, const QString& name)
+template <class JobType> JobType* makeJob(const QString& service, const QString& name)
 {
     auto* job = new JobType(service);
     // Never the plain file QtKeychain can fall back to.
@@ -59,7 +58,8 @@ void KeychainSecretStore::read(const QString& name, QObject* context, ReadDone d
             return;
         }
         // A locked keyring hides what it holds, so "not found" may mean "locked".
-        whetherLocked(bus, context, [done](bool locked) { done(locked ? Status::Locked : Status::NotFound, QString()); });
+        whetherLocked(bus, context,
+                      [done](bool locked) { done(locked ? Status::Locked : Status::NotFound, QString()); });
     });
     job->start();
 }
@@ -124,10 +124,9 @@ void KeychainSecretStore::whetherLocked(QDBusConnection bus, QObject* context, s
         answer(false);
         return;
     }
-    QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
-                                                      QStringLiteral("/org/freedesktop/secrets/aliases/default"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
     // Asking must not start a keyring that is not running.
     get.setAutoStartService(false);

@@ -13,7 +13,6 @@ public:
     /// Starts `program` (a path, or a name looked up in $PATH) with `arguments`; whether it
     /// started.
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
-
 };
 
 /// Starts programs with QProcess::startDetached.

@@ -98,7 +98,8 @@ void Log::info(const QString& message)
         }
         // Posted while the lock holds the object alive; a posted call dies with its object.
         if (Log* log = g_lines)
-            QMetaObject::invokeMethod(log, [log, line] { log->append(line); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                log, [log, line] { log->append(line); }, Qt::QueuedConnection);
     }
 }
 

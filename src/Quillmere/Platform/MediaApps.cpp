@@ -8,9 +8,9 @@ namespace {
 struct Row {
     const char* id;
     bool browser;
-    QStringList busNames;       // the first name after "org.mpris.MediaPlayer2."
+    QStringList busNames; // the first name after "org.mpris.MediaPlayer2."
     QStringList desktopEntries; // without ".desktop"; packages' and Flatpak's
-    QStringList programs;       // executable file names and window classes, lower case
+    QStringList programs; // executable file names and window classes, lower case
 };
 
 // Chromium-based browsers all publish under "chromium"; their desktop entry tells them apart.
@@ -21,16 +21,20 @@ const QList<Row>& rows()
         {"org.videolan.vlc", false, {"vlc"}, {"vlc", "org.videolan.VLC"}, {"vlc"}},
         {"com.tidal.desktop", false, {"tidal-hifi"}, {"tidal-hifi", "com.mastermindzh.tidal-hifi"}, {"tidal-hifi"}},
         {"com.deezer.deezer-desktop", false, {}, {"deezer-desktop", "dev.aunetx.deezer"}, {"deezer-desktop", "deezer"}},
-        {"org.mozilla.firefox", true, {"firefox"}, {"firefox", "firefox-esr", "org.mozilla.firefox"},
+        {"org.mozilla.firefox",
+         true,
+         {"firefox"},
+         {"firefox", "firefox-esr", "org.mozilla.firefox"},
          {"firefox", "firefox-esr", "firefox-bin"}},
         {"com.google.Chrome", true, {}, {"google-chrome", "com.google.Chrome"}, {"chrome", "google-chrome"}},
-        {"org.chromium.Chromium", true, {"chromium"}, {"chromium", "chromium-browser", "org.chromium.Chromium"},
+        {"org.chromium.Chromium",
+         true,
+         {"chromium"},
+         {"chromium", "chromium-browser", "org.chromium.Chromium"},
          {"chromium", "chromium-browser"}},
         {"com.brave.Browser", true, {}, {"brave-browser", "com.brave.Browser"}, {"brave", "brave-browser"}},
-        {"com.microsoft.edgemac", true, {}, {"microsoft-edge", "com.microsoft.Edge"},
-         {"msedge", "microsoft-edge"}},
-        {"com.vivaldi.Vivaldi", true, {}, {"vivaldi-stable", "com.vivaldi.Vivaldi"},
-         {"vivaldi-bin", "vivaldi-stable"}},
+        {"com.microsoft.edgemac", true, {}, {"microsoft-edge", "com.microsoft.Edge"}, {"msedge", "microsoft-edge"}},
+        {"com.vivaldi.Vivaldi", true, {}, {"vivaldi-stable", "com.vivaldi.Vivaldi"}, {"vivaldi-bin", "vivaldi-stable"}},
         {"com.operasoftware.Opera", true, {}, {"opera", "com.opera.Opera"}, {"opera"}},
         {"org.gnome.Epiphany", true, {}, {"org.gnome.Epiphany", "epiphany"}, {"epiphany"}},
     };

@@ -49,12 +49,18 @@ std::optional<double> number(const QVariant& raw)
 {
     const QVariant value = unwrap(raw);
     switch (value.userType()) {
-    case QMetaType::LongLong: return double(value.toLongLong());
-    case QMetaType::ULongLong: return double(value.toULongLong());
-    case QMetaType::Int: return double(value.toInt());
-    case QMetaType::UInt: return double(value.toUInt());
-    case QMetaType::Double: return value.toDouble();
-    default: return std::nullopt;
+    case QMetaType::LongLong:
+        return double(value.toLongLong());
+    case QMetaType::ULongLong:
+        return double(value.toULongLong());
+    case QMetaType::Int:
+        return double(value.toInt());
+    case QMetaType::UInt:
+        return double(value.toUInt());
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return std::nullopt;
     }
 }
 
@@ -82,9 +88,12 @@ std::optional<PlaybackStatus> playbackStatusFromString(const QString& text)
 QString toString(PlaybackStatus status)
 {
     switch (status) {
-    case PlaybackStatus::playing: return QStringLiteral("Playing");
-    case PlaybackStatus::paused: return QStringLiteral("Paused");
-    case PlaybackStatus::stopped: return QStringLiteral("Stopped");
+    case PlaybackStatus::playing:
+        return QStringLiteral("Playing");
+    case PlaybackStatus::paused:
+        return QStringLiteral("Paused");
+    case PlaybackStatus::stopped:
+        return QStringLiteral("Stopped");
     }
     return {};
 }

@@ -24,13 +24,13 @@ QString toString(PlaybackStatus status);
 
 /// The track a media player reports; every field is empty when the player does not give it.
 struct MediaTrack {
-    QString trackId;   ///< the player's object path for the track
+    QString trackId; ///< the player's object path for the track
     QString title;
     QStringList artists;
     QString album;
     double length = 0; ///< seconds; 0 when unknown
     QUrl artUrl;
-    QUrl url;          ///< what is playing: a file or, for a browser, the page when it says
+    QUrl url; ///< what is playing: a file or, for a browser, the page when it says
 
     /// Reads the player's metadata map. Values of the wrong type are left out.
     static MediaTrack fromMetadata(const QVariantMap& metadata);
@@ -40,14 +40,14 @@ struct MediaTrack {
 /// One media player as last read. Players tell jumps of the position (and their status)
 /// but not its steady advance, so the position is kept with the moment it was read.
 struct MediaPlayerState {
-    QString busName;      ///< "org.mpris.MediaPlayer2.<name>"
-    QString owner;        ///< the bus connection that owns the name
-    qint64 pid = 0;       ///< process of that connection; 0 when the bus does not say
-    QString identity;     ///< the player's own name for itself ("mpv", "Spotify")
+    QString busName; ///< "org.mpris.MediaPlayer2.<name>"
+    QString owner; ///< the bus connection that owns the name
+    qint64 pid = 0; ///< process of that connection; 0 when the bus does not say
+    QString identity; ///< the player's own name for itself ("mpv", "Spotify")
     QString desktopEntry; ///< its desktop entry id without ".desktop"; may be empty
     PlaybackStatus status = PlaybackStatus::stopped;
     MediaTrack track;
-    double position = 0;       ///< seconds, as read at `positionUptime`
+    double position = 0; ///< seconds, as read at `positionUptime`
     double positionUptime = 0; ///< Clock::uptime() when `position` was read
     double rate = 1;
     std::optional<bool> shuffle; ///< absent when the player offers none

@@ -1,7 +1,7 @@
 #include "Platform/MprisPlayers.h"
 
-#include "Platform/Log.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -59,7 +59,8 @@ bool isObjectPath(const QString& path)
         return false;
     for (const QChar c : path) {
         const ushort u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '/';
+        const bool ok =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '/';
         if (!ok)
             return false;
     }
@@ -69,11 +70,16 @@ bool isObjectPath(const QString& path)
 QString methodName(MediaCommand command)
 {
     switch (command) {
-    case MediaCommand::playPause: return QStringLiteral("PlayPause");
-    case MediaCommand::play: return QStringLiteral("Play");
-    case MediaCommand::pause: return QStringLiteral("Pause");
-    case MediaCommand::next: return QStringLiteral("Next");
-    case MediaCommand::previous: return QStringLiteral("Previous");
+    case MediaCommand::playPause:
+        return QStringLiteral("PlayPause");
+    case MediaCommand::play:
+        return QStringLiteral("Play");
+    case MediaCommand::pause:
+        return QStringLiteral("Pause");
+    case MediaCommand::next:
+        return QStringLiteral("Next");
+    case MediaCommand::previous:
+        return QStringLiteral("Previous");
     }
     return {};
 }
@@ -131,8 +137,8 @@ void MprisPlayers::listNames()
         for (const QString& name : reply.value()) {
             if (!name.startsWith(kPrefix) || find(name))
                 continue;
-            QDBusMessage ownerCall = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
-                                                                    QStringLiteral("GetNameOwner"));
+            QDBusMessage ownerCall =
+                QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("GetNameOwner"));
             ownerCall << name;
             auto* owner = new QDBusPendingCallWatcher(m_bus.asyncCall(ownerCall, kTimeoutMs), this);
             connect(owner, &QDBusPendingCallWatcher::finished, this, [this, name](QDBusPendingCallWatcher* o) {
@@ -230,31 +236,34 @@ void MprisPlayers::readAll(const QString& busName, quint64 generation, const QSt
     const Entry* entry = find(busName, generation);
     if (!entry)
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(entry->state.owner, kPath, kProperties, QStringLiteral("GetAll"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(entry->state.owner, kPath, kProperties, QStringLiteral("GetAll"));
     call << interface;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, busName, generation, interface](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        QDBusPendingReply<QVariantMap> reply = *w;
-        Entry* entry = find(busName, generation);
-        if (!entry)
-            return;
-        if (reply.isError()) {
-            Log::info(QStringLiteral("Cannot read the media player %1 because %2").arg(busName, reply.error().message()));
-            // Without its player state a name is no usable player.
-            if (interface == kPlayer) {
-                forget(busName);
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, busName, generation, interface](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            QDBusPendingReply<QVariantMap> reply = *w;
+            Entry* entry = find(busName, generation);
+            if (!entry)
                 return;
+            if (reply.isError()) {
+                Log::info(
+                    QStringLiteral("Cannot read the media player %1 because %2").arg(busName, reply.error().message()));
+                // Without its player state a name is no usable player.
+                if (interface == kPlayer) {
+                    forget(busName);
+                    return;
+                }
+            } else {
+                const QVariantMap values = reply.value();
+                QMutexLocker lock(&m_mutex);
+                for (auto it = values.cbegin(); it != values.cend(); ++it)
+                    apply(entry->state, it.key(), it.value());
             }
-        } else {
-            const QVariantMap values = reply.value();
-            QMutexLocker lock(&m_mutex);
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                apply(entry->state, it.key(), it.value());
-        }
-        readFinished(busName, generation);
-    });
+            readFinished(busName, generation);
+        });
 }
 
 void MprisPlayers::readPid(const QString& busName, quint64 generation)
@@ -330,8 +339,8 @@ void MprisPlayers::apply(MediaPlayerState& state, const QString& property, const
             refreshLater(state.busName);
     } else if (property == QLatin1String("Metadata")) {
         const MediaTrack track = MediaTrack::fromMetadata(variantMap(value));
-        const bool newTrack = track.trackId != state.track.trackId || track.url != state.track.url
-                              || track.title != state.track.title;
+        const bool newTrack =
+            track.trackId != state.track.trackId || track.url != state.track.url || track.title != state.track.title;
         state.track = track;
         if (newTrack) {
             // The player tells no jump to the start of a new track; read it.
@@ -414,7 +423,8 @@ void MprisPlayers::onSeeked(const QDBusMessage& message)
 void MprisPlayers::refreshLater(const QString& busName)
 {
     // Not from inside apply(): it runs with the lock held and while a reply is read.
-    QMetaObject::invokeMethod(this, [this, busName] { refreshPosition(busName); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, busName] { refreshPosition(busName); }, Qt::QueuedConnection);
 }
 
 void MprisPlayers::refreshPosition(const QString& busName)
@@ -490,8 +500,8 @@ void MprisPlayers::seek(const QString& busName, double offsetSeconds)
 
 void MprisPlayers::setShuffle(const QString& busName, bool on)
 {
-    call(busName, QStringLiteral("Set"),
-         {kPlayer, QStringLiteral("Shuffle"), QVariant::fromValue(QDBusVariant(on))}, kProperties);
+    call(busName, QStringLiteral("Set"), {kPlayer, QStringLiteral("Shuffle"), QVariant::fromValue(QDBusVariant(on))},
+         kProperties);
 }
 
 } // namespace Platform

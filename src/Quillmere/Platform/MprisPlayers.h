@@ -53,8 +53,7 @@ private:
     void readPid(const QString& busName, quint64 generation);
     void readFinished(const QString& busName, quint64 generation);
     void apply(MediaPlayerState& state, const QString& property, const QVariant& value);
-    void call(const QString& busName, const QString& method, const QVariantList& arguments,
-              const QString& interface);
+    void call(const QString& busName, const QString& method, const QVariantList& arguments, const QString& interface);
     // Looks the entry up again after a reply: it may be gone or replaced.
     Entry* find(const QString& busName, quint64 generation);
     Entry* find(const QString& busName);

@@ -9,8 +9,10 @@ namespace {
 // Programs that only ever run under an application: web engines' content, GPU and
 // network processes. Their parent is the application a person started.
 const QStringList kHelpers = {
-    QStringLiteral("WebKitWebProcess"), QStringLiteral("WebKitGPUProcess"),
-    QStringLiteral("WebKitNetworkProcess"), QStringLiteral("QtWebEngineProcess"),
+    QStringLiteral("WebKitWebProcess"),
+    QStringLiteral("WebKitGPUProcess"),
+    QStringLiteral("WebKitNetworkProcess"),
+    QStringLiteral("QtWebEngineProcess"),
 };
 
 constexpr int kMaxDepth = 64;
@@ -35,7 +37,9 @@ bool sameProgram(const ProcessTree::Process& a, const ProcessTree::Process& b)
 }
 } // namespace
 
-ProcessTree::ProcessTree(QString root) : m_root(std::move(root)) {}
+ProcessTree::ProcessTree(QString root) : m_root(std::move(root))
+{
+}
 
 std::optional<ProcessTree::Process> ProcessTree::process(qint64 pid) const
 {

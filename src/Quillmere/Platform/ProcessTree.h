@@ -13,7 +13,7 @@ public:
     struct Process {
         qint64 pid = 0;
         qint64 parent = 0;
-        QString name;       ///< the kernel's short name (comm)
+        QString name; ///< the kernel's short name (comm)
         QString executable; ///< the program's path; empty when it cannot be read
     };
 

@@ -144,7 +144,8 @@ void PulseAudioStreams::onState(pa_context* context, void* raw)
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED: {
         const QString why = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-        QMetaObject::invokeMethod(self, [self, generation, why] { self->lost(generation, why); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self, generation, why] { self->lost(generation, why); }, Qt::QueuedConnection);
         break;
     }
     default:
@@ -186,8 +187,8 @@ void PulseAudioStreams::onStream(pa_context*, const pa_sink_input_info* info, in
     if (last > 0) {
         const quint64 generation = self->m_generation;
         const QList<AudioStream> streams = self->m_collected;
-        QMetaObject::invokeMethod(self, [self, generation, streams] { self->publish(generation, streams); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self, generation, streams] { self->publish(generation, streams); }, Qt::QueuedConnection);
     }
     self->m_collected.clear();
     if (self->m_stale)

@@ -29,13 +29,22 @@ struct PulseOutputVolume::Loop {
     void post(const std::string& sink, std::optional<VolumeState> state)
     {
         QMetaObject::invokeMethod(
-            owner.data(), [o = owner, sink = QString::fromStdString(sink), state] { if (o) o->deliver(sink, state); },
+            owner.data(),
+            [o = owner, sink = QString::fromStdString(sink), state] {
+                if (o)
+                    o->deliver(sink, state);
+            },
             Qt::QueuedConnection);
     }
     void postProblem(const QString& why)
     {
         QMetaObject::invokeMethod(
-            owner.data(), [o = owner, why] { if (o) o->unavailable(why); }, Qt::QueuedConnection);
+            owner.data(),
+            [o = owner, why] {
+                if (o)
+                    o->unavailable(why);
+            },
+            Qt::QueuedConnection);
     }
 
     void connect(pa_context_flags_t flags)

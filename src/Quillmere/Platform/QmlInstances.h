@@ -19,8 +19,7 @@ class QmlInstances final : public QObject {
 
 public:
     /// Makes `object` the engine's instance of T (replacing an earlier one).
-    template <typename T>
-    static void provide(QQmlEngine& engine, T& object)
+    template <typename T> static void provide(QQmlEngine& engine, T& object)
     {
         static_assert(std::is_base_of_v<QObject, T>, "QML reaches QObjects only");
         QQmlEngine::setObjectOwnership(&object, QQmlEngine::CppOwnership);
@@ -28,28 +27,23 @@ public:
     }
 
     /// The engine's instance of T; nullptr when none was provided.
-    template <typename T>
-    static T* find(const QQmlEngine* engine)
+    template <typename T> static T* find(const QQmlEngine* engine)
     {
-        const QmlInstances* instances = engine ? engine->findChild<QmlInstances*>(QString(), Qt::FindDirectChildrenOnly)
-                                               : nullptr;
+        const QmlInstances* instances =
+            engine ? engine->findChild<QmlInstances*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         return instances ? static_cast<T*>(instances->m_objects.value(&T::staticMetaObject).data()) : nullptr;
     }
 
     /// The instance of T of the engine that made `object` (a view's item); nullptr when QML
     /// did not make it or the engine has none.
-    template <typename T>
-    static T* of(const QObject* object)
-    {
-        return object ? find<T>(qmlEngine(object)) : nullptr;
-    }
+    template <typename T> static T* of(const QObject* object) { return object ? find<T>(qmlEngine(object)) : nullptr; }
 
     /// For a QML singleton's create(): the engine's instance, or nullptr after a log line.
-    template <typename T>
-    static T* create(QQmlEngine* engine)
+    template <typename T> static T* create(QQmlEngine* engine)
     {
         // QML constructs a default-constructible singleton itself and never calls create().
-        static_assert(!std::is_default_constructible_v<T>, "a QML singleton taken from the engine needs constructor arguments");
+        static_assert(!std::is_default_constructible_v<T>,
+                      "a QML singleton taken from the engine needs constructor arguments");
         T* object = find<T>(engine);
         if (!object)
             reportMissing(T::staticMetaObject.className());
@@ -57,7 +51,7 @@ public:
     }
 
 private:
-    explicit QmlInstances(QObject* parent) : QObject(parent) {}
+    explicit QmlInstances(QObject* parent) : QObject(parent) { }
     static QmlInstances& table(QQmlEngine& engine);
     static void reportMissing(const char* type);
 

@@ -97,9 +97,7 @@ struct QtWebClient::Flight {
     }
 };
 
-QtWebClient::QtWebClient(Clock& clock)
-    : m_clock(clock)
-    , m_manager(std::make_unique<QNetworkAccessManager>())
+QtWebClient::QtWebClient(Clock& clock) : m_clock(clock), m_manager(std::make_unique<QNetworkAccessManager>())
 {
     m_manager->setProxyFactory(new LoopbackDirectProxies);
 }
@@ -121,8 +119,7 @@ QList<QNetworkProxy> QtWebClient::proxiesFor(const QUrl& url)
     return QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
 }
 
-WebHandle QtWebClient::send(const WebRequest& request, QObject* context,
-                            std::function<void(const WebResponse&)> done)
+WebHandle QtWebClient::send(const WebRequest& request, QObject* context, std::function<void(const WebResponse&)> done)
 {
     auto flight = std::make_shared<Flight>();
     flight->done = std::move(done);
@@ -147,9 +144,10 @@ WebHandle QtWebClient::start(const WebRequest& request, QObject* context, std::s
     const QString scheme = request.url.scheme().toLower();
     if (!request.url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Outside data names these addresses; a file or data address is never read here.
-        const WebResponse refused = failure(WebResponse::Failure::Transport,
-            QStringLiteral("Cannot fetch \"%1\" because only http and https addresses are fetched")
-                .arg(request.url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        const WebResponse refused =
+            failure(WebResponse::Failure::Transport,
+                    QStringLiteral("Cannot fetch \"%1\" because only http and https addresses are fetched")
+                        .arg(request.url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
         QTimer::singleShot(0, m_manager.get(), [flight, refused] {
             if (!flight->wanted())
                 return;

@@ -25,8 +25,7 @@ public:
     QtWebClient(const QtWebClient&) = delete;
     QtWebClient& operator=(const QtWebClient&) = delete;
 
-    WebHandle send(const WebRequest& request, QObject* context,
-                   std::function<void(const WebResponse&)> done) override;
+    WebHandle send(const WebRequest& request, QObject* context, std::function<void(const WebResponse&)> done) override;
     WebHandle stream(const WebRequest& request, QObject* context, WebStream callbacks) override;
 
     /// The proxies a request to `url` may use, in order.

@@ -44,8 +44,7 @@ std::optional<bool> ReduceMotion::environmentOverride()
     return std::nullopt;
 }
 
-ReduceMotion::ReduceMotion(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), m_bus(bus)
+ReduceMotion::ReduceMotion(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus)
 {
     if (const auto forced = environmentOverride()) {
         m_active = *forced;
@@ -58,8 +57,8 @@ ReduceMotion::ReduceMotion(const QDBusConnection& bus, QObject* parent)
     }
     if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                        SLOT(onSettingChanged(QDBusMessage))))
-        Log::info(QStringLiteral("Reduce Motion: cannot follow setting changes because %1")
-                                 .arg(m_bus.lastError().message()));
+        Log::info(
+            QStringLiteral("Reduce Motion: cannot follow setting changes because %1").arg(m_bus.lastError().message()));
     readSetting(kAppearance, kReducedMotion);
     readSetting(kGnomeInterface, kEnableAnimations);
 }
@@ -75,11 +74,10 @@ void ReduceMotion::readSetting(const QString& group, const QString& key)
         if (reply.isError()) {
             // A portal without this key answers NotFound; only a missing portal is worth a line.
             const QString name = reply.error().name();
-            if (!m_portalSeen && !m_reportedMissing
-                && name != QLatin1String("org.freedesktop.portal.Error.NotFound")) {
+            if (!m_portalSeen && !m_reportedMissing && name != QLatin1String("org.freedesktop.portal.Error.NotFound")) {
                 m_reportedMissing = true;
                 Log::info(QStringLiteral("Reduce Motion: settings portal unavailable (%1), motion stays on")
-                                         .arg(reply.error().message()));
+                              .arg(reply.error().message()));
             }
             return;
         }

@@ -23,7 +23,7 @@ QRect logicalRect(const PixelScreen& screen)
 }
 
 // The screen that a rectangle belongs to, given each screen's extent in the rectangle's space.
-template<typename Extent>
+template <typename Extent>
 const PixelScreen* screenFor(const QRect& rect, const QList<PixelScreen>& screens, Extent extent)
 {
     for (const QPoint p : {rect.center(), rect.topLeft()})
@@ -39,7 +39,9 @@ QPoint scaled(QPoint p, QPoint origin, double factor)
 }
 } // namespace
 
-ScreenSpace::ScreenSpace(const QRect& primary) : m_primary(primary) {}
+ScreenSpace::ScreenSpace(const QRect& primary) : m_primary(primary)
+{
+}
 
 ScreenSpace ScreenSpace::of(const QList<ScreenInfo>& screens)
 {

@@ -40,7 +40,6 @@ public:
     virtual QList<ScreenInfo> screens() const = 0;
     virtual QPoint pointer() const = 0;
 
-
 signals:
     /// A screen came, went, or changed its geometry.
     void changed();

@@ -1,8 +1,8 @@
 #include "Platform/SettingsApp.h"
 
-#include "Platform/Log.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/Launcher.h"
+#include "Platform/Log.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -26,10 +26,18 @@ const QList<Known>& knownApps()
 {
     static const QList<Known> known = {
         {{"GNOME", "Unity", "GNOME-Flashback", "GNOME-Classic", "Pantheon"},
-         {"org.gnome.Settings", "gnome-control-center"}, {"gnome-control-center"}, "camera", "microphone", "sound"},
+         {"org.gnome.Settings", "gnome-control-center"},
+         {"gnome-control-center"},
+         "camera",
+         "microphone",
+         "sound"},
         {{"Budgie"}, {"budgie-control-center"}, {"budgie-control-center"}, "camera", "microphone", "sound"},
-        {{"KDE"}, {"systemsettings", "org.kde.systemsettings", "kdesystemsettings"}, {"systemsettings", "systemsettings5"},
-         "", "kcm_pulseaudio", "kcm_pulseaudio"},
+        {{"KDE"},
+         {"systemsettings", "org.kde.systemsettings", "kdesystemsettings"},
+         {"systemsettings", "systemsettings5"},
+         "",
+         "kcm_pulseaudio",
+         "kcm_pulseaudio"},
         {{"X-Cinnamon", "Cinnamon"}, {"cinnamon-settings"}, {"cinnamon-settings"}, "", "sound", "sound"},
         {{"XFCE"}, {"xfce-settings-manager"}, {"xfce4-settings-manager"}, "", "", ""},
         {{"MATE"}, {"matecc", "mate-control-center"}, {"mate-control-center"}, "", "", ""},
@@ -41,10 +49,14 @@ const QList<Known>& knownApps()
 const char* panelArgument(const Known& app, SettingsApp::Panel panel)
 {
     switch (panel) {
-    case SettingsApp::Panel::Camera: return app.camera;
-    case SettingsApp::Panel::Microphone: return app.microphone;
-    case SettingsApp::Panel::Sound: return app.sound;
-    case SettingsApp::Panel::Main: break;
+    case SettingsApp::Panel::Camera:
+        return app.camera;
+    case SettingsApp::Panel::Microphone:
+        return app.microphone;
+    case SettingsApp::Panel::Sound:
+        return app.sound;
+    case SettingsApp::Panel::Main:
+        break;
     }
     return "";
 }

@@ -13,7 +13,6 @@ public:
     virtual ~SoundPlayer() = default;
     /// Starts the sound; a sound that cannot be loaded is skipped.
     virtual void play(const QString& name) = 0;
-
 };
 
 /// Our own short WAVs from the resources, played with Qt Multimedia.

@@ -59,7 +59,7 @@ std::optional<NotchCore::NetBytes> ProcStatsSource::networkBytes()
 std::optional<DiskSpace> ProcStatsSource::disk()
 {
     const QString path = m_diskPath.isEmpty() ? Paths::home() : m_diskPath;
-    struct statvfs fs {};
+    struct statvfs fs { };
     if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
         return std::nullopt;
     const double unit = double(fs.f_frsize ? fs.f_frsize : fs.f_bsize);

@@ -111,8 +111,14 @@ QString Symbols::glyph(const QString& symbol)
     return QString::fromLatin1(kFallback);
 }
 
-QStringList Symbols::names() { return table().keys(); }
+QStringList Symbols::names()
+{
+    return table().keys();
+}
 
-bool Symbols::contains(const QString& symbol) { return table().contains(symbol); }
+bool Symbols::contains(const QString& symbol)
+{
+    return table().contains(symbol);
+}
 
 } // namespace Platform

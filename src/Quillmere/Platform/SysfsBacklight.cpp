@@ -33,7 +33,9 @@ int rank(const QString& device)
 }
 } // namespace
 
-SysfsBacklight::SysfsBacklight(QString root, QObject* parent) : Backlight(parent), m_root(std::move(root)) {}
+SysfsBacklight::SysfsBacklight(QString root, QObject* parent) : Backlight(parent), m_root(std::move(root))
+{
+}
 
 void SysfsBacklight::start()
 {
@@ -51,7 +53,8 @@ void SysfsBacklight::start()
         Log::info(QStringLiteral("Cannot show the brightness because no backlight is present under %1").arg(m_root));
         return;
     }
-    std::stable_sort(devices.begin(), devices.end(), [](const QString& a, const QString& b) { return rank(a) < rank(b); });
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const QString& a, const QString& b) { return rank(a) < rank(b); });
     m_device = devices.first();
     m_watcher = new QFileSystemWatcher({m_device + QStringLiteral("/brightness")}, this);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &Backlight::changed);

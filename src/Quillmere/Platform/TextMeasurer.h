@@ -27,7 +27,6 @@ public:
     /// `text` with every digit replaced by "0": what a text with digits of equal width is
     /// measured as, since Qt 6.4 cannot switch a font to tabular figures.
     static QString evenDigits(const QString& text);
-
 };
 
 /// Measures with the font metrics of the UI font "Inter".

@@ -58,8 +58,7 @@ bool hasInvalidated(const QDBusMessage& message)
 }
 } // namespace
 
-UPowerSource::UPowerSource(const QDBusConnection& systemBus, QObject* parent)
-    : PowerSource(parent), m_bus(systemBus)
+UPowerSource::UPowerSource(const QDBusConnection& systemBus, QObject* parent) : PowerSource(parent), m_bus(systemBus)
 {
 }
 
@@ -75,13 +74,27 @@ std::optional<BatteryState> UPowerSource::fromDevice(const QVariantMap& device, 
     state.percent = int(std::clamp(std::lround(percentage), 0L, 100L));
     state.onBattery = onBattery;
     switch (device.value(QStringLiteral("State")).toUInt()) {
-    case 1: state.charge = BatteryState::Charge::charging; break;
-    case 2: state.charge = BatteryState::Charge::discharging; break;
-    case 3: state.charge = BatteryState::Charge::empty; break;
-    case 4: state.charge = BatteryState::Charge::fullyCharged; break;
-    case 5: state.charge = BatteryState::Charge::pendingCharge; break;
-    case 6: state.charge = BatteryState::Charge::pendingDischarge; break;
-    default: state.charge = BatteryState::Charge::unknown; break;
+    case 1:
+        state.charge = BatteryState::Charge::charging;
+        break;
+    case 2:
+        state.charge = BatteryState::Charge::discharging;
+        break;
+    case 3:
+        state.charge = BatteryState::Charge::empty;
+        break;
+    case 4:
+        state.charge = BatteryState::Charge::fullyCharged;
+        break;
+    case 5:
+        state.charge = BatteryState::Charge::pendingCharge;
+        break;
+    case 6:
+        state.charge = BatteryState::Charge::pendingDischarge;
+        break;
+    default:
+        state.charge = BatteryState::Charge::unknown;
+        break;
     }
     return state;
 }

@@ -2,7 +2,9 @@
 
 #include "Platform/Log.h"
 
-void Updates::start() {}
+void Updates::start()
+{
+}
 
 void Updates::checkForUpdates()
 {

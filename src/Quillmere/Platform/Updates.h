@@ -8,13 +8,15 @@
 /// start: the switches stay off and nothing is ever checked.
 class Updates final : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY automaticallyChecksChanged)
-    Q_PROPERTY(bool automaticallyDownloads READ automaticallyDownloads WRITE setAutomaticallyDownloads NOTIFY automaticallyDownloadsChanged)
+    Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY
+                   automaticallyChecksChanged)
+    Q_PROPERTY(bool automaticallyDownloads READ automaticallyDownloads WRITE setAutomaticallyDownloads NOTIFY
+                   automaticallyDownloadsChanged)
     Q_PROPERTY(bool autoInstall READ autoInstall NOTIFY autoInstallChanged)
     Q_PROPERTY(QString lastChecked READ lastChecked CONSTANT)
 
 public:
-    explicit Updates(QObject* parent = nullptr) : QObject(parent) {}
+    explicit Updates(QObject* parent = nullptr) : QObject(parent) { }
 
     /// Called once at launch; there is no updater to start.
     void start();

@@ -1,7 +1,7 @@
 #include "Platform/UserDefaults.h"
 
-#include "Platform/Log.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Platform/Paths.h"
 
 #include <QFile>
@@ -47,8 +47,7 @@ std::optional<double> asDouble(const Json& value)
 }
 } // namespace
 
-UserDefaults::UserDefaults(QString filePath, const Clock& clock)
-    : m_path(std::move(filePath)), m_clock(clock)
+UserDefaults::UserDefaults(QString filePath, const Clock& clock) : m_path(std::move(filePath)), m_clock(clock)
 {
     load();
 }
@@ -132,7 +131,7 @@ qint64 UserDefaults::integerValue(const QString& key) const
     if (value.is_number_unsigned()) {
         const auto number = value.get<quint64>();
         return number > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                      : qint64(number);
+                                                                    : qint64(number);
     }
     const double number = asDouble(value).value_or(0.0);
     if (!std::isfinite(number))
@@ -288,8 +287,8 @@ void UserDefaults::load()
 
 void UserDefaults::setAside(const QString& reason)
 {
-    const QString base = m_path + QStringLiteral(".corrupt-")
-        + m_clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base =
+        m_path + QStringLiteral(".corrupt-") + m_clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
@@ -316,8 +315,7 @@ void UserDefaults::save() const
     }
     const std::string text = m_stored.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
         || !file.commit()) {
         Log::info(QStringLiteral("Cannot write the preferences file %1: %2").arg(m_path, file.errorString()));
     }

@@ -104,8 +104,8 @@ QImage decode(const QString& path, QSize bound)
     double shownWidth = frame->width;
     if (sar.num > 0 && sar.den > 0)
         shownWidth = frame->width * av_q2d(sar);
-    const double degrees = rotation(reinterpret_cast<const qint32*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)));
+    const double degrees =
+        rotation(reinterpret_cast<const qint32*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)));
     const bool quarterTurn = std::fmod(std::round(degrees / 90), 2) != 0;
     const QSizeF shown = quarterTurn ? QSizeF(frame->height, shownWidth) : QSizeF(shownWidth, frame->height);
     QSizeF fitted = shown;

@@ -27,7 +27,8 @@ const Module& module()
     static Module loaded;
     static std::once_flag once;
     std::call_once(once, [] {
-        QStringList places{QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/quillmere"))};
+        QStringList places{
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/quillmere"))};
 #ifdef QUILLMERE_BUILD_MODULE_DIR
         places << QStringLiteral(QUILLMERE_BUILD_MODULE_DIR);
 #endif
@@ -44,7 +45,8 @@ const Module& module()
                 return;
             loaded = {};
         }
-        Log::info(QStringLiteral("Cannot show pictures of recordings because the video module (quillmere-video) is missing"));
+        Log::info(
+            QStringLiteral("Cannot show pictures of recordings because the video module (quillmere-video) is missing"));
     });
     return loaded;
 }

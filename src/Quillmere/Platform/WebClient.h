@@ -75,7 +75,7 @@ public:
         bool active = true;
         std::function<void()> abort;
     };
-    explicit WebHandle(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    explicit WebHandle(std::shared_ptr<State> state) : m_state(std::move(state)) { }
 
 private:
     std::shared_ptr<State> m_state;

@@ -40,8 +40,7 @@ const Entry& entry(WebService service)
 bool isLocalWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && isLoopback(url);
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && isLoopback(url);
 }
 
 } // namespace

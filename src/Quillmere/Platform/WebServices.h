@@ -44,10 +44,18 @@ public:
     static constexpr const char* kBaseVariable = "QUILLMERE_WEB_BASE";
 
     static constexpr std::array<WebService, 12> kAll = {
-        WebService::ExchangeRates, WebService::Translate, WebService::Dictionary,
-        WebService::Encyclopedia, WebService::WebSearch, WebService::Suggestions,
-        WebService::Gemini, WebService::Tavily, WebService::Lyrics, WebService::Artwork,
-        WebService::YouTubeThumbnails, WebService::TwitchPreviews,
+        WebService::ExchangeRates,
+        WebService::Translate,
+        WebService::Dictionary,
+        WebService::Encyclopedia,
+        WebService::WebSearch,
+        WebService::Suggestions,
+        WebService::Gemini,
+        WebService::Tavily,
+        WebService::Lyrics,
+        WebService::Artwork,
+        WebService::YouTubeThumbnails,
+        WebService::TwitchPreviews,
     };
 
     /// The public addresses.

@@ -12,10 +12,10 @@ namespace Platform {
 /// One top-level window of another program, as the window manager lists it.
 struct TopWindow {
     quint32 id = 0;
-    qint64 pid = 0;     ///< the process that made it; 0 when nobody can say
-    QString title;      ///< what its title bar shows
-    QString instance;   ///< the first part of its class hint (often the program name)
-    QString className;  ///< the second part (the application's class, "Firefox", "vlc")
+    qint64 pid = 0; ///< the process that made it; 0 when nobody can say
+    QString title; ///< what its title bar shows
+    QString instance; ///< the first part of its class hint (often the program name)
+    QString className; ///< the second part (the application's class, "Firefox", "vlc")
     bool active = false; ///< it has the keyboard focus
 
     bool operator==(const TopWindow&) const = default;

@@ -21,19 +21,17 @@ constexpr quint32 kWheelUp = 4, kWheelDown = 5, kWheelLeft = 6, kWheelRight = 7;
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-template<typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // The XF86 keysyms of the level keys.
 constexpr struct {
     quint32 keysym;
     EventMonitor::LevelKey key;
 } kLevelKeysyms[] = {
-    {0x1008FF13, EventMonitor::LevelKey::volumeUp},       // XF86AudioRaiseVolume
-    {0x1008FF11, EventMonitor::LevelKey::volumeDown},     // XF86AudioLowerVolume
-    {0x1008FF12, EventMonitor::LevelKey::mute},           // XF86AudioMute
-    {0x1008FF02, EventMonitor::LevelKey::brightnessUp},   // XF86MonBrightnessUp
+    {0x1008FF13, EventMonitor::LevelKey::volumeUp}, // XF86AudioRaiseVolume
+    {0x1008FF11, EventMonitor::LevelKey::volumeDown}, // XF86AudioLowerVolume
+    {0x1008FF12, EventMonitor::LevelKey::mute}, // XF86AudioMute
+    {0x1008FF02, EventMonitor::LevelKey::brightnessUp}, // XF86MonBrightnessUp
     {0x1008FF03, EventMonitor::LevelKey::brightnessDown}, // XF86MonBrightnessDown
 };
 
@@ -52,7 +50,9 @@ QPoint toLogical(QPoint native)
 }
 } // namespace
 
-X11EventMonitor::X11EventMonitor(QObject* parent) : EventMonitor(parent) {}
+X11EventMonitor::X11EventMonitor(QObject* parent) : EventMonitor(parent)
+{
+}
 
 X11EventMonitor::~X11EventMonitor()
 {
@@ -121,8 +121,8 @@ void X11EventMonitor::readKeyboardMap()
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
     const quint8 first = setup->min_keycode;
     const quint8 count = setup->max_keycode - setup->min_keycode + 1;
-    Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
-        m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr));
+    Reply<xcb_get_keyboard_mapping_reply_t> map(
+        xcb_get_keyboard_mapping_reply(m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr));
     if (!map || map->keysyms_per_keycode == 0)
         return;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
@@ -170,11 +170,20 @@ void X11EventMonitor::readEvents()
                 m_leftDown = true;
                 emit leftMouseDown(pointer());
                 break;
-            case kWheelUp: emit scrolled(pointer(), 0, 1); break;
-            case kWheelDown: emit scrolled(pointer(), 0, -1); break;
-            case kWheelLeft: emit scrolled(pointer(), -1, 0); break;
-            case kWheelRight: emit scrolled(pointer(), 1, 0); break;
-            default: break;
+            case kWheelUp:
+                emit scrolled(pointer(), 0, 1);
+                break;
+            case kWheelDown:
+                emit scrolled(pointer(), 0, -1);
+                break;
+            case kWheelLeft:
+                emit scrolled(pointer(), -1, 0);
+                break;
+            case kWheelRight:
+                emit scrolled(pointer(), 1, 0);
+                break;
+            default:
+                break;
             }
             break;
         case XCB_INPUT_RAW_KEY_PRESS: {

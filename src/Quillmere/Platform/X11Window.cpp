@@ -9,7 +9,6 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-
 namespace Platform {
 
 namespace {
@@ -53,8 +52,8 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return a;
 }
 
-constexpr const char* kOverlayStates[] = {
-    "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+constexpr const char* kOverlayStates[] = {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                                          "_NET_WM_STATE_SKIP_PAGER"};
 
 void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data)
 {

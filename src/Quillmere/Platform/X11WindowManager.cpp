@@ -1,7 +1,7 @@
 #include "Platform/WindowManager.h"
 
-#include "Platform/Log.h"
 #include "Platform/DesktopEntries.h"
+#include "Platform/Log.h"
 #include "Platform/ScreenSpace.h"
 #include "Platform/Xcb.h"
 
@@ -199,7 +199,8 @@ public:
 
     bool exists(xcb_window_t window) const
     {
-        return Reply<xcb_get_geometry_reply_t>(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr)) != nullptr;
+        return Reply<xcb_get_geometry_reply_t>(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr))
+            != nullptr;
     }
 
     bool managerRuns() const
@@ -255,7 +256,6 @@ public:
         const PropertyReply reply(xcb_get_property_reply(c, property(c, window, ewmh._NET_WM_STATE, 64), nullptr));
         return words(reply.get());
     }
-
 };
 
 namespace {
@@ -285,8 +285,7 @@ struct Pending {
 
 } // namespace
 
-X11WindowManager::X11WindowManager(const DesktopEntries* entries, qint64 ownPid)
-    : m_entries(entries), m_ownPid(ownPid)
+X11WindowManager::X11WindowManager(const DesktopEntries* entries, qint64 ownPid) : m_entries(entries), m_ownPid(ownPid)
 {
 }
 
@@ -480,8 +479,8 @@ QList<ManagedWindow> X11WindowManager::read(const QList<WindowId>& ids) const
         QString kdeId = text(kdeDesktopFile.get());
         if (!kdeId.isEmpty())
             kdeId = QFileInfo(kdeId).completeBaseName();
-        w.desktopId = desktopIdFor({text(gtkAppId.get()), kdeId, w.className, w.className.toLower(),
-                                    w.instanceName, w.instanceName.toLower()});
+        w.desktopId = desktopIdFor({text(gtkAppId.get()), kdeId, w.className, w.className.toLower(), w.instanceName,
+                                    w.instanceName.toLower()});
         out.append(w);
     }
     return out;
@@ -600,7 +599,7 @@ bool X11WindowManager::setFrame(WindowId id, const QRect& wanted)
     const auto inState = [x](const std::vector<uint32_t>& states) {
         return std::any_of(states.begin(), states.end(), [x](uint32_t atom) {
             return atom == x->ewmh._NET_WM_STATE_MAXIMIZED_VERT || atom == x->ewmh._NET_WM_STATE_MAXIMIZED_HORZ
-                   || atom == x->ewmh._NET_WM_STATE_FULLSCREEN;
+                || atom == x->ewmh._NET_WM_STATE_FULLSCREEN;
         });
     };
     if (inState(x->states(id))) {
@@ -625,7 +624,7 @@ bool X11WindowManager::setFrame(WindowId id, const QRect& wanted)
             placement = x->placement(id);
             if (!placement)
                 return false;
-                    if (inState(x->states(id)))
+            if (inState(x->states(id)))
                 held = placement->client.size();
             else if (placement->client.size() != held)
                 break;
@@ -657,8 +656,8 @@ bool X11WindowManager::activate(WindowId id)
     if (!x || !x->managerRuns() || !x->exists(id))
         return false;
     // As a pager would ask, so that focus-stealing prevention lets it through.
-    xcb_ewmh_request_change_active_window(&x->ewmh, x->screen, id, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                          XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+    xcb_ewmh_request_change_active_window(&x->ewmh, x->screen, id, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                          XCB_WINDOW_NONE);
     xcb_flush(x->c);
     return true;
 }

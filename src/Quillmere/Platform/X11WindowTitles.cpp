@@ -15,8 +15,7 @@ namespace {
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-template<typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 constexpr uint32_t kMaxTitleWords = 1024;
 
@@ -25,8 +24,7 @@ QByteArray bytes(const xcb_get_property_reply_t* reply)
 {
     if (!reply || reply->format != 8)
         return {};
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                      xcb_get_property_value_length(reply));
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
 }
 
 QString firstString(const QByteArray& data, bool utf8)
@@ -80,8 +78,8 @@ bool X11WindowTitles::connectToServer() const
     if (res && res->present) {
         Reply<xcb_res_query_version_reply_t> version(
             xcb_res_query_version_reply(connection->c, xcb_res_query_version(connection->c, 1, 2), nullptr));
-        connection->hasClientIds = version
-                                   && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+        connection->hasClientIds =
+            version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
     }
     m_told = false;
     m_connection = std::move(connection);
@@ -99,7 +97,8 @@ QList<TopWindow> X11WindowTitles::windows() const
 
     std::vector<xcb_window_t> ids;
     xcb_ewmh_get_windows_reply_t list;
-    if (xcb_ewmh_get_client_list_stacking_reply(ewmh, xcb_ewmh_get_client_list_stacking(ewmh, screen), &list, nullptr)) {
+    if (xcb_ewmh_get_client_list_stacking_reply(ewmh, xcb_ewmh_get_client_list_stacking(ewmh, screen), &list,
+                                                nullptr)) {
         // Bottom to top; the caller wants the topmost first.
         for (uint32_t i = list.windows_len; i > 0; --i)
             ids.push_back(list.windows[i - 1]);
@@ -153,8 +152,7 @@ QList<TopWindow> X11WindowTitles::windows() const
         if (xcb_ewmh_get_wm_pid_reply(ewmh, p.pid, &pid, nullptr))
             window.pid = pid;
         if (m_connection->hasClientIds) {
-            Reply<xcb_res_query_client_ids_reply_t> clientIds(
-                xcb_res_query_client_ids_reply(c, p.clientIds, nullptr));
+            Reply<xcb_res_query_client_ids_reply_t> clientIds(xcb_res_query_client_ids_reply(c, p.clientIds, nullptr));
             if (clientIds && window.pid == 0) {
                 for (auto it = xcb_res_query_client_ids_ids_iterator(clientIds.get()); it.rem;
                      xcb_res_client_id_value_next(&it)) {

@@ -13,8 +13,7 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 /// A reply of the X server, freed when it goes out of scope.
-template<typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 /// A client message about `window` to the root window: how EWMH asks the window manager
 /// for something (activate, change the state, move, minimise).

@@ -21,13 +21,14 @@ namespace {
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-template<typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 constexpr char kIndicator[] = "Caps Lock";
 } // namespace
 
-XkbCapsLock::XkbCapsLock(QObject* parent) : CapsLock(parent) {}
+XkbCapsLock::XkbCapsLock(QObject* parent) : CapsLock(parent)
+{
+}
 
 XkbCapsLock::~XkbCapsLock()
 {
@@ -63,13 +64,14 @@ bool XkbCapsLock::open()
         xcb_disconnect(c);
         return unavailable(QStringLiteral("the X server lacks the keyboard extension"));
     }
-    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::strlen(kIndicator), kIndicator), nullptr));
+    Reply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(kIndicator), kIndicator), nullptr));
     Reply<xcb_xkb_get_named_indicator_reply_t> indicator(
-        atom ? xcb_xkb_get_named_indicator_reply(
-                   c, xcb_xkb_get_named_indicator(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_LED_CLASS_DFLT_XI_CLASS,
-                                                  XCB_XKB_ID_DFLT_XI_ID, atom->atom),
-                   nullptr)
+        atom ? xcb_xkb_get_named_indicator_reply(c,
+                                                 xcb_xkb_get_named_indicator(c, XCB_XKB_ID_USE_CORE_KBD,
+                                                                             XCB_XKB_LED_CLASS_DFLT_XI_CLASS,
+                                                                             XCB_XKB_ID_DFLT_XI_ID, atom->atom),
+                                                 nullptr)
              : nullptr);
     if (!indicator || !indicator->found || indicator->ndx >= 32) {
         xcb_disconnect(c);

@@ -20,7 +20,7 @@ class ControlCenterModel final : public QObject {
 
 public:
     /// QML would make its own default-constructed one in place of the engine's; hence no default.
-    explicit ControlCenterModel(QObject* parent) : QObject(parent) {}
+    explicit ControlCenterModel(QObject* parent) : QObject(parent) { }
     /// The QML singleton: the engine's model (see Platform::QmlInstances).
     static ControlCenterModel* create(QQmlEngine* engine, QJSEngine*);
 

@@ -1,6 +1,8 @@
 #include "Shell/AppBusAdaptor.h"
 
-AppBusAdaptor::AppBusAdaptor(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+AppBusAdaptor::AppBusAdaptor(QObject* parent) : QDBusAbstractAdaptor(parent)
+{
+}
 
 void AppBusAdaptor::OpenURL(const QString& url)
 {

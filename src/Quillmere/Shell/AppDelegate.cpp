@@ -62,7 +62,8 @@ std::optional<QUrl> outputUrl(const QString& path)
 {
     const auto resolved = DevOutput::resolve(path);
     if (!resolved) {
-        Log::info(QStringLiteral("Cannot write to %1 because it is outside %2").arg(path, Platform::Paths::outputDir()));
+        Log::info(
+            QStringLiteral("Cannot write to %1 because it is outside %2").arg(path, Platform::Paths::outputDir()));
         return std::nullopt;
     }
     return QUrl::fromLocalFile(*resolved);
@@ -124,7 +125,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_targets.startUpdates();
     setupStatusItem();
     if (!m_windowManager.isTrusted())
-        Log::info(QStringLiteral("Accessibility not granted yet — snapping, presets and Ctrl Ctrl search are disabled until it is."));
+        Log::info(QStringLiteral(
+            "Accessibility not granted yet — snapping, presets and Ctrl Ctrl search are disabled until it is."));
     if (m_isPlayground)
         showControlCenter(ControlCenterTab::playground);
     Log::info(m_isPlayground ? QStringLiteral("Quillmere ready (playground)") : QStringLiteral("Quillmere ready"));
@@ -156,10 +158,12 @@ void AppDelegate::open(const QStringList& urls)
             const auto page = NotchPages::fromString(valueOr(QStringLiteral("page"), QString()));
             m_targets.openActiveNotch(page.value_or(NotchPage::music));
         } else if (*host == QLatin1String("notchcheck")) {
-            if (const auto dir = outputUrl(valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-cutout")))))
+            if (const auto dir = outputUrl(
+                    valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-cutout")))))
                 m_targets.runCutoutCheck(*dir);
         } else if (*host == QLatin1String("shots")) {
-            if (const auto dir = outputUrl(valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-shots")))))
+            if (const auto dir = outputUrl(
+                    valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-shots")))))
                 m_targets.runMarketingShots(*dir);
         } else if (*host == QLatin1String("demo")) {
             std::optional<QString> out = url->value(QStringLiteral("out"));
@@ -171,7 +175,8 @@ void AppDelegate::open(const QStringList& urls)
             }
             m_targets.runDemo(valueOr(QStringLiteral("name"), QStringLiteral("list")), out);
         } else if (*host == QLatin1String("snapshot")) {
-            const auto dir = outputUrl(valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-shots"))));
+            const auto dir =
+                outputUrl(valueOr(QStringLiteral("dir"), DevOutput::defaultPath(QStringLiteral("quillmere-shots"))));
             if (!dir)
                 continue;
             if (url->has(QStringLiteral("states")))

@@ -26,12 +26,9 @@
 #include <QDBusConnection>
 
 Shell::Shell(const QStringList& arguments)
-    : m_defaults(Platform::UserDefaults::standardPath(), m_clock),
-      m_prefs(m_defaults, m_motion),
-      m_reduceMotion(QDBusConnection::sessionBus()),
-      m_frameLog(qEnvironmentVariable("QUILLMERE_FRAME_LOG")),
-      m_appIcons(std::make_unique<AppIcons>(m_desktopEntries)),
-      m_settings(m_controlCenter, m_qml),
+    : m_defaults(Platform::UserDefaults::standardPath(), m_clock), m_prefs(m_defaults, m_motion),
+      m_reduceMotion(QDBusConnection::sessionBus()), m_frameLog(qEnvironmentVariable("QUILLMERE_FRAME_LOG")),
+      m_appIcons(std::make_unique<AppIcons>(m_desktopEntries)), m_settings(m_controlCenter, m_qml),
       m_delegate(*this, m_prefs, m_windowManager, m_settings, m_updates, arguments)
 {
     m_qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -68,9 +65,9 @@ void Shell::startNotchManager()
 {
     // The surface hosts quick search, which starts later in the launch.
     m_quickSearch = std::make_unique<QuickSearch>();
-    m_notchManager = std::make_unique<NotchManager>(NotchManager::Collaborators{
-        m_clock, m_prefs, m_screens, m_eventMonitor, m_haptics, m_measurer, *m_quickSearch, *m_music, *m_timers,
-        *m_calendar, *m_agents, &m_qml});
+    m_notchManager = std::make_unique<NotchManager>(
+        NotchManager::Collaborators{m_clock, m_prefs, m_screens, m_eventMonitor, m_haptics, m_measurer, *m_quickSearch,
+                                    *m_music, *m_timers, *m_calendar, *m_agents, &m_qml});
     NotchManager* notches = m_notchManager.get();
     QObject::connect(notches, &NotchManager::panelCreated, notches,
                      [this](QQuickWindow* panel) { m_frameLog.attach(panel); });

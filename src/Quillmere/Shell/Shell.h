@@ -90,8 +90,7 @@ public:
 
 private:
     /// Hands `object` to the views as the QML singleton of its type.
-    template <typename T>
-    T& provide(T& object)
+    template <typename T> T& provide(T& object)
     {
         Platform::QmlInstances::provide(m_qml, object);
         return object;

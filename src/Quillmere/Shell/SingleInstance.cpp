@@ -1,12 +1,14 @@
 #include "Shell/SingleInstance.h"
 
-#include "Shell/AppBusAdaptor.h"
 #include "Platform/Log.h"
+#include "Shell/AppBusAdaptor.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
-SingleInstance::SingleInstance(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus)) {}
+SingleInstance::SingleInstance(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus))
+{
+}
 
 SingleInstance::Role SingleInstance::claim(const QStringList& urls)
 {
@@ -23,14 +25,14 @@ SingleInstance::Role SingleInstance::claim(const QStringList& urls)
         m_bus.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportAdaptors);
     }
     const auto reply = m_bus.interface()->registerService(service, QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
+                                                          QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
         return Role::Primary;
     m_bus.unregisterObject(QString::fromLatin1(kPath));
 
     for (const QString& url : urls) {
         QDBusMessage call = QDBusMessage::createMethodCall(service, QString::fromLatin1(kPath),
-            QString::fromLatin1(kInterface), QStringLiteral("OpenURL"));
+                                                           QString::fromLatin1(kInterface), QStringLiteral("OpenURL"));
         call << url;
         const QDBusMessage answer = m_bus.call(call);
         if (answer.type() == QDBusMessage::ErrorMessage) {

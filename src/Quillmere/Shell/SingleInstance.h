@@ -17,9 +17,9 @@ public:
     static constexpr const char* kInterface = "org.quillmere.Quillmere";
 
     enum class Role {
-        Primary,    ///< this process owns the name and receives URLs
-        Forwarded,  ///< another process owns it and took the URLs
-        Failed,     ///< another process owns it but did not take the URLs
+        Primary, ///< this process owns the name and receives URLs
+        Forwarded, ///< another process owns it and took the URLs
+        Failed, ///< another process owns it but did not take the URLs
         Standalone, ///< no session bus: this process runs on its own
     };
 

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <utility>
-#include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 

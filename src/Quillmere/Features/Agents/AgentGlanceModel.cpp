@@ -21,7 +21,10 @@ AgentGlanceModel::Look AgentGlanceModel::look(const std::optional<QString>& pend
     return look;
 }
 
-AgentGlanceModel::AgentGlanceModel(QObject* parent) : QObject(parent), m_look(look(std::nullopt, std::nullopt, AgentPhase::thinking)) {}
+AgentGlanceModel::AgentGlanceModel(QObject* parent)
+    : QObject(parent), m_look(look(std::nullopt, std::nullopt, AgentPhase::thinking))
+{
+}
 
 void AgentGlanceModel::setStore(AgentStore* store)
 {

@@ -24,7 +24,10 @@ const std::array kPhases{
     PhaseRow{AgentPhase::idle, "idle", {0.5, 0.5, 0.5}, false, "Idle"},
 };
 
-const PhaseRow& row(AgentPhase phase) { return kPhases[static_cast<size_t>(phase)]; }
+const PhaseRow& row(AgentPhase phase)
+{
+    return kPhases[static_cast<size_t>(phase)];
+}
 
 } // namespace
 
@@ -39,18 +42,33 @@ std::optional<AgentPhase> fromString(const QString& raw)
     return std::nullopt;
 }
 
-QString toString(AgentPhase phase) { return QString::fromLatin1(row(phase).raw); }
-QColor color(AgentPhase phase) { return row(phase).color.color(); }
+QString toString(AgentPhase phase)
+{
+    return QString::fromLatin1(row(phase).raw);
+}
+QColor color(AgentPhase phase)
+{
+    return row(phase).color.color();
+}
 QColor statusColor(AgentPhase phase)
 {
     return phase == AgentPhase::thinking ? DS::N::thinking.color() : color(phase);
 }
-bool animated(AgentPhase phase) { return row(phase).animated; }
-QString label(AgentPhase phase) { return QString::fromUtf8(row(phase).label); }
+bool animated(AgentPhase phase)
+{
+    return row(phase).animated;
+}
+QString label(AgentPhase phase)
+{
+    return QString::fromUtf8(row(phase).label);
+}
 
 } // namespace AgentPhases
 
-bool AgentPhaseInfo::isPhase(const QString& raw) { return AgentPhases::fromString(raw).has_value(); }
+bool AgentPhaseInfo::isPhase(const QString& raw)
+{
+    return AgentPhases::fromString(raw).has_value();
+}
 
 QColor AgentPhaseInfo::color(const QString& raw)
 {

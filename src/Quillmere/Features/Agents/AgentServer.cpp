@@ -1,16 +1,16 @@
 #include "Features/Agents/AgentServer.h"
 
-#include "Platform/Log.h"
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/HTTPRequest.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Platform/Paths.h"
 
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QStringDecoder>
 #include <QSocketNotifier>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QUuid>
 
@@ -23,8 +23,8 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <unordered_map>
 #include <unistd.h>
+#include <unordered_map>
 
 using NotchCore::AgentEvent;
 using NotchCore::PermissionDecision;
@@ -96,7 +96,7 @@ bool writeToken(const QString& folder, const QString& path, const QByteArray& by
 /// listening socket and every connection, so the event loop watches a single descriptor.
 class AgentServerWorker final : public QObject {
 public:
-    AgentServerWorker(AgentServer* server, QString token) : m_server(server), m_token(std::move(token)) {}
+    AgentServerWorker(AgentServer* server, QString token) : m_server(server), m_token(std::move(token)) { }
     ~AgentServerWorker() override;
 
     bool listen(int port);
@@ -202,9 +202,15 @@ void AgentServerWorker::dispatch()
         if (found == m_connections.end())
             continue;
         switch (found->second.stage) {
-        case Stage::reading: receive(id); break;
-        case Stage::held: discard(id); break;
-        case Stage::writing: flush(id); break;
+        case Stage::reading:
+            receive(id);
+            break;
+        case Stage::held:
+            discard(id);
+            break;
+        case Stage::writing:
+            flush(id);
+            break;
         }
     }
 }
@@ -489,7 +495,8 @@ AgentServer::~AgentServer()
     if (!m_thread.isRunning())
         return;
     AgentServerWorker* worker = std::exchange(m_worker, nullptr);
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -516,7 +523,8 @@ void AgentServer::start(int port)
     QMetaObject::invokeMethod(
         worker, [worker, port, &listening] { listening = worker->listen(port); }, Qt::BlockingQueuedConnection);
     if (!listening) {
-        QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
         m_worker = nullptr;
         m_thread.quit();
         m_thread.wait();
@@ -529,7 +537,8 @@ void AgentServer::post(std::function<void()> work)
     m_posted.push_back(std::move(work));
     if (std::exchange(m_postedScheduled, true))
         return;
-    QMetaObject::invokeMethod(this, [this] { runPosted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { runPosted(); }, Qt::QueuedConnection);
 }
 
 void AgentServer::runPosted()
@@ -550,11 +559,21 @@ QByteArray AgentServer::reply(int status, const QByteArray& body)
         return QByteArrayLiteral("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
     QByteArray reason;
     switch (status) {
-    case 200: reason = "OK"; break;
-    case 400: reason = "Bad Request"; break;
-    case 401: reason = "Unauthorized"; break;
-    case 404: reason = "Not Found"; break;
-    default: reason = "OK"; break;
+    case 200:
+        reason = "OK";
+        break;
+    case 400:
+        reason = "Bad Request";
+        break;
+    case 401:
+        reason = "Unauthorized";
+        break;
+    case 404:
+        reason = "Not Found";
+        break;
+    default:
+        reason = "OK";
+        break;
     }
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
         + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
@@ -572,7 +591,7 @@ QString AgentServer::loadOrCreateToken()
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString text = QString(utf8(file.readAll())).trimmed();
         if (!utf8.hasError() && !text.isEmpty()) {
-            struct stat info {};
+            struct stat info { };
             if (::fstat(file.handle(), &info) == 0 && (info.st_mode & 077) != 0) {
                 if (::fchmod(file.handle(), 0600) == 0)
                     Log::info(QStringLiteral("The token file ") + path

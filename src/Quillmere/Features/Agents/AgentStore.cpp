@@ -1,8 +1,8 @@
 #include "Features/Agents/AgentStore.h"
 
-#include "Platform/Log.h"
 #include "Base/Prefs.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/SoundPlayer.h"
 
@@ -42,8 +42,8 @@ bool endsWith(const std::string& value, std::string_view suffix)
 
 QString workingOn(const std::vector<AgentTodo>& todos, const QString& otherwise)
 {
-    const auto active = std::find_if(todos.begin(), todos.end(),
-                                     [](const AgentTodo& todo) { return todo.status == "in_progress"; });
+    const auto active =
+        std::find_if(todos.begin(), todos.end(), [](const AgentTodo& todo) { return todo.status == "in_progress"; });
     return active == todos.end() ? otherwise : QStringLiteral("Working on: ") + text(active->content);
 }
 
@@ -52,10 +52,14 @@ QString workingOn(const std::vector<AgentTodo>& todos, const QString& otherwise)
 QString AgentSession::toString(Status status)
 {
     switch (status) {
-    case Status::working: return QStringLiteral("working");
-    case Status::waiting: return QStringLiteral("waiting");
-    case Status::idle: return QStringLiteral("idle");
-    case Status::done: return QStringLiteral("done");
+    case Status::working:
+        return QStringLiteral("working");
+    case Status::waiting:
+        return QStringLiteral("waiting");
+    case Status::idle:
+        return QStringLiteral("idle");
+    case Status::done:
+        return QStringLiteral("done");
     }
     return {};
 }
@@ -386,10 +390,9 @@ void AgentStore::simulate(const QString& kind)
         record(event);
     } else if (kind == QLatin1String("progress")) {
         JSONValue::Array steps;
-        for (const auto& [content, status] : {std::pair{"Read existing views", "completed"},
-                                              std::pair{"Build settings screen", "in_progress"},
-                                              std::pair{"Wire preferences", "pending"},
-                                              std::pair{"Run tests", "pending"}})
+        for (const auto& [content, status] :
+             {std::pair{"Read existing views", "completed"}, std::pair{"Build settings screen", "in_progress"},
+              std::pair{"Wire preferences", "pending"}, std::pair{"Run tests", "pending"}})
             steps.push_back(object({{"content", string(content)}, {"status", string(status)}}));
         AgentEvent plan = demo("PostToolUse");
         plan.tool_name = "TodoWrite";
@@ -453,12 +456,15 @@ AgentPhase AgentStore::glancePhase() const
     if (!session)
         return AgentPhase::thinking;
     switch (session->status) {
-    case AgentSession::Status::done: return AgentPhase::done;
-    case AgentSession::Status::waiting: return AgentPhase::waiting;
-    default: break;
+    case AgentSession::Status::done:
+        return AgentPhase::done;
+    case AgentSession::Status::waiting:
+        return AgentPhase::waiting;
+    default:
+        break;
     }
     return session->phase == AgentPhase::done || session->phase == AgentPhase::idle ? AgentPhase::thinking
-                                                                                      : session->phase;
+                                                                                    : session->phase;
 }
 
 QVariantList AgentStore::sessionValues() const

@@ -1,7 +1,7 @@
 #include "Features/Agents/AgentsPageModel.h"
 
-#include "Design/Design.h"
 #include "Base/MotionTuning.h"
+#include "Design/Design.h"
 #include "Design/SpringRule.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/ReduceMotion.h"
@@ -39,7 +39,9 @@ QString unit(qint64 count, const char* one, const char* many)
 
 } // namespace
 
-AgentsPageModel::AgentsPageModel(QObject* parent) : QObject(parent) {}
+AgentsPageModel::AgentsPageModel(QObject* parent) : QObject(parent)
+{
+}
 
 void AgentsPageModel::setClock(Platform::Clock* clock)
 {
@@ -111,7 +113,8 @@ QString AgentsPageModel::form() const
 
 QString AgentsPageModel::emptyDetail()
 {
-    return QStringLiteral("Install the Claude Code hooks from Settings \u25B8 Agents.\nProgress and approvals show up here.");
+    return QStringLiteral(
+        "Install the Claude Code hooks from Settings \u25B8 Agents.\nProgress and approvals show up here.");
 }
 
 QVariantMap AgentsPageModel::approval() const
@@ -303,15 +306,17 @@ QList<AgentsPageModel::StepRow> AgentsPageModel::recentRows(const AgentSession& 
     const qsizetype shown = std::min(session.recent.size(), kRecentShown);
     for (qsizetype i = 0; i < shown; ++i) {
         const bool running = i == 0 && session.status == AgentSession::Status::working;
-        rows.append(running ? StepRow{QStringLiteral("circle.dotted.circle"), QColor(Qt::white), session.recent[i], false}
-                            : StepRow{QStringLiteral("checkmark.circle.fill"), kCheckGreen, session.recent[i], i > 0});
+        rows.append(running
+                        ? StepRow{QStringLiteral("circle.dotted.circle"), QColor(Qt::white), session.recent[i], false}
+                        : StepRow{QStringLiteral("checkmark.circle.fill"), kCheckGreen, session.recent[i], i > 0});
     }
     return rows;
 }
 
 QString AgentsPageModel::noStepsText(AgentSession::Status status)
 {
-    return status == AgentSession::Status::done ? QStringLiteral("All done \u2014 your turn") : QStringLiteral("No tasks yet");
+    return status == AgentSession::Status::done ? QStringLiteral("All done \u2014 your turn")
+                                                : QStringLiteral("No tasks yet");
 }
 
 QString AgentsPageModel::elapsedText(const QDateTime& from, const QDateTime& now)

@@ -17,7 +17,9 @@ QString source(const std::optional<QString>& bundleID)
 }
 } // namespace
 
-AppIconSources::AppIconSources(AppIcons* icons) : m_icons(icons) {}
+AppIconSources::AppIconSources(AppIcons* icons) : m_icons(icons)
+{
+}
 
 AppIconSources* AppIconSources::create(QQmlEngine* engine, QJSEngine*)
 {

@@ -30,26 +30,17 @@ constexpr const char* kMistralKeys[] = {"mistral", "le chat"};
 constexpr const char* kMistralIDs[] = {"com.mistral.lechat"};
 
 constexpr AppIcons::AgentRow kAgentRows[] = {
-    {kClaudeKeys, kClaudeIDs},
-    {kChatKeys, kChatIDs},
-    {kCodexKeys, kCodexIDs},
-    {kPerplexityKeys, kPerplexityIDs},
-    {kCursorKeys, kCursorIDs},
-    {kGeminiKeys, kGeminiIDs},
-    {kCopilotKeys, kCopilotIDs},
-    {kWindsurfKeys, kWindsurfIDs},
-    {kClineKeys, kClineIDs},
+    {kClaudeKeys, kClaudeIDs},         {kChatKeys, kChatIDs},         {kCodexKeys, kCodexIDs},
+    {kPerplexityKeys, kPerplexityIDs}, {kCursorKeys, kCursorIDs},     {kGeminiKeys, kGeminiIDs},
+    {kCopilotKeys, kCopilotIDs},       {kWindsurfKeys, kWindsurfIDs}, {kClineKeys, kClineIDs},
     {kMistralKeys, kMistralIDs},
 };
 
 // Keys are what these programs put in TERM_PROGRAM.
 constexpr AppIcons::HostRow kHostRows[] = {
-    {"Apple_Terminal", "com.apple.Terminal"},
-    {"iTerm.app", "com.googlecode.iterm2"},
-    {"vscode", "com.microsoft.VSCode"},
-    {"ghostty", "com.mitchellh.ghostty"},
-    {"WarpTerminal", "dev.warp.Warp-Stable"},
-    {"zed", "dev.zed.Zed"},
+    {"Apple_Terminal", "com.apple.Terminal"}, {"iTerm.app", "com.googlecode.iterm2"},
+    {"vscode", "com.microsoft.VSCode"},       {"ghostty", "com.mitchellh.ghostty"},
+    {"WarpTerminal", "dev.warp.Warp-Stable"}, {"zed", "dev.zed.Zed"},
 };
 
 // Linux has no bundle identifiers; these are the desktop ids under which the same
@@ -142,9 +133,8 @@ std::optional<QString> AppIcons::agentBundleID(const QString& name)
 {
     const QString lower = name.toLower();
     for (const AgentRow& row : kAgentRows) {
-        const bool matches = std::any_of(row.keywords.begin(), row.keywords.end(), [&](const char* keyword) {
-            return lower.contains(QLatin1String(keyword));
-        });
+        const bool matches = std::any_of(row.keywords.begin(), row.keywords.end(),
+                                         [&](const char* keyword) { return lower.contains(QLatin1String(keyword)); });
         if (!matches)
             continue;
         for (const char* id : row.bundleIDs) {

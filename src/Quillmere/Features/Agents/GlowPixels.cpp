@@ -57,18 +57,24 @@ void blurPass(QImage& image, double sigma, bool horizontal)
 GlowPixels::Mode GlowPixels::modeFor(AgentPhase phase)
 {
     switch (phase) {
-    case AgentPhase::waiting: return Mode::pulse;
-    case AgentPhase::done: return Mode::done;
-    default: return Mode::walk;
+    case AgentPhase::waiting:
+        return Mode::pulse;
+    case AgentPhase::done:
+        return Mode::done;
+    default:
+        return Mode::walk;
     }
 }
 
 QString GlowPixels::toString(Mode mode)
 {
     switch (mode) {
-    case Mode::walk: return QStringLiteral("walk");
-    case Mode::pulse: return QStringLiteral("pulse");
-    case Mode::done: return QStringLiteral("done");
+    case Mode::walk:
+        return QStringLiteral("walk");
+    case Mode::pulse:
+        return QStringLiteral("pulse");
+    case Mode::done:
+        return QStringLiteral("done");
     }
     return {};
 }
@@ -295,8 +301,8 @@ const QImage& GlowPixelsCanvas::haloImage(qreal scale)
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(scale, scale);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(kMargin, kMargin, GlowPixels::kSide, GlowPixels::kSide),
-                             GlowPixels::kHaloRadius, GlowPixels::kHaloRadius);
+        shape.addRoundedRect(QRectF(kMargin, kMargin, GlowPixels::kSide, GlowPixels::kSide), GlowPixels::kHaloRadius,
+                             GlowPixels::kHaloRadius);
         p.fillPath(shape, Qt::black);
     }
     blurPass(mask, GlowPixels::kHaloBlur * scale, true);

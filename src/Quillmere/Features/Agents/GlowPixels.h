@@ -32,7 +32,8 @@ class GlowPixels : public QQuickItem {
     /// "walk", "pulse" or "done".
     Q_PROPERTY(QString mode READ modeName WRITE setModeName NOTIFY modeChanged)
     /// Follows the desktop's setting unless a view or test sets it.
-    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion RESET resetReduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(
+        bool reduceMotion READ reduceMotion WRITE setReduceMotion RESET resetReduceMotion NOTIFY reduceMotionChanged)
     /// Whether frames are being produced.
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
 

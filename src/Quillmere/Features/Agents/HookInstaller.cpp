@@ -1,7 +1,7 @@
 #include "Features/Agents/HookInstaller.h"
 
-#include "Platform/Log.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Platform/Paths.h"
 
 #include <QCoreApplication>
@@ -39,12 +39,21 @@ QString installedScriptPath()
 
 class Fd {
 public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() { if (m_fd >= 0) ::close(m_fd); }
+    explicit Fd(int fd) : m_fd(fd) { }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
-    int release() { const int fd = m_fd; m_fd = -1; return fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;
@@ -59,7 +68,7 @@ std::optional<QByteArray> readFile(const QString& path, mode_t* mode = nullptr)
             return std::nullopt;
         throwErrno(errno);
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd.get(), &info) != 0)
         throwErrno(errno);
     if (S_ISDIR(info.st_mode))
@@ -162,14 +171,13 @@ void writeSettings(const Json& root)
 } // namespace
 
 HookInstaller::Error::Error(QString domain, int code, QString description)
-    : m_domain(std::move(domain)), m_code(code), m_description(std::move(description)),
-      m_what(m_description.toUtf8())
+    : m_domain(std::move(domain)), m_code(code), m_description(std::move(description)), m_what(m_description.toUtf8())
 {
 }
 
 const QStringList HookInstaller::events = {
     QStringLiteral("SessionStart"), QStringLiteral("UserPromptSubmit"), QStringLiteral("PreToolUse"),
-    QStringLiteral("PostToolUse"), QStringLiteral("Notification"), QStringLiteral("Stop"),
+    QStringLiteral("PostToolUse"),  QStringLiteral("Notification"),     QStringLiteral("Stop"),
     QStringLiteral("SessionEnd"),
 };
 
@@ -187,8 +195,8 @@ QString HookInstaller::command(const QString& scriptPath, const QString& argumen
 {
     QString escaped;
     for (const char32_t c : scriptPath.toUcs4()) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '.' || c == '/' || c == '-';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'
+            || c == '.' || c == '/' || c == '-';
         if (c == '\n') {
             // A backslash before a line break would join the lines instead of keeping it.
             escaped += QStringLiteral("'\n'");
@@ -268,8 +276,8 @@ void HookInstaller::install() const
         root = parse(*existing);
         if (!root.is_object())
             throw Error(QStringLiteral("Quillmere"), 2, QStringLiteral("~/.claude/settings.json isn't a JSON object"));
-        const QString backup = path + QStringLiteral(".quillmere-backup-")
-            + QString::number(m_clock.now().toSecsSinceEpoch());
+        const QString backup =
+            path + QStringLiteral(".quillmere-backup-") + QString::number(m_clock.now().toSecsSinceEpoch());
         Fd copy(::open(QFile::encodeName(backup).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777));
         if (copy.get() < 0)
             throwErrno(errno);

@@ -14,7 +14,7 @@ public:
     /// A recording's picture is never larger than this.
     static constexpr QSize kVideoBound{160, 160};
 
-    explicit CaptureWatcher(QObject* parent = nullptr) : QObject(parent) {}
+    explicit CaptureWatcher(QObject* parent = nullptr) : QObject(parent) { }
 
     /// Starts watching the screenshot folders. Called once at launch.
     void start();

@@ -7,7 +7,7 @@ class LevelHUD final : public QObject {
     Q_OBJECT
 
 public:
-    explicit LevelHUD(QObject* parent = nullptr) : QObject(parent) {}
+    explicit LevelHUD(QObject* parent = nullptr) : QObject(parent) { }
 
     /// Installs the volume listeners and level-key monitors, once per process.
     void start();

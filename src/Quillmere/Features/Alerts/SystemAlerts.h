@@ -7,7 +7,7 @@ class SystemAlerts final : public QObject {
     Q_OBJECT
 
 public:
-    explicit SystemAlerts(QObject* parent = nullptr) : QObject(parent) {}
+    explicit SystemAlerts(QObject* parent = nullptr) : QObject(parent) { }
 
     /// Registers the system observers, once per process.
     void start();

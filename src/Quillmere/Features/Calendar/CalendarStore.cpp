@@ -1,9 +1,9 @@
 #include "Features/Calendar/CalendarStore.h"
 
-#include "Platform/Log.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/Launcher.h"
+#include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 
 #include <QDesktopServices>
@@ -60,8 +60,8 @@ void CalendarStore::openCalendarApp()
     }
     const QStringList command = Platform::DesktopEntries::commandLine(app->exec);
     if (command.isEmpty()) {
-        Log::info(QStringLiteral("Cannot open the calendar application because %1 has no usable Exec line")
-                      .arg(app->path));
+        Log::info(
+            QStringLiteral("Cannot open the calendar application because %1 has no usable Exec line").arg(app->path));
         return;
     }
     if (!m_launcher.startDetached(command.first(), command.mid(1)))

@@ -2,7 +2,9 @@
 
 #include "Platform/QmlInstances.h"
 
-FileShelf::FileShelf(QObject* parent) : QObject(parent) {}
+FileShelf::FileShelf(QObject* parent) : QObject(parent)
+{
+}
 
 FileShelf* FileShelf::create(QQmlEngine* engine, QJSEngine*)
 {

@@ -3,7 +3,9 @@
 #include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 
-AudioLevels::AudioLevels(QObject* parent) : QObject(parent), m_levels(kBands, 0.0f) {}
+AudioLevels::AudioLevels(QObject* parent) : QObject(parent), m_levels(kBands, 0.0f)
+{
+}
 
 AudioLevels* AudioLevels::create(QQmlEngine* engine, QJSEngine*)
 {

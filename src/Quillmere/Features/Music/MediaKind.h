@@ -12,9 +12,12 @@ enum class MediaKind {
 inline QString toString(MediaKind kind)
 {
     switch (kind) {
-    case MediaKind::music: return QStringLiteral("music");
-    case MediaKind::video: return QStringLiteral("video");
-    case MediaKind::movie: return QStringLiteral("movie");
+    case MediaKind::music:
+        return QStringLiteral("music");
+    case MediaKind::video:
+        return QStringLiteral("video");
+    case MediaKind::movie:
+        return QStringLiteral("movie");
     }
     return {};
 }

@@ -24,7 +24,9 @@ QImage gradientArt(int width, int height)
 
 } // namespace
 
-MusicController::MusicController(Platform::Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+MusicController::MusicController(Platform::Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
+{
+}
 
 MusicController* MusicController::create(QQmlEngine* engine, QJSEngine*)
 {
@@ -58,7 +60,8 @@ void MusicController::applyMock()
     setKind(m_mockKind);
     switch (m_mockKind) {
     case MediaKind::music:
-        setTrack(QStringLiteral("Midnight Drive"), QStringLiteral("Quillmere Sessions"), QStringLiteral("Playground"), 214);
+        setTrack(QStringLiteral("Midnight Drive"), QStringLiteral("Quillmere Sessions"), QStringLiteral("Playground"),
+                 214);
         break;
     case MediaKind::video:
         setTrack(QStringLiteral("How the notch works"), QStringLiteral("YouTube"), QString(), 0);
@@ -71,9 +74,15 @@ void MusicController::applyMock()
     m_baseDate = m_clock.nowUtc();
     setPlaying(true);
     switch (m_mockKind) {
-    case MediaKind::music: setArtwork(DemoCover::image()); break;
-    case MediaKind::video: setArtwork(gradientArt(352, 198)); break;
-    case MediaKind::movie: setArtwork(gradientArt(200, 300)); break;
+    case MediaKind::music:
+        setArtwork(DemoCover::image());
+        break;
+    case MediaKind::video:
+        setArtwork(gradientArt(352, 198));
+        break;
+    case MediaKind::movie:
+        setArtwork(gradientArt(200, 300));
+        break;
     }
 }
 

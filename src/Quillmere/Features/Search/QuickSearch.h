@@ -11,7 +11,7 @@ public:
     /// Height of the search view when a notch takes the search in.
     static constexpr double kStartHeight = 112;
 
-    explicit QuickSearch(QObject* parent = nullptr) : QObject(parent) {}
+    explicit QuickSearch(QObject* parent = nullptr) : QObject(parent) { }
 
     /// Installs the double-Control key monitors. Called once at launch.
     void start();

@@ -1,12 +1,14 @@
 #include "Features/Timers/TimerStore.h"
 
-#include "Platform/Log.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 
 #include <cmath>
 
-TimerStore::TimerStore(Platform::Clock& clock, QObject* parent) : QObject(parent), m_clock(clock), m_now(clock.now()) {}
+TimerStore::TimerStore(Platform::Clock& clock, QObject* parent) : QObject(parent), m_clock(clock), m_now(clock.now())
+{
+}
 
 TimerStore* TimerStore::create(QQmlEngine* engine, QJSEngine*)
 {
@@ -20,7 +22,7 @@ void TimerStore::start(double seconds, const std::optional<QString>& label)
     const QString name = label && !label->isEmpty() ? *label : format(seconds) + QStringLiteral(" timer");
     const QDateTime now = m_clock.now();
     m_timers.append(NotchTimer{QUuid::createUuid(), name, seconds,
-        now.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0))), std::nullopt});
+                               now.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0))), std::nullopt});
     tick();
     updateTicker();
     emit timersChanged();
@@ -66,7 +68,8 @@ void TimerStore::updateTicker()
 
 bool TimerStore::handle(const QUrl& url)
 {
-    Log::info(QStringLiteral("TimerStore: the timer URL command is not built yet (") + url.toString() + QLatin1Char(')'));
+    Log::info(QStringLiteral("TimerStore: the timer URL command is not built yet (") + url.toString()
+              + QLatin1Char(')'));
     return false;
 }
 
