@@ -253,7 +253,9 @@ TEST(MprisPlayers, SetsShuffleAndRereadsWhatAPlayerOnlyMarksAsChanged)
     QSignalSpy changed(&players, &MediaPlayers::playerChanged);
     players.refreshPosition(bus);
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.contains(QVariantList{bus}); }, kWaitMs));
-    EXPECT_TRUE(added.isEmpty());
+    // Other tests' players come and go on the shared bus: only this player's names count.
+    for (const QList<QVariant>& args : added)
+        EXPECT_FALSE(args.value(0).toString().startsWith(bus)) << args.value(0).toString().toStdString();
     qsizetype fakes = 0;
     for (const MediaPlayerState& p : players.players())
         fakes += p.owner == state.owner;
