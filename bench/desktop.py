@@ -182,15 +182,16 @@ def cpu_seconds(pid):
 
 
 def memory_mb(pid):
-    def read_kb(path, key):
-        with open(path) as f:
-            for line in f:
-                if line.startswith(key + ":"):
-                    return int(line.split()[1])
-        return 0
-    rss = read_kb(f"/proc/{pid}/status", "VmRSS")
-    pss = read_kb(f"/proc/{pid}/smaps_rollup", "Pss")
-    return rss / 1024, pss / 1024
+    """RSS, PSS and the private part (what no other process maps) in MB. PSS divides each
+    shared page between every process that maps it, other programs' included."""
+    rollup = {}
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            head = line.split()
+            if len(head) >= 2 and head[0].endswith(":"):
+                rollup[head[0][:-1]] = int(head[1])
+    private = rollup.get("Private_Clean", 0) + rollup.get("Private_Dirty", 0)
+    return rollup.get("Rss", 0) / 1024, rollup.get("Pss", 0) / 1024, private / 1024
 
 
 def thread_times(pid):
