@@ -59,3 +59,13 @@ list(APPEND QM_SOURCES
   Platform/QtWebClient.h Platform/QtWebClient.cpp
   Platform/WebServices.h Platform/WebServices.cpp
 )
+# The drawer's and the mirror's wire: file pictures, opening and showing files, sending to a
+# device, the camera and the microphone.
+list(APPEND QM_SOURCES
+  Platform/FileThumbnails.h Platform/XdgFileThumbnails.h Platform/XdgFileThumbnails.cpp
+  Platform/FileActions.h Platform/DesktopFileActions.h Platform/DesktopFileActions.cpp
+  Platform/DeviceShare.h Platform/KdeConnectShare.h Platform/KdeConnectShare.cpp
+  Platform/CaptureDevices.h
+  Platform/Camera.h Platform/QtCamera.h Platform/QtCamera.cpp
+  Platform/Microphone.h Platform/QtMicrophone.h Platform/QtMicrophone.cpp
+)

@@ -1,0 +1,102 @@
+#include "Platform/QtMicrophone.h"
+
+#include "ToneFixture.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::DeviceAccess;
+using Platform::QtMicrophone;
+
+constexpr int kWaitMs = 10000;
+
+QString pactl(const QStringList& args, bool* ok = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), args);
+    const bool done = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A sink of the test's own, heard through a microphone made from its monitor and made the
+// server's default input; both go when the test ends. The runner's sink stays untouched, so
+// tests that change its volume cannot disturb this one.
+class TestMicrophone {
+public:
+    TestMicrophone()
+    {
+        bool ok = false;
+        m_sink = pactl({"load-module", "module-null-sink", "sink_name=quillmere_mic_test"}, &ok);
+        if (!ok)
+            return;
+        m_source = pactl({"load-module", "module-remap-source", "source_name=quillmere_mic_test_in",
+                          "master=quillmere_mic_test.monitor"},
+                         &ok);
+        if (!ok)
+            return;
+        m_previous = pactl({"get-default-source"});
+        pactl({"set-default-source", "quillmere_mic_test_in"}, &m_ready);
+    }
+    ~TestMicrophone()
+    {
+        if (!m_previous.isEmpty())
+            pactl({"set-default-source", m_previous});
+        if (!m_source.isEmpty())
+            pactl({"unload-module", m_source});
+        if (!m_sink.isEmpty())
+            pactl({"unload-module", m_sink});
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    QString m_sink, m_source, m_previous;
+    bool m_ready = false;
+};
+
+TEST(QtMicrophone, ATonePlayedIntoTheInputRaisesThePower)
+{
+    bool server = false;
+    pactl({"info"}, &server);
+    if (!server)
+        GTEST_SKIP() << "needs a PulseAudio server (the test runner starts one with a null sink)";
+    TestMicrophone input;
+    ASSERT_TRUE(input.ready());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QMediaDevices::defaultAudioInput().id() == "quillmere_mic_test_in"; }, kWaitMs))
+        << "Qt did not follow the new default input";
+
+    QtMicrophone mic;
+    QSignalSpy determined(&mic, &Platform::Microphone::accessDetermined);
+    mic.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !determined.isEmpty(); }, kWaitMs));
+    ASSERT_EQ(mic.access(), DeviceAccess::Granted);
+    EXPECT_TRUE(mic.isRunning());
+    EXPECT_FALSE(mic.deviceName().isEmpty());
+
+    QTemporaryDir dir;
+    const QString tone = dir.filePath("tone.wav");
+    ASSERT_TRUE(Testing::writeTone(tone, "Tone", "Test", "Test", 20));
+    QProcess player;
+    player.start("paplay", {"--device=quillmere_mic_test", tone});
+    ASSERT_TRUE(player.waitForStarted(5000));
+    // The fixture's tone peaks at 8000 of 32768: about −15 dB of full scale as a sine's RMS.
+    double power = NotchCore::kSilenceDb;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (power = mic.readPower()) > -25.0; }, kWaitMs)) << power;
+    EXPECT_LT(power, -9.0);
+    player.kill();
+    player.waitForFinished(5000);
+
+    mic.stop();
+    EXPECT_FALSE(mic.isRunning());
+    EXPECT_EQ(mic.readPower(), NotchCore::kSilenceDb);
+}
+
+} // namespace
