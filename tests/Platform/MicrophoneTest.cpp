@@ -1,5 +1,6 @@
 #include "Platform/QtMicrophone.h"
 
+#include "LogCount.h"
 #include "ToneFixture.h"
 
 #include <QAudioDevice>
@@ -61,6 +62,28 @@ private:
     QString m_sink, m_source, m_previous;
     bool m_ready = false;
 };
+
+TEST(QtMicrophone, WithoutAnInputStartSaysNoDeviceLoggedOnce)
+{
+    // The test session's sound server has only a null sink; Qt does not count a sink's monitor
+    // as a microphone.
+    if (!QMediaDevices::audioInputs().isEmpty())
+        GTEST_SKIP() << "this machine has a microphone";
+    const QString line = "Cannot hear the microphone because no microphone is connected";
+    const int before = Testing::logCount(line);
+    QtMicrophone mic;
+    QSignalSpy determined(&mic, &Platform::Microphone::accessDetermined);
+    for (int round = 1; round <= 2; ++round) {
+        mic.start();
+        EXPECT_EQ(determined.size(), round - 1) << "answered inside start()";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return determined.size() == round; }, kWaitMs));
+        EXPECT_EQ(mic.access(), DeviceAccess::NoDevice);
+        EXPECT_FALSE(mic.isRunning());
+        EXPECT_EQ(mic.readPower(), NotchCore::kSilenceDb);
+        mic.stop();
+    }
+    EXPECT_EQ(Testing::logCount(line), before + 1);
+}
 
 TEST(QtMicrophone, ATonePlayedIntoTheInputRaisesThePower)
 {

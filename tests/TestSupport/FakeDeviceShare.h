@@ -21,7 +21,12 @@ public:
         QPointer<QObject> guard(context);
         const QList<Target> list = available ? devices : QList<Target>();
         QMetaObject::invokeMethod(
-            this, [guard, done, list] { if (guard) done(list); }, Qt::QueuedConnection);
+            this,
+            [guard, done, list] {
+                if (guard)
+                    done(list);
+            },
+            Qt::QueuedConnection);
     }
     void send(const QList<QUrl>& files, const QString& targetId, QObject* context, SendDone done) override
     {
@@ -30,7 +35,12 @@ public:
         const Outcome result = available ? outcome : Outcome::Unavailable;
         const QString text = detail;
         QMetaObject::invokeMethod(
-            this, [guard, done, result, text] { if (guard) done(result, text); }, Qt::QueuedConnection);
+            this,
+            [guard, done, result, text] {
+                if (guard)
+                    done(result, text);
+            },
+            Qt::QueuedConnection);
     }
 
     bool available = true;
