@@ -3,6 +3,7 @@
 #include "Platform/Camera.h"
 
 #include <QPointer>
+#include <QVideoSink>
 
 namespace Testing {
 
