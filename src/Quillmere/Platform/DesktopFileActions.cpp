@@ -31,14 +31,6 @@ QString usablePath(const QUrl& url, const QString& action)
 
 } // namespace
 
-QByteArray FileActions::uriList(const QList<QUrl>& urls)
-{
-    QByteArray text;
-    for (const QUrl& url : urls)
-        text += url.toEncoded() + "\r\n";
-    return text;
-}
-
 DesktopFileActions::DesktopFileActions(QDBusConnection bus, UrlOpener openUrl, QObject* parent)
     : FileActions(parent), m_bus(std::move(bus)), m_openUrl(std::move(openUrl))
 {

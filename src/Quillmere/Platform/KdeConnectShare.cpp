@@ -12,17 +12,6 @@
 
 namespace Platform {
 
-QString toString(DeviceShare::Outcome outcome)
-{
-    switch (outcome) {
-    case DeviceShare::Outcome::Sent: return QStringLiteral("sent");
-    case DeviceShare::Outcome::Unavailable: return QStringLiteral("unavailable");
-    case DeviceShare::Outcome::NoTarget: return QStringLiteral("noTarget");
-    case DeviceShare::Outcome::Failed: return QStringLiteral("failed");
-    }
-    return {};
-}
-
 KdeConnectShare::KdeConnectShare(Clock& clock, QString program, QObject* parent)
     : DeviceShare(parent), m_clock(clock), m_program(std::move(program))
 {

@@ -20,17 +20,6 @@
 
 namespace Platform {
 
-QString toString(DeviceAccess access)
-{
-    switch (access) {
-    case DeviceAccess::Unknown: return QStringLiteral("unknown");
-    case DeviceAccess::Granted: return QStringLiteral("granted");
-    case DeviceAccess::Denied: return QStringLiteral("denied");
-    case DeviceAccess::NoDevice: return QStringLiteral("noDevice");
-    }
-    return {};
-}
-
 /// Lives on the mirror thread: the capture session and the light measurement.
 class CameraWorker final : public QObject {
 public:
@@ -45,10 +34,11 @@ public:
             return;
         }
         ensureSession();
-        m_generation = generation;
         m_gate.reset();
         if (m_camera->cameraDevice() != device)
             m_camera->setCameraDevice(device);
+        // An error while starting is this start's answer, not an interruption of a running camera.
+        m_generation = 0;
         m_camera->start();
         if (m_camera->error() != QCamera::NoError || !m_camera->isActive()) {
             const QString why = m_camera->errorString().isEmpty() ? QStringLiteral("it does not start") : m_camera->errorString();
@@ -57,6 +47,7 @@ public:
             report(generation, DeviceAccess::Denied, device.description());
             return;
         }
+        m_generation = generation;
         report(generation, DeviceAccess::Granted, device.description());
     }
 
