@@ -264,7 +264,10 @@ TEST(MprisPlayers, GoesAwaySafelyWhileItsCallsAreOut)
     // Gone with the listing out, then with the player's reads and a position read out.
     delete new MprisPlayers(QDBusConnection::sessionBus(), clock);
     auto* players = new MprisPlayers(QDBusConnection::sessionBus(), clock);
-    QObject::connect(players, &MediaPlayers::playerAdded, players, [players](const QString& name) {
+    // Other tests' players share the bus: only ours may be told anything.
+    QObject::connect(players, &MediaPlayers::playerAdded, players, [players, bus](const QString& name) {
+        if (name != bus)
+            return;
         players->refreshPosition(name);
         players->send(name, MediaCommand::playPause);
         players->deleteLater();
