@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Platform::DeviceAccess;
@@ -91,18 +93,36 @@ TEST(QtMicrophone, ATonePlayedIntoTheInputRaisesThePower)
     pactl({"info"}, &server);
     if (!server)
         GTEST_SKIP() << "needs a PulseAudio server (the test runner starts one with a null sink)";
+    QtMicrophone mic;
+    QSignalSpy listChanged(&mic, &Platform::Microphone::devicesChanged);
     TestMicrophone input;
     ASSERT_TRUE(input.ready());
     ASSERT_TRUE(QTest::qWaitFor([] { return QMediaDevices::defaultAudioInput().id() == "quillmere_mic_test_in"; }, kWaitMs))
         << "Qt did not follow the new default input";
 
-    QtMicrophone mic;
     QSignalSpy determined(&mic, &Platform::Microphone::accessDetermined);
     mic.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !determined.isEmpty(); }, kWaitMs));
     ASSERT_EQ(mic.access(), DeviceAccess::Granted);
     EXPECT_TRUE(mic.isRunning());
     EXPECT_FALSE(mic.deviceName().isEmpty());
+    // Qt 6.4 does not tell of new inputs on PulseAudio; a start reads the list afresh.
+    EXPECT_FALSE(listChanged.isEmpty());
+    const auto devices = mic.devices();
+    EXPECT_TRUE(std::any_of(devices.begin(), devices.end(), [](const Platform::CaptureDevice& device) {
+        return device.id == "quillmere_mic_test_in" && device.isDefault;
+    }));
+
+    // Read as the mirror reads it: a power reading and a step of the level meter at a time.
+    float level = 0;
+    double power = NotchCore::kSilenceDb;
+    auto tick = [&] {
+        power = mic.readPower();
+        level = NotchCore::nextLevel(level, power);
+    };
+    tick();
+    EXPECT_LT(power, -100.0) << "nothing plays into the input yet";
+    EXPECT_EQ(level, 0.0f);
 
     QTemporaryDir dir;
     const QString tone = dir.filePath("tone.wav");
@@ -110,12 +130,17 @@ TEST(QtMicrophone, ATonePlayedIntoTheInputRaisesThePower)
     QProcess player;
     player.start("paplay", {"--device=quillmere_mic_test", tone});
     ASSERT_TRUE(player.waitForStarted(5000));
-    // The fixture's tone peaks at 8000 of 32768: about −15 dB of full scale as a sine's RMS.
-    double power = NotchCore::kSilenceDb;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (power = mic.readPower()) > -25.0; }, kWaitMs)) << power;
+    // The fixture's tone peaks at 8000 of 32768: about −15 dB of full scale as a sine's RMS,
+    // which the meter shows at about 0.8.
+    EXPECT_TRUE(QTest::qWaitFor([&] { tick(); return power > -25.0; }, kWaitMs)) << power;
     EXPECT_LT(power, -9.0);
+    EXPECT_GT(level, 0.6f);
     player.kill();
     player.waitForFinished(5000);
+
+    // The sink plays silence again: the power drops to the floor and the level falls away.
+    EXPECT_TRUE(QTest::qWaitFor([&] { tick(); return power < -100.0 && level < 0.01f; }, kWaitMs))
+        << power << " " << level;
 
     mic.stop();
     EXPECT_FALSE(mic.isRunning());

@@ -14,7 +14,7 @@ class Microphone : public QObject {
 public:
     using QObject::QObject;
 
-    /// The microphones present, the default one marked.
+    /// The microphones present, the default one marked; read afresh at each start.
     virtual QList<CaptureDevice> devices() const = 0;
     /// What the last start found; Unknown before the first.
     virtual DeviceAccess access() const = 0;

@@ -45,6 +45,9 @@ void QtMicrophone::start()
 {
     if (m_source)
         return;
+    // Qt 6.4 does not tell of inputs that come and go on PulseAudio, so the list is read
+    // afresh whenever the microphone is wanted.
+    readDevices();
     const quint64 generation = ++m_generation;
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull()) {
