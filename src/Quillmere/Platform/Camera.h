@@ -16,7 +16,7 @@ class Camera : public QObject {
 public:
     using QObject::QObject;
 
-    /// The cameras present, the default one marked.
+    /// The cameras present, the default one marked; read afresh at each start.
     virtual QList<CaptureDevice> devices() const = 0;
     /// What the last start found; Unknown before the first.
     virtual DeviceAccess access() const = 0;

@@ -184,6 +184,8 @@ void QtCamera::start()
 {
     if (m_running)
         return;
+    // Qt 6.4 does not tell of every device that comes or goes: the list is read afresh here.
+    readDevices();
     m_running = true;
     const quint64 generation = ++m_generation;
     const QCameraDevice device = QMediaDevices::defaultVideoInput();
