@@ -112,3 +112,13 @@ list(APPEND QM_SOURCES
   Platform/CrashReports.h Platform/CrashReports.cpp
 )
 list(APPEND QM_SOURCES Platform/SettingsApp.h Platform/SettingsApp.cpp)
+# The drawer's and the mirror's wire: file pictures, opening and showing files, sending to a
+# device, the camera and the microphone.
+list(APPEND QM_SOURCES
+  Platform/FileThumbnails.h Platform/XdgFileThumbnails.h Platform/XdgFileThumbnails.cpp
+  Platform/FileActions.h Platform/FileActions.cpp Platform/DesktopFileActions.h Platform/DesktopFileActions.cpp
+  Platform/DeviceShare.h Platform/DeviceShare.cpp Platform/KdeConnectShare.h Platform/KdeConnectShare.cpp
+  Platform/CaptureDevices.h Platform/CaptureDevices.cpp
+  Platform/Camera.h Platform/QtCamera.h Platform/QtCamera.cpp
+  Platform/Microphone.h Platform/QtMicrophone.h Platform/QtMicrophone.cpp
+)
