@@ -1,6 +1,7 @@
 #include "NotchCore/VoiceGrammar.h"
 
-#include <set>
+#include <map>
+#include <regex>
 #include <sstream>
 
 namespace NotchCore {
@@ -12,18 +13,18 @@ struct Rule {
     std::string_view body;
 };
 
-// The command rules. Numbers stop at ninety nine: longer timers are said in hours.
-constexpr Rule kCommandRules[] = {
+// The command rules, the first one public. Numbers stop at ninety nine: longer timers
+// are said in hours.
+constexpr Rule kRules[] = {
     {"command", "[please] (<timer> | <pause> | <play> | <next> | <previous> | <playing>) [please]"},
     {"timer",
      "(set | start) [a | the] timer for <duration> | timer for <duration> | <duration> timer"
      " | (set | start) a <duration> timer | remind me in <duration>"},
     {"duration", "<amount> [[and] <amount>] | half an hour"},
-    {"amount", "<number> (hours | minutes | seconds | hour | minute | second) | (an hour | a minute | a second)"},
+    {"amount", "<number> (hours | minutes | seconds | hour | minute | second) | an hour | a minute | a second"},
     {"number", "<units> | <teens> | <tens> [<units>]"},
     {"units", "one | two | three | four | five | six | seven | eight | nine"},
-    {"teens",
-     "ten | eleven | twelve | thirteen | fourteen | fifteen | sixteen | seventeen | eighteen | nineteen"},
+    {"teens", "ten | eleven | twelve | thirteen | fourteen | fifteen | sixteen | seventeen | eighteen | nineteen"},
     {"tens", "twenty | thirty | forty | fifty | sixty | seventy | eighty | ninety"},
     {"pause", "pause [[the] music] | stop the music"},
     {"play", "(play | resume) [music]"},
@@ -32,99 +33,104 @@ constexpr Rule kCommandRules[] = {
     {"playing", "what's playing | what is playing | what song is this"},
 };
 
-const std::vector<std::string_view> kFiller = {
-    "i", "you", "he", "she", "it", "we", "they", "my", "your", "his", "her", "our", "their",
-    "to", "of", "with", "on", "at", "by", "from", "up", "down", "out", "about", "into", "over",
-    "after", "before", "under", "again", "there", "here", "when", "where", "why", "how", "who",
-    "which", "that", "these", "those", "be", "are", "was", "were", "been", "have", "has", "had",
-    "do", "does", "did", "will", "would", "can", "could", "should", "may", "might", "must",
-    "not", "no", "yes", "all", "any", "some", "many", "much", "more", "most", "other", "only",
-    "so", "than", "too", "very", "just", "now", "then", "also", "well", "way", "new", "old",
-    "good", "great", "little", "big", "long", "small", "high", "low", "day", "week", "year",
-    "people", "man", "woman", "world", "life", "place", "work", "school", "home", "water",
-    "room", "money", "story", "night", "house", "book", "word", "city", "weather", "today",
-    "tomorrow", "morning", "evening", "capital", "news", "show", "tell", "find", "make",
-    "take", "give", "know", "think", "look", "want", "come", "see", "get", "say", "call",
-    "ask", "need", "feel", "leave", "put", "mean", "keep", "let", "begin", "help", "talk",
-    "turn", "move", "live", "like", "hold", "bring", "write", "sit", "stand", "pay", "meet",
-    "learn", "change", "watch", "follow", "speak", "read", "grow", "open", "walk", "win",
-    "love", "buy", "wait", "send", "build", "stay", "fall", "cut", "reach", "sunny", "rain",
-    "warm", "cold", "lovely", "beautiful", "tall", "country", "france", "paris", "london",
-    "car", "dog", "cat", "food", "lunch", "dinner", "coffee", "tea", "friend", "family",
-    "weekend", "office", "street", "if", "or", "but", "because", "while", "as",
-};
-
-std::vector<std::string> words(std::string_view body)
+// The same rules as one regular expression over words that each end in a space.
+std::string expand(std::string_view body, const std::map<std::string_view, std::string_view>& rules)
 {
-    std::string text(body);
-    for (char& c : text)
-        if (c == '|' || c == '(' || c == ')' || c == '[' || c == ']')
-            c = ' ';
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string token;
-    while (in >> token)
-        if (token.front() != '<')
-            out.push_back(token);
+    std::string out;
+    std::size_t i = 0;
+    while (i < body.size()) {
+        const char c = body[i];
+        if (c == ' ') {
+            ++i;
+        } else if (c == '|') {
+            out += '|';
+            ++i;
+        } else if (c == '(') {
+            out += "(?:";
+            ++i;
+        } else if (c == '[') {
+            out += "(?:";
+            ++i;
+        } else if (c == ')') {
+            out += ')';
+            ++i;
+        } else if (c == ']') {
+            out += ")?";
+            ++i;
+        } else if (c == '<') {
+            const std::size_t end = body.find('>', i);
+            const std::string_view name = body.substr(i + 1, end - i - 1);
+            out += "(?:" + expand(rules.at(name), rules) + ")";
+            i = end + 1;
+        } else {
+            std::size_t end = i;
+            while (end < body.size() && std::string_view(" |()[]<").find(body[end]) == std::string_view::npos)
+                ++end;
+            out += std::string(body.substr(i, end - i)) + ' ';
+            i = end;
+        }
+    }
     return out;
 }
 
-std::set<std::string, std::less<>> fillerSet()
+const std::regex& grammarPattern()
 {
-    return {kFiller.begin(), kFiller.end()};
+    static const std::regex pattern = [] {
+        std::map<std::string_view, std::string_view> rules;
+        for (const Rule& rule : kRules)
+            rules.emplace(rule.name, rule.body);
+        return std::regex(expand(kRules[0].body, rules), std::regex::ECMAScript | std::regex::optimize);
+    }();
+    return pattern;
+}
+
+bool isSilence(const std::string& word)
+{
+    return word == "<sil>" || word == "<s>" || word == "</s>";
 }
 
 } // namespace
 
-const std::vector<std::string_view>& voiceFillerWords()
-{
-    return kFiller;
-}
-
-std::vector<std::string> voiceCommandWords()
-{
-    std::set<std::string> all;
-    for (const Rule& rule : kCommandRules)
-        for (std::string& w : words(rule.body))
-            all.insert(std::move(w));
-    return {all.begin(), all.end()};
-}
-
 std::string voiceCommandGrammar()
 {
     std::string text = "#JSGF V1.0;\n\ngrammar quillmere;\n\n";
-    text += "public <utterance> = <command> | <filler>+;\n\n";
-    for (const Rule& rule : kCommandRules) {
+    bool first = true;
+    for (const Rule& rule : kRules) {
+        if (first)
+            text += "public ";
         text += '<';
         text += rule.name;
         text += "> = ";
         text += rule.body;
         text += ";\n";
-    }
-    text += "\n<filler> = ";
-    bool first = true;
-    for (std::string_view w : voiceFillerWords()) {
-        if (!first)
-            text += " | ";
-        text += w;
         first = false;
     }
-    text += ";\n";
     return text;
 }
 
-bool isVoiceCommand(std::string_view hypothesis)
+bool matchesVoiceCommandGrammar(std::string_view words)
 {
-    static const auto filler = fillerSet();
-    std::istringstream in{std::string(hypothesis)};
+    std::istringstream in{std::string(words)};
+    std::string text;
     std::string token;
-    bool any = false;
-    while (in >> token) {
-        any = true;
-        if (filler.count(token))
+    while (in >> token)
+        text += token + ' ';
+    if (text.empty())
+        return false;
+    return std::regex_match(text, grammarPattern());
+}
+
+bool isVoiceCommand(std::string_view hypothesis, const std::vector<HeardWord>& words)
+{
+    if (!matchesVoiceCommandGrammar(hypothesis))
+        return false;
+    for (const HeardWord& w : words) {
+        if (!isSilence(w.word) || w.frames < kSilenceCheckFrames)
+            continue;
+        if (static_cast<double>(w.acousticScore) / w.frames < kSpeechAsSilenceScore)
             return false;
     }
-    return any;
+    return true;
 }
 
 } // namespace NotchCore

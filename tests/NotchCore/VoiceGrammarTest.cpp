@@ -2,40 +2,71 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 using namespace NotchCore;
 
-TEST(VoiceGrammar, CommandsAndFillerDoNotShareWords)
-{
-    const std::vector<std::string> commands = voiceCommandWords();
-    for (std::string_view filler : voiceFillerWords())
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), std::string(filler)), 0) << filler;
-    for (const char* w : {"timer", "minutes", "pause", "what's", "back", "twenty"})
-        EXPECT_NE(std::count(commands.begin(), commands.end(), std::string(w)), 0) << w;
-}
-
-TEST(VoiceGrammar, TellsCommandsFromFiller)
+TEST(VoiceGrammar, WholeSentencesOnly)
 {
     struct Case {
-        const char* hypothesis;
-        bool command;
+        const char* words;
+        bool matches;
     };
     const Case cases[] = {
         {"set a timer for five minutes", true},
+        {"start timer for twenty five minute", true},
+        {"timer for one minute thirty seconds", true},
+        {"timer for one minute and thirty seconds", true},
+        {"remind me in an hour", true},
+        {"half an hour timer", true},
+        {"set a ten minute timer", true},
+        {"pause", true},
+        {"pause the music", true},
+        {"stop the music", true},
+        {"resume music", true},
+        {"next song", true},
+        {"skip this one", true},
+        {"go back", true},
         {"what's playing", true},
-        {"next", true},
+        {"what is playing", true},
+        {"what song is this please", true},
+        {"please next", true},
+        // partial paths and other speech
         {"", false},
-        {"   ", false},
-        {"what is the weather in paris today", false},
+        {"set a timer", false},
+        {"timer for", false},
+        {"skip this play", false},
+        {"two hour eleven hour timer stop the music", false},
+        {"skip next one", false},
         {"the capital of france", false},
+        {"play the music", false},
+        {"timer for one hundred minutes", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isVoiceCommand(c.hypothesis), c.command) << c.hypothesis;
+        EXPECT_EQ(matchesVoiceCommandGrammar(c.words), c.matches) << '"' << c.words << '"';
 
     const std::string grammar = voiceCommandGrammar();
     EXPECT_EQ(grammar.rfind("#JSGF V1.0;", 0), 0u);
-    EXPECT_NE(grammar.find("public <utterance> = <command> | <filler>+;"), std::string::npos);
+    EXPECT_NE(grammar.find("public <command> = "), std::string::npos);
+}
+
+TEST(VoiceGrammar, SpeechHeardAsSilenceIsNoCommand)
+{
+    // Scores as the recogniser gives them for synthetic speech: real pauses stay above
+    // -50 a frame, a question forced into "resume" leaves long stretches far below.
+    const std::vector<HeardWord> clean = {
+        {"<sil>", 40, -300}, {"next", 55, -2700}, {"song", 40, -1800}, {"<sil>", 57, -800}};
+    const std::vector<HeardWord> lostA = {
+        {"<sil>", 30, -1100}, {"start", 45, -2100}, {"timer", 45, -2700}, {"for", 23, -700},
+        {"five", 35, -960}, {"<sil>", 14, -630}, {"minute", 48, -2600}};
+    const std::vector<HeardWord> forced = {{"<sil>", 96, -6384}, {"resume", 34, -1498}, {"<sil>", 154, -7135}};
+    const std::vector<HeardWord> shortGap = {{"pause", 30, -1200}, {"<sil>", 6, -900}};
+
+    EXPECT_TRUE(isVoiceCommand("next song", clean));
+    EXPECT_TRUE(isVoiceCommand("start timer for five minute", lostA));
+    EXPECT_FALSE(isVoiceCommand("resume", forced));
+    EXPECT_TRUE(isVoiceCommand("pause", shortGap));
+    EXPECT_FALSE(isVoiceCommand("skip next one", clean));
+    EXPECT_FALSE(isVoiceCommand("", {}));
 }
