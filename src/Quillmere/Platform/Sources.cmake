@@ -35,3 +35,25 @@ list(APPEND QM_SOURCES
   Platform/QtWebClient.h Platform/QtWebClient.cpp
   Platform/WebServices.h Platform/WebServices.cpp
 )
+
+# Sound and speech: the process audio tap, speech output, recorded pronunciations, the
+# microphone and speech recognition.
+list(APPEND QM_SOURCES
+  Platform/SpeechRecognizer.h
+  Platform/PocketSphinxRecognizer.h Platform/PocketSphinxRecognizer.cpp
+)
+# Debian's pocketsphinx.pc names an include folder the package does not ship, so the
+# folders that exist and the libraries are named here.
+find_path(QM_POCKETSPHINX_INCLUDE pocketsphinx.h PATH_SUFFIXES pocketsphinx REQUIRED)
+find_path(QM_SPHINXBASE_INCLUDE sphinxbase/err.h
+  PATH_SUFFIXES ${CMAKE_LIBRARY_ARCHITECTURE} REQUIRED)
+find_library(QM_POCKETSPHINX_LIBRARY pocketsphinx REQUIRED)
+find_library(QM_SPHINXBASE_LIBRARY sphinxbase REQUIRED)
+if(NOT TARGET Quillmere::PocketSphinx)
+  add_library(Quillmere::PocketSphinx INTERFACE IMPORTED)
+  set_target_properties(Quillmere::PocketSphinx PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${QM_POCKETSPHINX_INCLUDE};${QM_SPHINXBASE_INCLUDE};${QM_SPHINXBASE_INCLUDE}/sphinxbase"
+    INTERFACE_LINK_LIBRARIES "${QM_POCKETSPHINX_LIBRARY};${QM_SPHINXBASE_LIBRARY}")
+endif()
+# The application library is made after every room has listed its files.
+cmake_language(DEFER CALL target_link_libraries quillmere_lib PRIVATE Quillmere::PocketSphinx)
