@@ -39,6 +39,8 @@ list(APPEND QM_SOURCES
 # Sound and speech: the process audio tap, speech output, recorded pronunciations, the
 # microphone and speech recognition.
 list(APPEND QM_SOURCES
+  Platform/AudioTap.h Platform/AudioTap.cpp
+  Platform/PulseAudioTaps.h Platform/PulseAudioTaps.cpp
   Platform/SpeechRecognizer.h
   Platform/PocketSphinxRecognizer.h Platform/PocketSphinxRecognizer.cpp
 )

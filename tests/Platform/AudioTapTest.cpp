@@ -1,0 +1,170 @@
+#include "Platform/PulseAudioTaps.h"
+#include "SoundFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+using Platform::AudioTap;
+using Platform::AudioTaps;
+using Platform::ProcessTap;
+using Platform::PulseAudioTaps;
+
+namespace {
+
+int playbackStreams()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(5000))
+        return -1;
+    return static_cast<int>(pactl.readAllStandardOutput().count('\n'));
+}
+
+// A player of our own: paplay with a long tone on the default output (the test runner's
+// null sink).
+class TonePlayer {
+public:
+    TonePlayer(const QString& dir, double frequency)
+    {
+        m_path = QStringLiteral("%1/tone-%2.wav").arg(dir).arg(frequency);
+        TestSupport::writeWav(m_path, TestSupport::tone(frequency, 30, 48000));
+        m_process.start(QStringLiteral("paplay"), {m_path});
+    }
+    ~TonePlayer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    qint64 pid() const { return m_process.processId(); }
+    void quit()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QString m_path;
+    QProcess m_process;
+};
+
+// The levels of a ProcessTap, each band the largest it reached.
+struct Peaks {
+    NotchCore::BandLevels peak{};
+    int deliveries = 0;
+    void take(const NotchCore::BandLevels& levels)
+    {
+        ++deliveries;
+        for (std::size_t i = 0; i < peak.size(); ++i)
+            peak[i] = std::max(peak[i], levels[i]);
+    }
+};
+
+class AudioTapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::hasSoundServer())
+            GTEST_SKIP() << "no PulseAudio server (./scripts/test starts one)";
+        if (QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
+            GTEST_SKIP() << "paplay is not installed";
+        m_baseline = playbackStreams();
+    }
+
+    bool waitForStreams(int count)
+    {
+        return QTest::qWaitFor([&] { return playbackStreams() >= m_baseline + count; }, 10000);
+    }
+
+    QTemporaryDir m_dir;
+    int m_baseline = 0;
+    PulseAudioTaps m_taps;
+};
+
+} // namespace
+
+TEST_F(AudioTapTest, EachPlayersToneLightsItsOwnBand)
+{
+    TonePlayer low(m_dir.path(), 1000);  // band 3
+    TonePlayer high(m_dir.path(), 3000); // band 4
+    ASSERT_TRUE(waitForStreams(2));
+
+    for (auto [player, band, other] : {std::tuple{&low, 3, 4}, std::tuple{&high, 4, 3}}) {
+        ProcessTap tap(m_taps, player->pid());
+        Peaks peaks;
+        QObject::connect(&tap, &ProcessTap::bands, &tap, [&](const NotchCore::BandLevels& l) { peaks.take(l); });
+        QSignalSpy started(&tap, &ProcessTap::started);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peaks.deliveries >= 10; }, 10000)) << "band " << band;
+        ASSERT_EQ(started.size(), 1);
+        const auto format = started.at(0).at(0).value<Platform::AudioFormat>();
+        EXPECT_EQ(format.sampleRate, 48000);
+        EXPECT_GT(peaks.peak[band], 0.5f) << "band " << band;
+        EXPECT_LT(peaks.peak[other], peaks.peak[band] - 0.2f) << "band " << band;
+    }
+}
+
+TEST_F(AudioTapTest, RunsOnItsOwnThreadAndEndsWithThePlayer)
+{
+    TonePlayer player(m_dir.path(), 1000);
+    ASSERT_TRUE(waitForStreams(1));
+
+    auto thread = std::make_shared<std::string>();
+    auto samples = std::make_shared<std::atomic<long>>(0);
+    AudioTaps::Receiver receiver;
+    receiver.format = [thread](const Platform::AudioFormat&) {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        *thread = name;
+    };
+    receiver.samples = [samples](const float*, std::size_t count) { *samples += static_cast<long>(count); };
+    std::unique_ptr<AudioTap> tap = m_taps.tap(player.pid(), receiver);
+    QSignalSpy ended(tap.get(), &AudioTap::ended);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *samples > 48000; }, 10000));
+    // pthread names stop at 15 characters.
+    EXPECT_EQ(*thread, std::string("quillmere.audiolevels").substr(0, 15));
+
+    player.quit();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.at(0).at(0).toString(), QStringLiteral("the tapped sound went away"));
+
+    // Stopping is safe more than once, and nothing arrives after it.
+    tap->stop();
+    const long after = *samples;
+    tap->stop();
+    EXPECT_EQ(*samples, after);
+}
+
+TEST(AudioTap, NoServerEndsTheTap)
+{
+    // A server address where nothing listens.
+    QTemporaryDir dir;
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QByteArray("unix:") + dir.path().toUtf8() + "/none");
+    PulseAudioTaps taps;
+    std::unique_ptr<AudioTap> tap = taps.tap(1, {});
+    QSignalSpy ended(tap.get(), &AudioTap::ended);
+    EXPECT_TRUE(ended.wait(10000));
+    EXPECT_TRUE(ended.at(0).at(0).toString().startsWith(QStringLiteral("no sound server answers"))) << qPrintable(ended.at(0).at(0).toString());
+    if (previous.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", previous);
+}
+
+TEST(AudioTap, ProcessAncestry)
+{
+    EXPECT_TRUE(PulseAudioTaps::descendsFrom(QCoreApplication::applicationPid(), QCoreApplication::applicationPid()));
+    EXPECT_TRUE(PulseAudioTaps::descendsFrom(QCoreApplication::applicationPid(), 1));
+    EXPECT_FALSE(PulseAudioTaps::descendsFrom(1, QCoreApplication::applicationPid()));
+    EXPECT_FALSE(PulseAudioTaps::descendsFrom(0, 1));
+}
