@@ -43,7 +43,12 @@ list(APPEND QM_SOURCES
   Platform/PulseAudioTaps.h Platform/PulseAudioTaps.cpp
   Platform/SpeechRecognizer.h
   Platform/PocketSphinxRecognizer.h Platform/PocketSphinxRecognizer.cpp
+  Platform/SpeechOutput.h Platform/SpeechOutput.cpp
+  Platform/SpeechDispatcherOutput.h Platform/SpeechDispatcherOutput.cpp
+  Platform/QtRecordingPlayer.h Platform/QtRecordingPlayer.cpp
+  Platform/Microphone.h Platform/Microphone.cpp
 )
+pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
 # Debian's pocketsphinx.pc names an include folder the package does not ship, so the
 # folders that exist and the libraries are named here.
 find_path(QM_POCKETSPHINX_INCLUDE pocketsphinx.h PATH_SUFFIXES pocketsphinx REQUIRED)
@@ -58,4 +63,4 @@ if(NOT TARGET Quillmere::PocketSphinx)
     INTERFACE_LINK_LIBRARIES "${QM_POCKETSPHINX_LIBRARY};${QM_SPHINXBASE_LIBRARY}")
 endif()
 # The application library is made after every room has listed its files.
-cmake_language(DEFER CALL target_link_libraries quillmere_lib PRIVATE Quillmere::PocketSphinx)
+cmake_language(DEFER CALL target_link_libraries quillmere_lib PRIVATE Quillmere::PocketSphinx PkgConfig::SPEECHD)
