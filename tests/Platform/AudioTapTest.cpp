@@ -1,4 +1,5 @@
 #include "Platform/PulseAudioTaps.h"
+#include "FakeAudioTaps.h"
 #include "SoundFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 using Platform::AudioTap;
 using Platform::AudioTaps;
@@ -167,4 +170,37 @@ TEST(AudioTap, ProcessAncestry)
     EXPECT_TRUE(PulseAudioTaps::descendsFrom(QCoreApplication::applicationPid(), 1));
     EXPECT_FALSE(PulseAudioTaps::descendsFrom(1, QCoreApplication::applicationPid()));
     EXPECT_FALSE(PulseAudioTaps::descendsFrom(0, 1));
+}
+
+TEST(AudioTap, ProcessTapDeliversLevelsOnTheGuiThreadUntilStopped)
+{
+    Testing::FakeAudioTaps taps;
+    ProcessTap tap(taps, 4242);
+    ASSERT_EQ(taps.taps.size(), 1);
+    Testing::FakeAudioTap* fake = taps.taps[0];
+    EXPECT_EQ(fake->pid, 4242);
+    QSignalSpy started(&tap, &ProcessTap::started);
+    fake->begin({44100, 2});
+    EXPECT_EQ(started.size(), 1);
+
+    // A 3 kHz tone, the same on both channels: band 4.
+    std::vector<float> frame(2 * NotchCore::Analyzer::kFrameSize);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 3000 * double(i / 2) / 44100));
+    QList<NotchCore::BandLevels> received;
+    QObject::connect(&tap, &ProcessTap::bands, &tap, [&](const NotchCore::BandLevels& l) { received.append(l); });
+    // The analysis runs at most every 30 ms, so frames go on until levels arrive.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        fake->feed(frame);
+        return !received.isEmpty();
+    }, 5000));
+    const NotchCore::BandLevels& levels = received.first();
+    EXPECT_EQ(std::max_element(levels.begin(), levels.end()) - levels.begin(), 4);
+
+    QSignalSpy ended(&tap, &ProcessTap::ended);
+    fake->end(QStringLiteral("the tapped sound went away"));
+    EXPECT_EQ(ended.size(), 1);
+
+    tap.stop();
+    EXPECT_TRUE(taps.taps[0].isNull()); // the tap is released
 }
