@@ -2,8 +2,10 @@
 #include "App/CapsuleMask.h"
 #include "App/Design.h"
 
+#include "ItemTree.h"
 #include "ViewHarness.h"
 
+#include <QFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -100,10 +102,86 @@ TEST(ButtonStyles, ChipIsAlways32High)
     EXPECT_TRUE(near(ViewHarness::pixel(image, view.find("long")->mapToScene(QPointF(6, 16))), DS::N::timerFill.color()));
 }
 
+TEST(ButtonStyles, GlyphCircleAndChipBrightenWithThePressAnimation)
+{
+    Testing::AnimationStepper stepper;
+    ViewHarness view({200, 60});
+    QQuickItem* root = view.load(R"(
+        Row { x: 10; y: 10; spacing: 20
+            GlyphCircleStyle { objectName: "circle"; size: 40; symbol: "xmark"; fill: Qt.rgba(0.2, 0.2, 0.2, 1) }
+            SmallChipStyle { objectName: "chip"; label: "5m"; fill: Qt.rgba(0.2, 0.2, 0.2, 1) } })");
+    ASSERT_TRUE(root) << qPrintable(view.errors());
+    for (const char* name : {"circle", "chip"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* button = view.find(name);
+        QQuickItem* fill = Testing::findItem(button, QStringLiteral("pressFill"));
+        ASSERT_NE(fill, nullptr);
+        const auto brightness = [&] { return fill->property("color").value<QColor>().redF(); };
+        const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+
+        EXPECT_NEAR(brightness(), 0.2, 1e-3);
+        QTest::mousePress(view.window(), Qt::LeftButton, {}, at);
+        // Part-way through the 0.1 s press animation the fill is on its way, not there yet.
+        stepper.step(0.032);
+        EXPECT_GT(brightness(), 0.2 + 1e-3);
+        EXPECT_LT(brightness(), 0.26 - 1e-3);
+        EXPECT_GT(button->scale(), ButtonStyles::kGlyphCircleScale - 0.01);
+        EXPECT_LT(button->scale(), 1.0);
+        stepper.step(0.2);
+        EXPECT_NEAR(brightness(), 0.26, 1e-3);
+        QTest::mouseRelease(view.window(), Qt::LeftButton, {}, at);
+        stepper.step(0.032);
+        EXPECT_GT(brightness(), 0.2 + 1e-3);
+        EXPECT_LT(brightness(), 0.26 - 1e-3);
+        stepper.step(0.2);
+        EXPECT_NEAR(brightness(), 0.2, 1e-3);
+        EXPECT_EQ(button->scale(), 1.0);
+    }
+}
+
+TEST(ButtonStyles, TooltipsAreTheSurfacesOwnDarkLabelOverTheWholeWindow)
+{
+    ViewHarness view({300, 120});
+    QQuickItem* root = view.load(R"(
+        Item { width: 300; height: 120
+            Item { x: 130; y: 10; width: 40; height: 40; clip: true
+                GlyphCircleStyle { objectName: "button"; x: 4; y: 4; size: 32; symbol: "xmark"; toolTip: "Dismiss" } } })");
+    ASSERT_TRUE(root) << qPrintable(view.errors());
+    QQuickItem* content = view.window()->contentItem();
+    const auto tip = [&] { return Testing::findItem(content, QStringLiteral("surfaceToolTip")); };
+    EXPECT_EQ(tip(), nullptr) << "made only when first needed";
+
+    QTest::mouseMove(view.window(), QPoint(150, 30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip() && tip()->isVisible(); }, 3000));
+    // Drawn over the window, so a clipping parent (the surface's outline) does not cut it.
+    EXPECT_EQ(tip()->parentItem(), content);
+    const QRectF box = tip()->mapRectToScene(tip()->boundingRect());
+    EXPECT_GT(box.top(), 50 - 1) << "below the button";
+    EXPECT_NEAR(box.center().x(), 150, 1);
+    QQuickItem* text = Testing::findItem(tip(), QStringLiteral("surfaceToolTipText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->property("text").toString(), "Dismiss");
+    EXPECT_EQ(text->property("font").value<QFont>().family(), ButtonStyles::text().value("font").toString());
+
+    const QImage image = view.grab(QStringLiteral("SurfaceToolTip"));
+    // Dark like the surface, with light text: not the desktop's pale default.
+    EXPECT_LT(qGray(image.pixel((box.topLeft() + QPointF(3, box.height() / 2)).toPoint())), 30);
+    int lit = 0;
+    for (int y = int(box.top()); y < int(box.bottom()); ++y)
+        for (int x = int(box.left()); x < int(box.right()); ++x)
+            lit += qGray(image.pixel(x, y)) > 150 ? 1 : 0;
+    EXPECT_GT(lit, 10);
+
+    // Gone as soon as the pointer leaves.
+    QTest::mouseMove(view.window(), QPoint(20, 100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tip() || !tip()->isVisible(); }, 3000));
+}
+
 TEST(ButtonStyles, PressedBrightensAndCapsuleMask)
 {
     EXPECT_TRUE(near(ButtonStyles::pressedColor(QColor(100, 100, 100), true), QColor(115, 115, 115), 1));
     EXPECT_EQ(ButtonStyles::pressedColor(QColor(100, 100, 100), false), QColor(100, 100, 100));
+    EXPECT_TRUE(near(ButtonStyles::pressedColor(QColor(100, 100, 100), 0.5), QColor(108, 108, 108), 1));
     CapsuleMask mask;
     mask.setWidth(100);
     mask.setHeight(32);

@@ -1,15 +1,21 @@
 #include "ShellFixtures.h"
 
+#include "../Agents/TempHome.h"
 #include "App/AppDelegate.h"
+#include "App/LiveAppTargets.h"
 #include "App/Prefs.h"
 #include "App/Services.h"
 #include "Dev/ControlCenterModel.h"
+#include "Features/Agents/HookInstaller.h"
 #include "FakeWindowManager.h"
 #include "Intents/IntentBridge.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -17,7 +23,7 @@ Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 namespace {
 const QString kWarning = QStringLiteral(
-    "Accessibility not granted yet — snapping, presets and ⌃⌃ search are disabled until it is.");
+    "Accessibility not granted yet — snapping, presets and Ctrl Ctrl search are disabled until it is.");
 
 // Notes what the log file holds at the moment the settings window is shown.
 class ShowWatcher final : public QObject {
@@ -42,7 +48,6 @@ struct LaunchCase {
     QStringList arguments;
     bool trusted;
     bool hooks;
-    bool hookScriptThrows;
 };
 
 void PrintTo(const LaunchCase& c, std::ostream* os)
@@ -58,7 +63,6 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
     Testing::FakeWindowManager windowManager(c.trusted);
     Testing::RecordingTargets targets;
     targets.hooks = c.hooks;
-    targets.hookScriptThrows = c.hookScriptThrows;
     Prefs::shared().setAgentPort(47900);
     ControlCenterModel::shared().setTab(ControlCenterTab::general);
 
@@ -105,14 +109,90 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
 
 INSTANTIATE_TEST_SUITE_P(Shell, Launch,
     ::testing::Values(
-        LaunchCase{"Plain", {"quillmere"}, true, false, false},
-        LaunchCase{"Playground", {"quillmere", "--playground"}, true, false, false},
-        LaunchCase{"PlaygroundPrefixDoesNotCount", {"quillmere", "--playgrounds"}, true, false, false},
-        LaunchCase{"Untrusted", {"quillmere"}, false, false, false},
-        LaunchCase{"UntrustedPlayground", {"quillmere", "--playground"}, false, false, false},
-        LaunchCase{"HooksInstalled", {"quillmere"}, true, true, false},
-        LaunchCase{"HookScriptFailureIsDropped", {"quillmere"}, true, true, true}),
+        LaunchCase{"Plain", {"quillmere"}, true, false},
+        LaunchCase{"Playground", {"quillmere", "--playground"}, true, false},
+        LaunchCase{"PlaygroundPrefixDoesNotCount", {"quillmere", "--playgrounds"}, true, false},
+        LaunchCase{"Untrusted", {"quillmere"}, false, false},
+        LaunchCase{"UntrustedPlayground", {"quillmere", "--playground"}, false, false},
+        LaunchCase{"HooksInstalled", {"quillmere"}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Records the launch like RecordingTargets, but reaches the hooks through the program's own
+// targets, so the launch meets what they really do.
+class RealHookTargets final : public AppTargets {
+public:
+    Testing::RecordingTargets recorded;
+    LiveAppTargets live;
+
+    void createServices() override { recorded.createServices(); }
+    void startNotchManager() override { recorded.startNotchManager(); }
+    void startSnapTracker() override { recorded.startSnapTracker(); }
+    void startQuickSearch() override { recorded.startQuickSearch(); }
+    void startAgentServer(int port) override { recorded.startAgentServer(port); }
+    bool hooksInstalled() override { recorded.calls << "hooksInstalled"; return live.hooksInstalled(); }
+    void installHookScript() override { recorded.calls << "installHookScript"; live.installHookScript(); }
+    void updateShortcutParameters() override { recorded.updateShortcutParameters(); }
+    void startSystemAlerts() override { recorded.startSystemAlerts(); }
+    void startAudioLevels() override { recorded.startAudioLevels(); }
+    void startLevelHUD() override { recorded.startLevelHUD(); }
+    void startCaptureWatcher() override { recorded.startCaptureWatcher(); }
+    void startUpdates() override { recorded.startUpdates(); }
+    void openActiveNotch(NotchPage page) override { recorded.openActiveNotch(page); }
+    void showSearch() override { recorded.showSearch(); }
+    void startVoice() override { recorded.startVoice(); }
+    void handleTimerURL(const QUrl& url) override { recorded.handleTimerURL(url); }
+    void runCutoutCheck(const QUrl& dir) override { recorded.runCutoutCheck(dir); }
+    void runMarketingShots(const QUrl& dir) override { recorded.runMarketingShots(dir); }
+    void runDemo(const QString& name, const std::optional<QString>& out) override { recorded.runDemo(name, out); }
+    void snapshotStates(const QUrl& dir) override { recorded.snapshotStates(dir); }
+    void snapshotFilmstrip(const QUrl& dir, NotchPage page) override { recorded.snapshotFilmstrip(dir, page); }
+    void snapshotRun(const QUrl& dir) override { recorded.snapshotRun(dir); }
+};
+
+TEST(LaunchHookScript, IsRewrittenWhenInstalledAndAFailureOnlyLogs)
+{
+    Testing::FakeWindowManager windowManager;
+    Testing::TempHome home;
+    const QString installed = home.file(QStringLiteral(".quillmere/bin/quillmere-hook"));
+    ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral(".claude"))));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).absolutePath()));
+    ASSERT_TRUE(Testing::writeAll(home.file(QStringLiteral(".claude/settings.json")),
+                                  "{\"hooks\": {\"Stop\": [{\"hooks\": [{\"type\": \"command\", "
+                                  "\"command\": \"" + QFile::encodeName(installed) + " event\"}]}]}}"));
+    const QString source = home.file(QStringLiteral("new-hook"));
+    ASSERT_TRUE(Testing::writeAll(source, "#!new hook\n"));
+
+    struct Case { const char* name; QString source; QByteArray afterwards; bool logged; };
+    const Case cases[] = {
+        {"fresh copy", source, "#!new hook\n", false},
+        {"source missing", home.file(QStringLiteral("no-such-hook")), "#!old hook\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Testing::writeAll(installed, "#!old hook\n"));
+        HookInstaller::setScriptSource(c.source);
+        RealHookTargets targets;
+        const qint64 offset = Testing::logSize();
+        {
+            AppDelegate delegate(targets, {"quillmere"});
+            EXPECT_NO_THROW(delegate.applicationDidFinishLaunching());
+        }
+        HookInstaller::setScriptSource(QString());
+
+        EXPECT_EQ(Testing::readAll(installed), c.afterwards);
+        const QStringList log = Testing::logMessagesSince(offset);
+        const qsizetype failed = log.indexOf(QRegularExpression(QStringLiteral("^Hook script could not be updated: .+")));
+        EXPECT_EQ(failed >= 0, c.logged) << qPrintable(log.join(QLatin1Char('\n')));
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.last(), QStringLiteral("Quillmere ready")) << "the launch went on to the end";
+        // Every later step ran, in order.
+        const QStringList calls = targets.recorded.calls;
+        const qsizetype at = calls.indexOf(QStringLiteral("installHookScript"));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(calls.mid(at + 1), (QStringList{"shortcuts", "systemAlerts", "audioLevels", "levelHUD",
+                                                   "captureWatcher", "updates"}));
+    }
+}
 
 TEST(LaunchBridges, ReachTheTimerStoreThroughServices)
 {

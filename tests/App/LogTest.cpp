@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +71,33 @@ TEST_F(LogTest, LineFormat)
         EXPECT_EQ(match.captured(1), c.shown);
     }
     EXPECT_TRUE(Log::stamp(QString()).endsWith(QStringLiteral("] ")));
+}
+
+TEST_F(LogTest, StampIsTheTimeOfDayInTheUsersLocale)
+{
+    // Hours, minutes and seconds in the locale's standard style, no date; the system locale
+    // comes from the environment, so each case runs in a process of its own.
+    struct Case { const char* locale; const char* time; const char* line; };
+    const Case cases[] = {
+        {"en_US.UTF-8", "09:05:07", "[9:05:07 AM] ready"},
+        {"en_US.UTF-8", "21:05:07", "[9:05:07 PM] ready"},
+        {"en_GB.UTF-8", "21:05:07", "[21:05:07] ready"},
+        {"de_DE.UTF-8", "09:05:07", "[09:05:07] ready"},
+        {"C", "00:00:00", "[00:00:00] ready"},
+    };
+    for (const Case& c : cases) {
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANG", "LANGUAGE", "LC_TIME", "LC_MESSAGES", "LC_NUMERIC"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(LOG_STAMP_PROBE), {QString::fromLatin1(c.time)});
+        ASSERT_TRUE(probe.waitForFinished(30000)) << c.locale;
+        ASSERT_EQ(probe.exitCode(), 0) << c.locale;
+        const QString line = QString::fromUtf8(probe.readAllStandardOutput());
+        EXPECT_EQ(line, QString::fromUtf8(c.line)) << c.locale << " " << c.time;
+    }
 }
 
 TEST_F(LogTest, ListKeepsTheNewest300AndMultilineMessagesAsOneEntry)

@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace Testing {
 
 /// Records every call the shell makes outside itself, as one text per call.
@@ -13,7 +11,6 @@ class RecordingTargets final : public AppTargets {
 public:
     QStringList calls;
     bool hooks = false;
-    bool hookScriptThrows = false;
 
     void createServices() override { calls << "services"; }
     void startNotchManager() override { calls << "notchManager"; }
@@ -21,12 +18,7 @@ public:
     void startQuickSearch() override { calls << "quickSearch"; }
     void startAgentServer(int port) override { calls << QStringLiteral("agentServer:%1").arg(port); }
     bool hooksInstalled() override { calls << "hooksInstalled"; return hooks; }
-    void installHookScript() override
-    {
-        calls << "installHookScript";
-        if (hookScriptThrows)
-            throw std::runtime_error("copy failed");
-    }
+    void installHookScript() override { calls << "installHookScript"; }
     void updateShortcutParameters() override { calls << "shortcuts"; }
     void startSystemAlerts() override { calls << "systemAlerts"; }
     void startAudioLevels() override { calls << "audioLevels"; }

@@ -1,5 +1,6 @@
 #include "ShellFixtures.h"
 
+#include "App/CommandLine.h"
 #include "App/SingleInstance.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -50,6 +53,59 @@ TEST(SingleInstance, RunsOnItsOwnWithoutABus)
     EXPECT_EQ(Testing::logMessagesSince(offset),
         QStringList{"Cannot keep to one instance because there is no session bus; running on its own"});
     QDBusConnection::disconnectFromBus(QStringLiteral("quillmere-no-bus"));
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndExitWhetherOrNotAnInstanceRuns)
+{
+    const bool haveBus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+    struct Case { QStringList arguments; QString says; };
+    const Case cases[] = {
+        {{"--help"}, "Usage: quillmere [--playground] [quillmere://COMMAND ...]\n"},
+        {{"-h"}, "Usage: quillmere"},
+        {{"--version"}, "Quillmere 0.1.0\n"},
+        {{"quillmere://search", "--help"}, "quillmere://open?page=agents"},
+    };
+    for (const bool running : {false, true}) {
+        if (running && !haveBus)
+            continue;
+        std::unique_ptr<SingleInstance> first;
+        QStringList received;
+        if (running) {
+            first = std::make_unique<SingleInstance>(QDBusConnection::sessionBus());
+            QObject::connect(first.get(), &SingleInstance::openRequested, [&](const QString& url) { received << url; });
+            ASSERT_EQ(first->claim({}), SingleInstance::Role::Primary);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE((running ? "running, " : "alone, ") + c.arguments.join(' ').toStdString());
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            process.setProcessEnvironment(env);
+            process.start(QStringLiteral(QUILLMERE_BINARY), c.arguments);
+            ASSERT_TRUE(process.waitForStarted(10000));
+            const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 15000);
+            if (!ended) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+            EXPECT_TRUE(ended) << "it went on running";
+            EXPECT_EQ(process.exitCode(), 0);
+            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+            EXPECT_TRUE(out.contains(c.says)) << out.toStdString();
+            EXPECT_FALSE(out.contains("handed over")) << out.toStdString();
+        }
+        EXPECT_TRUE(received.isEmpty()) << "nothing reaches the running instance";
+        if (running) {
+            QDBusConnection::sessionBus().unregisterObject(SingleInstance::kPath);
+            QDBusConnection::sessionBus().interface()->unregisterService(SingleInstance::kService);
+        }
+    }
+    // The usage lists every command.
+    const QString usage = CommandLine::usage();
+    for (const char* command : {"timer", "search", "listen", "open", "notchcheck", "shots", "demo", "snapshot"})
+        EXPECT_TRUE(usage.contains(QStringLiteral("quillmere://") + QLatin1String(command))) << command;
+    EXPECT_EQ(CommandLine::answer({"quillmere", "--playground", "quillmere://search"}), std::nullopt);
+    EXPECT_EQ(CommandLine::answer({"quillmere", "--helpful"}), std::nullopt);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -67,7 +68,7 @@ TEST_F(StatusMenu, HasTheRowsInOrder)
     ASSERT_NE(delegate.menu(), nullptr);
     EXPECT_EQ(rows(*delegate.menu()), (QStringList{
         "Open Notch||on",
-        "Quick Search (⌃⌃)||on",
+        "Quick Search (Ctrl Ctrl)||on",
         "Hide Notch||on",
         "-",
         "Settings…|Ctrl+,|on",
@@ -78,6 +79,12 @@ TEST_F(StatusMenu, HasTheRowsInOrder)
         "-",
         "Quit Quillmere|Ctrl+Q|on",
     }));
+    // Keys are drawn in the desktop's words, never in macOS's key symbols.
+    for (const QAction* action : delegate.menu()->actions()) {
+        const QString drawn = action->text() + QLatin1Char('|') + action->shortcut().toString(QKeySequence::NativeText);
+        EXPECT_FALSE(drawn.contains(QRegularExpression(QStringLiteral("[\u2318\u2303\u2325\u21E7\u238B]"))))
+            << drawn.toStdString();
+    }
     EXPECT_EQ(delegate.hideItem(), delegate.menu()->actions().at(2));
     EXPECT_EQ(delegate.statusItem()->contextMenu(), delegate.menu());
 }
@@ -108,7 +115,7 @@ TEST_F(StatusMenu, ActionsReachTheirTargets)
     item("Open Notch")->trigger();
     EXPECT_FALSE(Prefs::shared().notchHidden()) << "opening the notch shows it again";
     EXPECT_EQ(delegate.hideItem()->text(), "Hide Notch");
-    item("Quick Search (⌃⌃)")->trigger();
+    item("Quick Search (Ctrl Ctrl)")->trigger();
     item("Ask by Voice")->trigger();
     EXPECT_EQ(targets.calls, (QStringList{"open:music", "search", "listen"}));
 }

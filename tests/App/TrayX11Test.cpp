@@ -70,7 +70,7 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     QStringList titles;
     for (const QAction* action : menu->actions())
         titles << (action->isSeparator() ? "-" : action->text());
-    EXPECT_EQ(titles, (QStringList{"Open Notch", "Quick Search (⌃⌃)", "Hide Notch", "-", "Settings…", "Ask by Voice",
+    EXPECT_EQ(titles, (QStringList{"Open Notch", "Quick Search (Ctrl Ctrl)", "Hide Notch", "-", "Settings…", "Ask by Voice",
                           "Playground…", "Send Feedback…", "Check for Updates…", "-", "Quit Quillmere"}));
 
     // Photograph the screen until the menu has been painted.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -166,13 +167,17 @@ TEST_F(UserDefaultsTest, WritesReplaceTheFileAtomically)
 
 TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndLogged)
 {
+    // The log keeps only its newest lines, so the list's length says nothing once it is full:
+    // fill it first, then read what was logged after a marker line.
+    for (int i = 0; i < Log::kMaxLines; ++i)
+        Log::info(QStringLiteral("filler %1").arg(i));
     const QByteArray contents[] = {"{\"haptics\": fal", "[1, 2]", "\"text\"", ""};
     for (const QByteArray& content : contents) {
         SCOPED_TRACE(content.constData());
         Testing::FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 5, 7)));
         writeFile(content);
-        QCoreApplication::processEvents();
-        const qsizetype logged = Log::shared().lines().size();
+        const QString marker = QStringLiteral("before reading ") + QString::fromUtf8(content.toBase64());
+        Log::info(marker);
 
         UserDefaults d(path());
         d.registerDefaults({{QStringLiteral("haptics"), true}});
@@ -182,8 +187,14 @@ TEST_F(UserDefaultsTest, UnreadableFileIsSetAsideAndLogged)
         EXPECT_EQ(readFile(aside), content);
 
         QCoreApplication::processEvents();
-        ASSERT_EQ(Log::shared().lines().size(), logged + 1);
-        EXPECT_TRUE(Log::shared().lines().last().contains(aside));
+        const QStringList lines = Log::shared().lines();
+        const qsizetype at = lines.lastIndexOf(QRegularExpression(QStringLiteral("\\[[^\\]]*\\] ") + QRegularExpression::escape(marker) + "$"));
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(lines.size() - at - 1, 1) << "one line after the marker";
+        const QRegularExpression said(QStringLiteral("^\\[[^\\]]+\\] Cannot read the preferences file ")
+                                      + QRegularExpression::escape(path()) + QStringLiteral(" \\(.+\\); kept it as ")
+                                      + QRegularExpression::escape(aside) + QStringLiteral(" and using the defaults$"));
+        EXPECT_TRUE(said.match(lines.last()).hasMatch()) << lines.last().toStdString();
 
         // The next write starts a fresh file and leaves the set-aside copy alone.
         d.setValue(QStringLiteral("haptics"), false);

@@ -166,6 +166,47 @@ TEST(ClosedBandView, SuccessiveLevelStepsKeepTheBandOthersReplaceIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.find("band")->opacity() == 1.0; }, 3000));
 }
 
+TEST(ClosedBandView, ANewKindBlursTheOldBandOutAndTheNewOneIn)
+{
+    BandHarness view;
+    QQuickItem* root = view.load("ClosedActivityView",
+                                 band("toast", true, {{"toast", QVariant::fromValue(NotchToast::battery(10))}}));
+    ASSERT_TRUE(root) << view.errors().toStdString();
+    ASSERT_TRUE(view.textItem("10%"));
+
+    // Another kind: the battery band stays, as it was, while it leaves; the new one arrives.
+    const QDateTime now = QDateTime::currentDateTime();
+    root->setProperty("timers", QVariantList{QVariantMap{{"endDate", now.addSecs(95)}, {"total", 120.0}}});
+    root->setProperty("timerNow", now);
+    root->setProperty("closed", "timer");
+    QQuickItem* incoming = view.find("band");
+    QQuickItem* leaving = view.find("leavingBand");
+    ASSERT_TRUE(incoming);
+    ASSERT_TRUE(leaving) << "the old band is dropped at once";
+    EXPECT_TRUE(view.textItem("10%")) << "the leaving band keeps its content";
+    EXPECT_EQ(view.texts(incoming), QStringList{"1:35"});
+    EXPECT_LT(incoming->opacity(), 0.1);
+    EXPECT_GT(leaving->opacity(), 0.9);
+
+    // Half-way both show, the new one growing in from its smaller size.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return incoming->opacity() > 0.3 && incoming->opacity() < 0.7; }, 3000));
+    EXPECT_LT(incoming->scale(), 1.0);
+    EXPECT_TRUE(view.find("leavingBand"));
+    view.grab("band-swap-midway");
+    // Then the old band is gone and the new one stands at full opacity and size.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.find("leavingBand"); }, 3000));
+    EXPECT_EQ(incoming->opacity(), 1.0);
+    EXPECT_EQ(incoming->scale(), 1.0);
+    EXPECT_FALSE(view.textItem("10%"));
+
+    // Back to idle: the band leaves the same way and nothing replaces it.
+    root->setProperty("closed", "idle");
+    EXPECT_FALSE(view.find("band"));
+    EXPECT_TRUE(view.find("leavingBand"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.find("leavingBand"); }, 3000));
+    EXPECT_EQ(root->implicitWidth(), 0);
+}
+
 TEST(ClosedBandView, LongNamesAreCutInTheMiddle)
 {
     BandHarness view({560, 100});
@@ -220,8 +261,9 @@ TEST(ClosedBandView, Timers)
             ASSERT_TRUE(root) << view.errors().toStdString();
             const QImage image = view.grab(QStringLiteral("timer-%1-%2").arg(c.name, styleName(notch)));
             EXPECT_EQ(view.texts(), c.texts);
-            if (!c.texts.isEmpty())
+            if (!c.texts.isEmpty()) {
                 EXPECT_TRUE(view.shows(image, view.textItem(c.texts.first()), kTimer, 30));
+            }
             EXPECT_EQ(view.find("bell") != nullptr, c.ringing);
             QQuickItem* ring = view.find("countdownRing");
             EXPECT_EQ(ring != nullptr, !c.ringing && !c.timers.isEmpty());
@@ -244,8 +286,9 @@ TEST(ClosedBandView, Timers)
                 EXPECT_TRUE(QTest::qWaitFor([&] { return roll->property("generation").toInt() == 1; }, 3000));
                 EXPECT_EQ(text->property("text").toString(), "0:09");
             }
-            if (c.timers.isEmpty() && !c.ringing)
+            if (c.timers.isEmpty() && !c.ringing) {
                 EXPECT_EQ(BandHarness::litPixels(image), 0);
+            }
         }
     }
 }
@@ -387,8 +430,9 @@ TEST(ClosedBandView, EventGlance)
             EXPECT_EQ(view.find("cameraButton")->isVisible(), link);
             EXPECT_TRUE(view.find("dismissButton")->isVisible());
             EXPECT_TRUE(view.shows(image, view.find("colorBar"), QColor(90, 160, 255), 10));
-            if (link)
+            if (link) {
                 EXPECT_TRUE(view.shows(image, view.find("joinButton"), kJoin, 12));
+            }
 
             // The buttons hand their actions to the root view.
             QSignalSpy dismissed(root, signal(root, "dismiss"));

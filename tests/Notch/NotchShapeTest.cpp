@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QPointF>
+
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -86,27 +88,59 @@ struct RoundCase {
 
 class RoundedOutline : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundedOutline, IsARoundedRectangleWithTheClampedRadius)
+TEST_P(RoundedOutline, HasContinuousCornersOfTheClampedRadius)
 {
     const RoundCase& c = GetParam();
-    const QPainterPath path = NotchShape{c.top, c.bottom}.path(c.rect);
-    EXPECT_EQ(path.boundingRect(), c.rect);
-    // The straight part of each edge starts exactly one radius from the corner.
-    const std::vector<QPointF> v = vertices(path);
-    ASSERT_FALSE(v.empty());
-    EXPECT_NEAR(v.front().x(), c.rect.left() + c.radius, 1e-9);
-    EXPECT_NEAR(v.front().y(), c.rect.top(), 1e-9);
-    // Corners are cut; edge midpoints and the centre are inside.
-    const QPointF inset(0.05, 0.05);
-    EXPECT_FALSE(path.contains(c.rect.topLeft() + inset));
-    EXPECT_FALSE(path.contains(c.rect.bottomRight() - inset));
-    EXPECT_TRUE(path.contains(c.rect.center()));
-    EXPECT_TRUE(path.contains(QPointF(c.rect.left() + 0.5, c.rect.center().y())));
+    const QRectF& r = c.rect;
+    const QPainterPath path = NotchShape{c.top, c.bottom}.path(r);
+    EXPECT_EQ(path.boundingRect(), r);
+    EXPECT_TRUE(path.contains(r.center()));
+
+    // Each corner's middle lies where a circle of the radius puts it: 0.29 r in from both
+    // edges on the diagonal, neither cut deeper nor left squarer.
+    const double in = c.radius * (1 - std::sqrt(0.5));
+    const struct { QPointF corner; QPointF inward; } corners[] = {
+        {r.topLeft(), {1, 1}}, {r.topRight(), {-1, 1}}, {r.bottomRight(), {-1, -1}}, {r.bottomLeft(), {1, -1}}};
+    for (const auto& k : corners) {
+        const QPointF onArc = k.corner + in * k.inward;
+        EXPECT_TRUE(path.contains(onArc + 0.25 * k.inward)) << "corner " << k.corner.x() << "," << k.corner.y();
+        EXPECT_FALSE(path.contains(onArc - 0.25 * k.inward)) << "corner " << k.corner.x() << "," << k.corner.y();
+    }
+
+    // The edges run straight until at most 1.6 radii from a corner.
+    const double reach = std::min(1.6 * c.radius, std::min(r.width(), r.height()) / 2);
+    for (double x = r.left() + reach; x <= r.right() - reach; x += 1) {
+        EXPECT_TRUE(path.contains(QPointF(x, r.top() + 0.02))) << "top edge at " << x;
+        EXPECT_TRUE(path.contains(QPointF(x, r.bottom() - 0.02))) << "bottom edge at " << x;
+    }
+    for (double y = r.top() + reach; y <= r.bottom() - reach; y += 1) {
+        EXPECT_TRUE(path.contains(QPointF(r.left() + 0.02, y))) << "left edge at " << y;
+        EXPECT_TRUE(path.contains(QPointF(r.right() - 0.02, y))) << "right edge at " << y;
+    }
+    // ... and bend away from the edge before the corner's radius is reached.
+    EXPECT_FALSE(path.contains(QPointF(r.left() + c.radius * 0.5, r.top() + 0.02)));
+    EXPECT_FALSE(path.contains(QPointF(r.left() + 0.02, r.bottom() - c.radius * 0.5)));
+}
+
+TEST(NotchShape, ACapsuleHasRoundEnds)
+{
+    // The idle pill: its ends are half circles, with no straight piece at the sides.
+    const QRectF r(0, 0, 120, 32);
+    const QPainterPath path = NotchShape{0, 16}.path(r);
+    for (double y = 1; y < 32; y += 1) {
+        const double dy = y - 16;
+        const double edge = 16 - std::sqrt(16 * 16 - dy * dy); // where a half circle is at this row
+        EXPECT_FALSE(path.contains(QPointF(edge - 0.3, y))) << "left end, row " << y;
+        EXPECT_TRUE(path.contains(QPointF(edge + 0.3, y))) << "left end, row " << y;
+        EXPECT_FALSE(path.contains(QPointF(120 - edge + 0.3, y))) << "right end, row " << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     NotchShape, RoundedOutline,
     ::testing::Values(RoundCase{"pill", QRectF(0, 4, 150, 32), 0, 16, 16},
+                      RoundCase{"openPill", QRectF(85, 4, 630, 240), 0, 32, 32},
+                      RoundCase{"eventPill", QRectF(0, 4, 300, 96), 0, 20, 20},
                       RoundCase{"flareOfHalfAPointIsNone", QRectF(0, 0, 200, 32), 0.5, 10, 10},
                       RoundCase{"radiusHeldAtHalfTheHeight", QRectF(10, 0, 300, 40), 0, 99, 20},
                       RoundCase{"radiusHeldAtHalfTheWidth", QRectF(0, 0, 30, 200), 0, 99, 15}),

@@ -217,6 +217,71 @@ TEST_F(SwipePagerTest, EventsWithoutPhasesMakeGesturesOfTheirOwn)
     EXPECT_EQ(m_haptics.taps.size(), 2u);
 }
 
+TEST_F(SwipePagerTest, AWheelPagesOncePerNotch)
+{
+    const auto wheel = [](double x, double y, bool shift = false) {
+        ScrollInput in;
+        in.precise = false;
+        in.wheelX = x;
+        in.wheelY = y;
+        in.shift = shift;
+        return in;
+    };
+    // The horizontal wheel: right (negative) goes on, left goes back; each notch is one page.
+    m_pager.handleScroll(wheel(-120, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::timers);
+    m_pager.handleScroll(wheel(-120, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::calendar);
+    m_pager.handleScroll(wheel(120, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::timers);
+    EXPECT_EQ(patterns(), (std::vector<HapticPattern>{HapticPattern::Alignment, HapticPattern::Alignment,
+                                                      HapticPattern::Alignment}));
+    EXPECT_EQ(m_animations, (std::vector<Animation>{Animation::Swipe, Animation::Swipe, Animation::Swipe}));
+    EXPECT_EQ(m_state.swipeOffset(), 0);
+
+    // The vertical wheel pages only with Shift held; without it the page scrolls.
+    m_pager.handleScroll(wheel(0, -120));
+    EXPECT_EQ(m_state.page(), NotchPage::timers);
+    m_pager.handleScroll(wheel(0, -120, true));
+    EXPECT_EQ(m_state.page(), NotchPage::calendar);
+
+    // A high-resolution wheel sends parts of a notch: one page per whole notch, and a turn
+    // back starts counting afresh.
+    for (int i = 0; i < 3; ++i)
+        m_pager.handleScroll(wheel(-30, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::calendar);
+    m_pager.handleScroll(wheel(-30, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::agents);
+    m_pager.handleScroll(wheel(-90, 0));
+    m_pager.handleScroll(wheel(60, 0));
+    m_pager.handleScroll(wheel(-60, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::agents);
+
+    // No hold between notches: a quick spin pages as many times as it has notches.
+    for (int i = 0; i < 3; ++i)
+        m_pager.handleScroll(wheel(-120, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::stats);
+
+    // At the last page the wheel only bumps.
+    m_state.go(NotchPage::mirror);
+    m_haptics.taps.clear();
+    m_pager.handleScroll(wheel(-120, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::mirror);
+    EXPECT_EQ(patterns(), std::vector<HapticPattern>{HapticPattern::Generic});
+
+    // Reverse swiping turns the wheel around as well.
+    Prefs::shared().setReverseSwipe(true);
+    m_pager.handleScroll(wheel(120, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::mirror);
+    m_pager.handleScroll(wheel(-120, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::stats);
+
+    // Nothing pages while the content is hidden, a window is snapped or search shows.
+    m_state.setSearching(true);
+    m_pager.handleScroll(wheel(-120, 0));
+    EXPECT_EQ(m_state.page(), NotchPage::stats);
+}
+
 TEST_F(SwipePagerTest, WheelEventsTranslate)
 {
     const QPointF at(10, 10);
@@ -229,6 +294,11 @@ TEST_F(SwipePagerTest, WheelEventsTranslate)
 
     QWheelEvent wheel(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     EXPECT_FALSE(ScrollInput::from(wheel).precise);
+    EXPECT_EQ(ScrollInput::from(wheel).wheelY, 120);
+    EXPECT_FALSE(ScrollInput::from(wheel).shift);
+    QWheelEvent sideways(at, at, QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    EXPECT_EQ(ScrollInput::from(sideways).wheelX, -120);
+    EXPECT_TRUE(ScrollInput::from(sideways).shift);
     QWheelEvent coasting(at, at, QPoint(-4, 0), QPoint(-30, 0), Qt::NoButton, Qt::NoModifier, Qt::ScrollMomentum, false);
     EXPECT_TRUE(ScrollInput::from(coasting).momentum);
 }

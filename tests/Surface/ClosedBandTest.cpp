@@ -192,6 +192,33 @@ TEST_F(ClosedBandTest, EachStoreDrivesItsBandInTheRootView)
     EXPECT_TRUE(settle([&] { return closed() == "idle" && !bandShows("equalizer") && !bandShows("countdownRing"); }));
 }
 
+TEST_F(ClosedBandTest, TheEventBandCountsDownAndFollowsTheCalendar)
+{
+    Services& services = Services::shared();
+    const auto text = [&](const char* name) {
+        QQuickItem* item = find(notch->rootView(), name);
+        return item ? item->property("text").toString() : QString();
+    };
+    // The demo meeting starts four minutes from now, with a call link.
+    services.calendar().injectDemoMeeting(true);
+    ASSERT_TRUE(settle([&] { return closed() == "event" && bandShows("startsIn") && bandShows("joinButton"); }));
+    EXPECT_EQ(text("startsIn"), "4 min");
+
+    // Only the band's own refresh runs while time passes: no timer, no other store changes.
+    ASSERT_TRUE(services.timers().timers().isEmpty());
+    clock.advance(80);
+    EXPECT_TRUE(settle([&] { return text("startsIn") == "3 min"; })) << text("startsIn").toStdString();
+    clock.advance(180);
+    EXPECT_TRUE(settle([&] { return text("startsIn") == "Now"; })) << text("startsIn").toStdString();
+    notch->panel().grabWindow().save(shotPath("closed-event-now"));
+
+    // Another meeting takes its place: the glance shows that one, without a call link.
+    services.calendar().injectDemoMeeting(false);
+    EXPECT_TRUE(settle([&] {
+        return closed() == "event" && text("place") == "Studio 2" && !bandShows("joinButton") && text("startsIn") == "4 min";
+    })) << text("place").toStdString();
+}
+
 TEST_F(ClosedBandTest, AToastFlashedWhileOpenWaitsBehindThePanelAndStillEndsOnTime)
 {
     notch->open(NotchPage::agents);

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -294,6 +295,107 @@ TEST_F(SurfaceX11Test, ScrollingOnTheOpenPanelChangesThePage)
         for (int x = header.left(); x < header.left() + 120 && !changed; ++x)
             changed = before.pixel(x, y) != after.pixel(x, y);
     EXPECT_TRUE(changed);
+}
+
+TEST_F(SurfaceX11Test, AMouseWheelPagesTheOpenPanel)
+{
+    NotchController& c = startManager();
+    NotchState& s = c.state();
+    // Rest the pointer on the pill until the panel opens, as a person does.
+    const QPointF pill = c.shapeScreenRect().center();
+    pointerTo(int(pill.x()), int(pill.y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.contentVisible() && settledAt(c, s.openSize()); }, kWait));
+    ASSERT_EQ(s.page(), NotchPage::music);
+
+    // Buttons 6 and 7 are the horizontal wheel; one notch is one page.
+    run("xdotool", {"click", "7"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.page() == NotchPage::timers; }, kWait));
+    run("xdotool", {"click", "7"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.page() == NotchPage::calendar; }, kWait));
+    run("xdotool", {"click", "6"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.page() == NotchPage::timers; }, kWait));
+    // With Shift the vertical wheel does the same; without it the page is left to scroll.
+    run("xdotool", {"keydown", "shift", "click", "5", "keyup", "shift"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.page() == NotchPage::calendar; }, kWait));
+    // Events arrive in order: the first change seen comes after the plain notch was handled.
+    run("xdotool", {"click", "5"});
+    run("xdotool", {"click", "7"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.page() != NotchPage::calendar; }, kWait));
+    EXPECT_EQ(s.page(), NotchPage::agents) << "only the sideways notch paged";
+    EXPECT_TRUE(s.isOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.openSize()); }, kWait));
+    shoot("wheel-paged-agents");
+}
+
+TEST_F(SurfaceX11Test, TheContextMenuOpensAtThePointerLooksLikeTheSurfaceAndCloses)
+{
+    NotchController& c = startManager();
+    NotchState& s = c.state();
+    const QPointF pill = c.shapeScreenRect().center();
+    pointerTo(int(pill.x()), int(pill.y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.contentVisible() && settledAt(c, s.openSize()); }, kWait));
+    QQuickItem* root = c.rootView();
+    const auto menu = [&] { return root->findChild<QQuickItem*>("contextMenu"); };
+    const auto menuShown = [&] { return menu() && menu()->isVisible() && menu()->parentItem()->isVisible(); };
+    EXPECT_EQ(menu(), nullptr) << "made on first use";
+
+    // A secondary click opens it with its corner at the pointer.
+    // Near the surface's lower edge, so the menu reaches out over the desktop below it.
+    const QPoint at(int(c.shapeScreenRect().center().x()) - 150, int(c.shapeScreenRect().bottom()) - 20);
+    pointerTo(at.x(), at.y());
+    run("xdotool", {"click", "3"});
+    ASSERT_TRUE(QTest::qWaitFor(menuShown, kWait));
+    const QPointF corner = menu()->mapToGlobal(QPointF(0, 0));
+    EXPECT_NEAR(corner.x(), at.x(), 2);
+    EXPECT_NEAR(corner.y(), at.y(), 2);
+    EXPECT_TRUE(c.contextMenuOpen());
+
+    // Dark like the surface, in its font; the rows' text is light.
+    QQuickItem* settings = Testing::findItem(root, QStringLiteral("menuItem_0"));
+    ASSERT_NE(settings, nullptr);
+    const QRect box = menu()->mapRectToScene(menu()->boundingRect()).toRect().translated(c.panel().position());
+    ASSERT_GT(box.bottom() - 10, c.shapeScreenRect().bottom()) << "part of it lies over the desktop";
+    const auto looksDark = [&](const QImage& shot) {
+        int lit = 0;
+        for (int y = box.top() + 4; y < box.bottom() - 4; ++y)
+            for (int x = box.left() + 4; x < box.right() - 4; ++x)
+                lit += qGray(shot.pixel(x, y)) > 160 ? 1 : 0;
+        // Dark where it covers the desktop, with its light titles.
+        return qGray(shot.pixel(box.right() - 6, box.bottom() - 6)) < 40 && lit > 20;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return looksDark(shoot("context-menu")); }, kWait));
+    QQuickItem* label = settings->childItems().value(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Settings\u2026"));
+    EXPECT_EQ(label->property("font").value<QFont>().family(), "Inter");
+
+    // Escape closes it; the panel stays open under the pointer.
+    run("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menuShown(); }, kWait));
+    EXPECT_FALSE(c.contextMenuOpen());
+    EXPECT_TRUE(s.isOpen());
+
+    // While it is open, moving away closes nothing; a click elsewhere closes the menu, and
+    // then the panel, as the pointer is away.
+    run("xdotool", {"click", "3"});
+    ASSERT_TRUE(QTest::qWaitFor(menuShown, kWait));
+    pointerTo(200, 800);
+    QTest::qWait(300);
+    EXPECT_TRUE(menuShown());
+    EXPECT_TRUE(s.isOpen());
+    run("xdotool", {"click", "1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menuShown() && !s.isOpen(); }, kWait));
+
+    // Closing the panel closes the menu with it.
+    manager->openActive(NotchPage::music, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.contentVisible() && settledAt(c, s.openSize()); }, kWait));
+    pointerTo(at.x(), at.y());
+    run("xdotool", {"click", "3"});
+    ASSERT_TRUE(QTest::qWaitFor(menuShown, kWait));
+    c.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menuShown(); }, kWait));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settledAt(c, s.closedSize()); }, kWait));
+    shoot("context-menu-closed-with-panel");
 }
 
 TEST_F(SurfaceX11Test, ContentIsClippedToTheRoundedOutline)

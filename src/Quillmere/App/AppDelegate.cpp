@@ -135,7 +135,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_targets.startUpdates();
     setupStatusItem();
     if (!Platform::WindowManager::instance().isTrusted())
-        Log::info(QStringLiteral("Accessibility not granted yet — snapping, presets and ⌃⌃ search are disabled until it is."));
+        Log::info(QStringLiteral("Accessibility not granted yet — snapping, presets and Ctrl Ctrl search are disabled until it is."));
     if (m_isPlayground)
         showControlCenter(ControlCenterTab::playground);
     Log::info(m_isPlayground ? QStringLiteral("Quillmere ready (playground)") : QStringLiteral("Quillmere ready"));
@@ -210,7 +210,7 @@ void AppDelegate::setupStatusItem()
         return item;
     };
     add(QStringLiteral("Open Notch"), &AppDelegate::openNotch);
-    add(QStringLiteral("Quick Search (⌃⌃)"), &AppDelegate::openSearch);
+    add(QStringLiteral("Quick Search (Ctrl Ctrl)"), &AppDelegate::openSearch);
     m_hideItem = add(QStringLiteral("Hide Notch"), &AppDelegate::toggleHidden);
     m_menu->addSeparator();
     add(QStringLiteral("Settings…"), &AppDelegate::openSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma));

@@ -1,5 +1,7 @@
 #include "App/ButtonStyles.h"
 
+#include <algorithm>
+
 #include "App/Design.h"
 
 QVariantMap ButtonStyles::pressable()
@@ -49,7 +51,7 @@ QColor ButtonStyles::pillFill(const QColor& tint, bool prominent)
     return prominent ? tint : DesignTokens::withOpacity(tint, kPillFillOpacity);
 }
 
-QColor ButtonStyles::pressedColor(const QColor& color, bool pressed)
+QColor ButtonStyles::pressedColor(const QColor& color, double pressed)
 {
-    return pressed ? DesignTokens::brightened(color, kPressedBrightness) : color;
+    return DesignTokens::brightened(color, kPressedBrightness * std::clamp(pressed, 0.0, 1.0));
 }

@@ -30,8 +30,10 @@ public:
     Q_INVOKABLE static QColor pillTextColor(const QColor& tint, bool prominent);
     /// PillButtonStyle's capsule: the tint when prominent, else the tint at 14 %.
     Q_INVOKABLE static QColor pillFill(const QColor& tint, bool prominent);
-    /// A colour as GlyphCircleStyle and SmallChipStyle show it: brightness raised by 0.06 while pressed.
-    Q_INVOKABLE static QColor pressedColor(const QColor& color, bool pressed);
+    /// A colour as GlyphCircleStyle and SmallChipStyle show it: brightness raised by 0.06 while
+    /// pressed. `pressed` runs from 0 (released) to 1 (pressed), so the press animation can
+    /// carry the change.
+    Q_INVOKABLE static QColor pressedColor(const QColor& color, double pressed);
 
     static constexpr double kPressableScale = 0.9;
     static constexpr double kPressableOpacity = 0.7;

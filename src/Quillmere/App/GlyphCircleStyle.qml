@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmere
 
 // A round icon button: the symbol, bold at `glyph` points in `tint`, centred in a circle of
@@ -20,16 +19,19 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
-    scale: area.pressed ? ButtonStyles.glyphCircle.scale : 1
+    // 0 released, 1 pressed: the shrink and the brightening follow the press animation.
+    property real pressAmount: area.pressed ? 1 : 0
+    scale: 1 - (1 - ButtonStyles.glyphCircle.scale) * pressAmount
 
-    Behavior on scale { NumberAnimation { duration: DS.Motion.press.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: DS.Motion.press.bezier } }
+    Behavior on pressAmount { NumberAnimation { duration: DS.Motion.press.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: DS.Motion.press.bezier } }
 
     Rectangle {
+        objectName: "pressFill"
         anchors.centerIn: parent
         width: root.size
         height: root.size
         radius: root.size / 2
-        color: ButtonStyles.pressedColor(root.fill, area.pressed)
+        color: ButtonStyles.pressedColor(root.fill, root.pressAmount)
     }
 
     Glyph {
@@ -37,7 +39,7 @@ Item {
         symbol: root.symbol
         font.pixelSize: root.glyph
         font.bold: true
-        color: ButtonStyles.pressedColor(root.tint, area.pressed)
+        color: ButtonStyles.pressedColor(root.tint, root.pressAmount)
     }
 
     MouseArea {
@@ -51,9 +53,10 @@ Item {
         onClicked: root.clicked()
     }
 
-    ToolTip.visible: toolTip !== "" && area.containsMouse
-    ToolTip.text: toolTip
-    ToolTip.delay: 600
+    SurfaceToolTip {
+        text: root.toolTip
+        shown: area.containsMouse && !area.pressed
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName !== "" ? accessibleName : toolTip

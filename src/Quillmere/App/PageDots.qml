@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmere
 
 // One dot per page (raw values): the current page's dot white and 16 wide, the others 6 wide,
@@ -54,9 +53,10 @@ Item {
                     onClicked: root.select(dot.modelData)
                 }
 
-                ToolTip.visible: area.containsMouse
-                ToolTip.text: Indicators.pageName(modelData)
-                ToolTip.delay: 600
+                SurfaceToolTip {
+                    text: Indicators.pageName(dot.modelData)
+                    shown: area.containsMouse && !area.pressed
+                }
 
                 Accessible.role: Accessible.Button
                 Accessible.name: Indicators.pageName(modelData)

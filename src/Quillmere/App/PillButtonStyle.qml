@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmere
 
 // A capsule action button: callout semibold text between 12 pt margins, at least 26 pt high;
@@ -48,9 +47,10 @@ Item {
         onClicked: root.clicked()
     }
 
-    ToolTip.visible: toolTip !== "" && area.containsMouse
-    ToolTip.text: toolTip
-    ToolTip.delay: 600
+    SurfaceToolTip {
+        text: root.toolTip
+        shown: area.containsMouse && !area.pressed
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: label

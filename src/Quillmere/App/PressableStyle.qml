@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmere
 
 // Press feedback for a plain icon or text button: the content shrinks to 90 % and fades to
@@ -35,9 +34,10 @@ Item {
         onClicked: root.clicked()
     }
 
-    ToolTip.visible: toolTip !== "" && area.containsMouse
-    ToolTip.text: toolTip
-    ToolTip.delay: 600
+    SurfaceToolTip {
+        text: root.toolTip
+        shown: area.containsMouse && !area.pressed
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName !== "" ? accessibleName : toolTip

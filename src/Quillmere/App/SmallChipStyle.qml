@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmere
 
 // A small capsule chip: the label at 14 pt medium, tracking −0.42, in `text`, between 12 pt
@@ -17,14 +16,17 @@ Item {
     implicitWidth: caption.implicitWidth + 2 * ButtonStyles.chip.padding
     implicitHeight: ButtonStyles.chip.height
     height: ButtonStyles.chip.height
-    scale: area.pressed ? ButtonStyles.chip.scale : 1
+    // 0 released, 1 pressed: the shrink and the brightening follow the press animation.
+    property real pressAmount: area.pressed ? 1 : 0
+    scale: 1 - (1 - ButtonStyles.chip.scale) * pressAmount
 
-    Behavior on scale { NumberAnimation { duration: DS.Motion.press.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: DS.Motion.press.bezier } }
+    Behavior on pressAmount { NumberAnimation { duration: DS.Motion.press.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: DS.Motion.press.bezier } }
 
     Rectangle {
+        objectName: "pressFill"
         anchors.fill: parent
         radius: height / 2
-        color: ButtonStyles.pressedColor(root.fill, area.pressed)
+        color: ButtonStyles.pressedColor(root.fill, root.pressAmount)
     }
 
     Text {
@@ -36,7 +38,7 @@ Item {
         font.pixelSize: ButtonStyles.chip.fontSize
         font.weight: Font.Medium
         font.letterSpacing: ButtonStyles.chip.tracking
-        color: ButtonStyles.pressedColor(root.text, area.pressed)
+        color: ButtonStyles.pressedColor(root.text, root.pressAmount)
     }
 
     MouseArea {
@@ -48,9 +50,10 @@ Item {
         onClicked: root.clicked()
     }
 
-    ToolTip.visible: toolTip !== "" && area.containsMouse
-    ToolTip.text: toolTip
-    ToolTip.delay: 600
+    SurfaceToolTip {
+        text: root.toolTip
+        shown: area.containsMouse && !area.pressed
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: label

@@ -8,6 +8,7 @@ list(APPEND QM_SOURCES
   App/Services.h App/Services.cpp
   App/Updates.h App/Updates.cpp
   App/RawUrl.h App/RawUrl.cpp
+  App/CommandLine.h App/CommandLine.cpp
   App/AppTargets.h
   App/LiveAppTargets.h App/LiveAppTargets.cpp
   App/AppDelegate.h App/AppDelegate.cpp
@@ -24,6 +25,7 @@ list(APPEND QM_SOURCES
   App/ShimmerBand.h App/ShimmerBand.cpp
   App/ButtonStyles.h App/ButtonStyles.cpp
   App/CapsuleMask.h App/CapsuleMask.cpp
+  App/TextFit.h App/TextFit.cpp
 )
 list(APPEND QM_QML
   App/Glyph.qml
@@ -38,8 +40,12 @@ list(APPEND QM_QML
   App/GlyphCircleStyle.qml
   App/SmallChipStyle.qml
   App/EmptyState.qml
+  App/SurfaceToolTip.qml
 )
 
 # Text whose changed characters roll (countdowns).
 list(APPEND QM_SOURCES App/NumericRoll.h App/NumericRoll.cpp)
 list(APPEND QM_QML App/NumericText.qml)
+
+# `quillmere --version` prints the project's version.
+set_source_files_properties(App/CommandLine.cpp PROPERTIES COMPILE_DEFINITIONS QUILLMERE_VERSION="${PROJECT_VERSION}")

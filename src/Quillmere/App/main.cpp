@@ -1,10 +1,12 @@
 #include "App/AppDelegate.h"
+#include "App/CommandLine.h"
 #include "App/LiveAppTargets.h"
 #include "App/SingleInstance.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <utility>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -12,6 +14,15 @@ Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
 
 int main(int argc, char** argv)
 {
+    // Help and the version need no display, no bus and no running instance.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<QString> text = CommandLine::answer(raw)) {
+        std::fputs(text->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     // Placing panels over the top bar and moving other windows need X11 (XWayland under
     // Wayland). Without any X server Qt picks what there is, and those features say so.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))

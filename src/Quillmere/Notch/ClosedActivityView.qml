@@ -52,332 +52,392 @@ Item {
     readonly property real side: BandPresenter.sideCell(earWidth)
     readonly property real padX: BandPresenter.rowPaddingX(notchStyle)
     readonly property real padY: BandPresenter.rowPaddingY(notchStyle)
+    // What one band shows, taken together: a band keeps the last of these it was given once
+    // a new key replaces it, so it leaves looking as it did.
+    readonly property var look: ({
+        key: BandPresenter.bandKey(kind, toast), kind: kind, face: face, timer: timer,
+        event: event, hasEvent: hasEvent, now: now
+    })
+
+    // The band shown now, and the one blurring out after a change of key.
     property Item band: null
-    property bool settled: false
+    property Item leaving: null
+    property var shownKey
+    readonly property real fraction: swap.running ? swap.value : 1
 
     implicitWidth: band ? band.natural : 0
     implicitHeight: band ? band.implicitHeight : 0
 
-    Component.onCompleted: settled = true
+    // A new key: the old band blurs out while the new one blurs in, on the hover spring (the
+    // manager changes the kind inside it); a change during a swap drops the band already leaving.
+    SpringAnimator {
+        id: swap
+        preset: SpringAnimator.Hover
+        target: 1
+        onRunningChanged: if (!running) root.dropLeaving()
+    }
 
-    // A new key makes a fresh band, so glyphs start their entrance afresh.
-    Repeater {
-        model: root.kind === "idle" ? [] : [root.key]
+    function dropLeaving() {
+        if (leaving) {
+            leaving.destroy();
+            leaving = null;
+        }
+    }
 
-        Column {
-            id: stack
+    function show() {
+        if (look.key === shownKey) {
+            if (band)
+                band.look = look;
+            return;
+        }
+        const animate = shownKey !== undefined;
+        shownKey = look.key;
+        dropLeaving();
+        if (band) {
+            band.objectName = "leavingBand";
+            band.parent = leavingLayer;
+            leaving = animate ? band : null;
+            if (!animate)
+                band.destroy();
+        }
+        band = kind === "idle" ? null : bandComponent.createObject(currentLayer, { look: look });
+        if (animate) {
+            swap.jumpTo(0);
+            swap.target = 1;
+        }
+    }
+
+    Component.onCompleted: show()
+    onLookChanged: if (shownKey !== undefined) show()
+
+    // The current band comes first in the item tree, the leaving one is drawn over it.
+    Item {
+        id: currentLayer
+        width: root.width
+    }
+    Item {
+        id: leavingLayer
+        width: root.width
+    }
+
+    Component {
+        id: bandComponent
+
+        Materialize {
+            id: band
             objectName: "band"
+
+            property var look
+            readonly property bool current: root.band === band
             // The natural width: the widest row, inside the insets.
             readonly property real natural: 2 * root.inset + Math.max(mainRow.item ? mainRow.item.implicitWidth : 0,
                                                                       glance.item ? glance.item.implicitWidth : 0)
             readonly property real contentWidth: Math.max(root.width - 2 * root.inset, 0)
             width: root.width
-            spacing: 0
-            Component.onCompleted: {
-                root.band = stack
-                if (root.settled)
-                    entrance.start()
-            }
-            Component.onDestruction: if (root.band === stack) root.band = null
+            implicitHeight: stack.implicitHeight
+            height: implicitHeight
+            progress: current ? root.fraction : 1 - root.fraction
+            fadeOnly: ReduceMotion.active
+            enabled: current
 
-            ParallelAnimation {
-                id: entrance
-                NumberAnimation { target: stack; property: "opacity"; from: 0; to: 1; duration: ReduceMotion.active ? 200 : 380; easing.type: Easing.InOutQuad }
-                NumberAnimation { target: stack; property: "y"; from: ReduceMotion.active ? 0 : 6; to: 0; duration: ReduceMotion.active ? 200 : 380; easing.type: Easing.OutQuad }
-            }
-
-            Loader {
-                id: mainRow
-                x: root.inset
-                objectName: "mainRow"
-                width: stack.contentWidth
-                height: root.baseHeight
-                sourceComponent: root.notchStyle ? notchRow : pillRow
-            }
-            Loader {
-                id: glance
-                x: root.inset
-                active: root.kind === "event" && root.hasEvent
-                visible: active
-                width: stack.contentWidth
-                sourceComponent: EventGlance {
-                    objectName: "eventGlance"
-                    event: root.event
-                    onCameraCheck: root.cameraCheck()
-                    onJoin: root.join(root.event)
-                    onDismiss: root.dismiss(root.event)
-                }
-            }
-            Loader {
-                active: root.kind === "toast" && root.face.levelRow
-                visible: active
-                x: root.inset
-                width: stack.contentWidth
-                sourceComponent: LevelRow {
-                    objectName: "levelRow"
-                    symbol: root.face.levelSymbol
-                    value: root.face.levelValue
-                }
-            }
-        }
-    }
-
-    Component {
-        id: notchRow
-        Item {
-            implicitWidth: 2 * root.padX + cutout.implicitWidth
-            CutoutRow {
-                id: cutout
-                // Centred, so the gap stays over the cut-out when the band is wider.
-                x: (parent.width - width) / 2
-                y: root.padY
-                width: implicitWidth
-                height: parent.height - 2 * root.padY
-                side: root.side
-                gap: root.baseWidth
-                leadingName: "closed-leading"
-                trailingName: "closed-trailing"
-                leading: leadingContent
-                trailing: trailingContent
-            }
-        }
-    }
-
-    Component {
-        id: pillRow
-        Item {
-            implicitWidth: 2 * root.padX + leadingLoader.implicitWidth + 12 + trailingLoader.implicitWidth
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: root.padX
-                anchors.rightMargin: root.padX
-                anchors.topMargin: root.padY
-                anchors.bottomMargin: root.padY
+            Column {
+                id: stack
+                width: parent.width
                 spacing: 0
+
                 Loader {
-                    id: leadingLoader
-                    objectName: "leading"
-                    Layout.alignment: Qt.AlignVCenter
-                    sourceComponent: leadingContent
+                    id: mainRow
+                    x: root.inset
+                    objectName: "mainRow"
+                    width: band.contentWidth
+                    height: root.baseHeight
+                    sourceComponent: root.notchStyle ? notchRow : pillRow
                 }
-                // The agent's status line takes the width left; everything else sits at the ends.
-                Item { Layout.fillWidth: root.kind !== "agent"; Layout.minimumWidth: 12 }
                 Loader {
-                    id: trailingLoader
-                    objectName: "trailing"
-                    Layout.alignment: Qt.AlignVCenter
-                    Layout.fillWidth: root.kind === "agent"
-                    sourceComponent: trailingContent
+                    id: glance
+                    x: root.inset
+                    active: band.look.kind === "event" && band.look.hasEvent
+                    visible: active
+                    width: band.contentWidth
+                    sourceComponent: EventGlance {
+                        objectName: "eventGlance"
+                        event: band.look.event
+                        onCameraCheck: root.cameraCheck()
+                        onJoin: root.join(band.look.event)
+                        onDismiss: root.dismiss(band.look.event)
+                    }
+                }
+                Loader {
+                    active: band.look.kind === "toast" && band.look.face.levelRow
+                    visible: active
+                    x: root.inset
+                    width: band.contentWidth
+                    sourceComponent: LevelRow {
+                        objectName: "levelRow"
+                        symbol: band.look.face.levelSymbol
+                        value: band.look.face.levelValue
+                    }
                 }
             }
-        }
-    }
 
-    // The left side, by band kind.
-    Component {
-        id: leadingContent
-        Loader {
-            sourceComponent: {
-                switch (root.kind) {
-                case "music": return artworkTile
-                case "timer": return root.timer.ringing ? ringingBell : (root.timer.hasTimer ? countdownRing : null)
-                case "agent": return agentGlance
-                case "event": return calendarSymbol
-                case "toast": return toastLeading
-                }
-                return null
-            }
-        }
-    }
-
-    // The right side, by band kind.
-    Component {
-        id: trailingContent
-        Loader {
-            sourceComponent: {
-                switch (root.kind) {
-                case "music": return equalizer
-                case "timer": return root.timer.ringing ? doneText : (root.timer.hasTimer ? timerText : null)
-                case "agent": return agentStatus
-                case "event": return root.hasEvent ? startsIn : null
-                case "toast": return toastTrailing
-                }
-                return null
-            }
-        }
-    }
-
-    Component {
-        id: artworkTile
-        Item {
-            readonly property var tile: BandPresenter.artworkTile(root.mediaKind)
-            implicitWidth: tile.outer
-            implicitHeight: 26
-            RoundedImage {
-                objectName: "artwork"
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.tile.width
-                height: parent.tile.height
-                radius: parent.tile.radius
-                image: root.artwork ?? null
-                fill: DS.N.card
-                Glyph {
-                    visible: !parent.hasImage
-                    anchors.centerIn: parent
-                    symbol: "music.note"
-                    font.pixelSize: 12
-                    color: DS.N.label
+            Component {
+                id: notchRow
+                Item {
+                    implicitWidth: 2 * root.padX + cutout.implicitWidth
+                    CutoutRow {
+                        id: cutout
+                        // Centred, so the gap stays over the cut-out when the band is wider.
+                        x: (parent.width - width) / 2
+                        y: root.padY
+                        width: implicitWidth
+                        height: parent.height - 2 * root.padY
+                        side: root.side
+                        gap: root.baseWidth
+                        leadingName: "closed-leading"
+                        trailingName: "closed-trailing"
+                        leading: leadingContent
+                        trailing: trailingContent
+                    }
                 }
             }
-        }
-    }
 
-    Component {
-        id: equalizer
-        Item {
-            implicitWidth: bars.implicitWidth + 8
-            implicitHeight: bars.implicitHeight
-            EqualizerBars {
-                id: bars
-                objectName: "equalizer"
-                color: root.tintEnabled ? root.musicTint : "white"
-                playing: root.playing
-                levels: root.audioLevels
-                live: root.audioLive
+            Component {
+                id: pillRow
+                Item {
+                    implicitWidth: 2 * root.padX + leadingLoader.implicitWidth + 12 + trailingLoader.implicitWidth
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: root.padX
+                        anchors.rightMargin: root.padX
+                        anchors.topMargin: root.padY
+                        anchors.bottomMargin: root.padY
+                        spacing: 0
+                        Loader {
+                            id: leadingLoader
+                            objectName: "leading"
+                            Layout.alignment: Qt.AlignVCenter
+                            sourceComponent: leadingContent
+                        }
+                        // The agent's status line takes the width left; everything else sits at the ends.
+                        Item { Layout.fillWidth: band.look.kind !== "agent"; Layout.minimumWidth: 12 }
+                        Loader {
+                            id: trailingLoader
+                            objectName: "trailing"
+                            Layout.alignment: Qt.AlignVCenter
+                            Layout.fillWidth: band.look.kind === "agent"
+                            sourceComponent: trailingContent
+                        }
+                    }
+                }
             }
-        }
-    }
 
-    Component {
-        id: ringingBell
-        SymbolCell {
-            objectName: "bell"
-            symbol: "bell.fill"
-            size: 15
-            color: DS.N.timer
-            bounceKey: root.timer.beat
-        }
-    }
-
-    Component {
-        id: countdownRing
-        Item {
-            implicitWidth: 26
-            implicitHeight: 24
-            CountdownRing {
-                objectName: "countdownRing"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                width: 18
-                height: 18
-                remaining: root.timer.fraction
-                paused: root.timer.paused
+            // The left side, by band kind.
+            Component {
+                id: leadingContent
+                Loader {
+                    sourceComponent: {
+                        switch (band.look.kind) {
+                        case "music": return artworkTile
+                        case "timer": return band.look.timer.ringing ? ringingBell : (band.look.timer.hasTimer ? countdownRing : null)
+                        case "agent": return agentGlance
+                        case "event": return calendarSymbol
+                        case "toast": return toastLeading
+                        }
+                        return null
+                    }
+                }
             }
-        }
-    }
 
-    Component {
-        id: timerText
-        Item {
-            implicitWidth: label.implicitWidth + 4
-            implicitHeight: label.implicitHeight
-            NumericText {
-                id: label
-                objectName: "timerText"
-                text: root.timer.text
-                key: root.timer.seconds
-                countsDown: true
-                font.family: "Inter"
-                font.pixelSize: 17
-                font.letterSpacing: -0.4
-                color: root.timer.paused ? DS.withOpacity(DS.N.timer, 0.55) : DS.N.timer
+            // The right side, by band kind.
+            Component {
+                id: trailingContent
+                Loader {
+                    sourceComponent: {
+                        switch (band.look.kind) {
+                        case "music": return equalizer
+                        case "timer": return band.look.timer.ringing ? doneText : (band.look.timer.hasTimer ? timerText : null)
+                        case "agent": return agentStatus
+                        case "event": return band.look.hasEvent ? startsIn : null
+                        case "toast": return toastTrailing
+                        }
+                        return null
+                    }
+                }
             }
-        }
-    }
 
-    Component {
-        id: doneText
-        Item {
-            implicitWidth: label.implicitWidth + 4
-            implicitHeight: label.implicitHeight
-            Text {
-                id: label
-                objectName: "timerText"
-                text: root.timer.text
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 17
-                font.letterSpacing: -0.4
-                color: DS.N.timer
-                maximumLineCount: 1
+            Component {
+                id: artworkTile
+                Item {
+                    readonly property var tile: BandPresenter.artworkTile(root.mediaKind)
+                    implicitWidth: tile.outer
+                    implicitHeight: 26
+                    RoundedImage {
+                        objectName: "artwork"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.tile.width
+                        height: parent.tile.height
+                        radius: parent.tile.radius
+                        image: root.artwork ?? null
+                        fill: DS.N.card
+                        Glyph {
+                            visible: !parent.hasImage
+                            anchors.centerIn: parent
+                            symbol: "music.note"
+                            font.pixelSize: 12
+                            color: DS.N.label
+                        }
+                    }
+                }
             }
-        }
-    }
 
-    Component {
-        id: calendarSymbol
-        SymbolCell {
-            objectName: "calendarSymbol"
-            symbol: "calendar"
-            size: 17
-            color: root.hasEvent ? root.event.color : "white"
-        }
-    }
-
-    Component {
-        id: startsIn
-        Item {
-            implicitWidth: label.implicitWidth + 4
-            implicitHeight: label.implicitHeight
-            Text {
-                id: label
-                objectName: "startsIn"
-                text: EventText.startsIn(root.event.start, root.now)
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 14
-                font.weight: Font.Medium
-                font.letterSpacing: -0.42
-                color: root.event.color
+            Component {
+                id: equalizer
+                Item {
+                    implicitWidth: bars.implicitWidth + 8
+                    implicitHeight: bars.implicitHeight
+                    EqualizerBars {
+                        id: bars
+                        objectName: "equalizer"
+                        color: root.tintEnabled ? root.musicTint : "white"
+                        playing: root.playing
+                        levels: root.audioLevels
+                        live: root.audioLive
+                    }
+                }
             }
-        }
-    }
 
-    Component {
-        id: agentGlance
-        Loader {
-            objectName: "agentGlance"
-            Component.onCompleted: setSource(Qt.resolvedUrl("AgentGlance.qml"), { agents: root.agents })
-        }
-    }
+            Component {
+                id: ringingBell
+                SymbolCell {
+                    objectName: "bell"
+                    symbol: "bell.fill"
+                    size: 15
+                    color: DS.N.timer
+                    bounceKey: band.look.timer.beat
+                }
+            }
 
-    Component {
-        id: agentStatus
-        Loader {
-            objectName: "agentStatus"
-            width: root.notchStyle ? root.side : (parent ? parent.width : 0)
-            Component.onCompleted: setSource(Qt.resolvedUrl("AgentStatusLine.qml"), { agents: root.agents })
-        }
-    }
+            Component {
+                id: countdownRing
+                Item {
+                    implicitWidth: 26
+                    implicitHeight: 24
+                    CountdownRing {
+                        objectName: "countdownRing"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 18
+                        height: 18
+                        remaining: band.look.timer.fraction
+                        paused: band.look.timer.paused
+                    }
+                }
+            }
 
-    Component {
-        id: toastLeading
-        ToastSide {
-            objectName: "toastLeading"
-            pieces: root.face.leading
-        }
-    }
+            Component {
+                id: timerText
+                Item {
+                    implicitWidth: label.implicitWidth + 4
+                    implicitHeight: label.implicitHeight
+                    NumericText {
+                        id: label
+                        objectName: "timerText"
+                        text: band.look.timer.text
+                        key: band.look.timer.seconds
+                        countsDown: true
+                        font.family: "Inter"
+                        font.pixelSize: 17
+                        font.letterSpacing: -0.4
+                        color: band.look.timer.paused ? DS.withOpacity(DS.N.timer, 0.55) : DS.N.timer
+                    }
+                }
+            }
 
-    Component {
-        id: toastTrailing
-        Item {
-            implicitWidth: side.implicitWidth + 4
-            implicitHeight: side.implicitHeight
-            ToastSide {
-                id: side
-                objectName: "toastTrailing"
-                spacing: root.face.trailingSpacing
-                pieces: root.face.trailing
+            Component {
+                id: doneText
+                Item {
+                    implicitWidth: label.implicitWidth + 4
+                    implicitHeight: label.implicitHeight
+                    Text {
+                        id: label
+                        objectName: "timerText"
+                        text: band.look.timer.text
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: 17
+                        font.letterSpacing: -0.4
+                        color: DS.N.timer
+                        maximumLineCount: 1
+                    }
+                }
+            }
+
+            Component {
+                id: calendarSymbol
+                SymbolCell {
+                    objectName: "calendarSymbol"
+                    symbol: "calendar"
+                    size: 17
+                    color: band.look.hasEvent ? band.look.event.color : "white"
+                }
+            }
+
+            Component {
+                id: startsIn
+                Item {
+                    implicitWidth: label.implicitWidth + 4
+                    implicitHeight: label.implicitHeight
+                    Text {
+                        id: label
+                        objectName: "startsIn"
+                        text: EventText.startsIn(band.look.event.start, band.look.now)
+                        textFormat: Text.PlainText
+                        font.family: "Inter"
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        font.letterSpacing: -0.42
+                        color: band.look.event.color
+                    }
+                }
+            }
+
+            Component {
+                id: agentGlance
+                Loader {
+                    objectName: "agentGlance"
+                    Component.onCompleted: setSource(Qt.resolvedUrl("AgentGlance.qml"), { agents: root.agents })
+                }
+            }
+
+            Component {
+                id: agentStatus
+                Loader {
+                    objectName: "agentStatus"
+                    width: root.notchStyle ? root.side : (parent ? parent.width : 0)
+                    Component.onCompleted: setSource(Qt.resolvedUrl("AgentStatusLine.qml"), { agents: root.agents })
+                }
+            }
+
+            Component {
+                id: toastLeading
+                ToastSide {
+                    objectName: "toastLeading"
+                    pieces: band.look.face.leading
+                }
+            }
+
+            Component {
+                id: toastTrailing
+                Item {
+                    implicitWidth: side.implicitWidth + 4
+                    implicitHeight: side.implicitHeight
+                    ToastSide {
+                        id: side
+                        objectName: "toastTrailing"
+                        spacing: band.look.face.trailingSpacing
+                        pieces: band.look.face.trailing
+                    }
+                }
             }
         }
     }

@@ -80,7 +80,14 @@ NotchController::NotchController(const Platform::ScreenInfo& screen, DisplayStyl
 
     QPointer<NotchController> self(this);
     m_panel->setOnResignKey([self] {
-        if (self && self->m_state->searching() && self->m_state->isOpen())
+        if (!self)
+            return;
+        if (self->m_menuOpen) {
+            // Escape, or the keyboard went elsewhere: only the menu goes.
+            emit self->dismissContextMenu();
+            return;
+        }
+        if (self->m_state->searching() && self->m_state->isOpen())
             self->close();
     });
     connect(m_state.get(), &NotchState::isOpenChanged, this, [this] {
@@ -161,6 +168,8 @@ void NotchController::open(std::optional<NotchPage> page, bool sticky)
 
 void NotchController::close()
 {
+    if (m_menuOpen)
+        emit dismissContextMenu();
     cancelOpenWork();
     m_sticky = false;
     m_panel->setIgnoresMouseEvents(true);
@@ -250,6 +259,10 @@ void NotchController::mouseMoved(QPointF p)
 {
     if (m_state->snapActive())
         return;
+    if (m_menuOpen) {
+        m_panel->setIgnoresMouseEvents(false);
+        return;
+    }
 
     if (m_state->isOpen() && !m_closing) {
         const QRectF grown = shapeScreenRect().adjusted(-kOpenSlack, -kOpenSlack, kOpenSlack, kOpenSlack);
@@ -350,6 +363,34 @@ void NotchController::showSettings(const QString& tab)
     const auto t = ControlCenterTabs::fromString(tab);
     if (AppDelegate* app = AppDelegate::shared(); app && t)
         app->showControlCenter(*t);
+}
+
+void NotchController::contextMenuShown(bool shown, const QRectF& area)
+{
+    if (shown) {
+        m_menuArea = area.translated(m_panelFrame.topLeft());
+        if (m_menuOpen)
+            return;
+        m_menuOpen = true;
+        cancelOpenWork();
+        m_panel->setIgnoresMouseEvents(false);
+        m_panel->makeKey();
+        return;
+    }
+    if (!m_menuOpen)
+        return;
+    m_menuOpen = false;
+    m_menuArea = {};
+    if (m_panel->isKey() && !m_state->searching())
+        m_panel->resignKey();
+    // Whatever the pointer did meanwhile counts now: away from the surface, it closes.
+    mouseMoved(QPointF(Platform::Screens::instance().pointer()));
+}
+
+void NotchController::pointerPressed(QPointF p)
+{
+    if (m_menuOpen && !m_menuArea.contains(p))
+        emit dismissContextMenu();
 }
 
 void NotchController::checkCamera()

@@ -110,9 +110,21 @@ public:
     /// The event glance's camera check: the active notch opens on the mirror page and stays.
     Q_INVOKABLE void checkCamera();
 
+    /// The root view's context menu opened (`area` in panel coordinates) or closed. While it
+    /// is open the panel takes the pointer and the keyboard (for Escape), and the pointer
+    /// leaving the surface closes nothing, as while any menu is open.
+    Q_INVOKABLE void contextMenuShown(bool shown, const QRectF& area = {});
+    bool contextMenuOpen() const { return m_menuOpen; }
+    /// A press anywhere on the screen (`p` in Qt global coordinates): outside the context
+    /// menu it closes the menu.
+    void pointerPressed(QPointF p);
+
 signals:
     void motionChanged();
     void radiiChanged();
+    /// The context menu is to close: Escape, a press outside it, the keyboard going to
+    /// another window, or the panel closing.
+    void dismissContextMenu();
 
 private:
     NotchState* statePointer() { return m_state.get(); }
@@ -134,4 +146,6 @@ private:
     bool m_closing = false;
     std::unique_ptr<SwipePager> m_swipe;
     SpringAnimator::Preset m_motion = SpringAnimator::Hover;
+    bool m_menuOpen = false;
+    QRectF m_menuArea;
 };

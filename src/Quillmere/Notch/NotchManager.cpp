@@ -230,6 +230,9 @@ void NotchManager::pointerMoved(QPointF p, bool leftDragging)
 void NotchManager::leftMouseDown()
 {
     m_dragChangeCount = m_dragCounter();
+    const QPointF p(Platform::Screens::instance().pointer());
+    for (NotchController* c : std::as_const(m_controllers))
+        c->pointerPressed(p);
 }
 
 void NotchManager::leftMouseUp()
@@ -307,8 +310,13 @@ void NotchManager::applyActivity()
     const NotchState::Closed kind = m_activity.closed();
     const std::optional<NotchToast>& toast = m_activity.toast();
     const bool running = m_activity.timerRunning();
+    // Read with every decision, so the event band follows the calendar and counts down.
+    const QVariant upcoming = Services::shared().calendar().upcomingValue();
+    const QDateTime now = Platform::Clock::instance().now();
     for (NotchController* c : std::as_const(m_controllers)) {
         NotchState& s = c->state();
+        s.setUpcoming(upcoming);
+        s.setBandTime(now);
         if (!s.appeared()) {
             s.setToast(toast);
             s.setClosed(kind);

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import Quillmere
 
@@ -210,8 +209,7 @@ Item {
                     readonly property QtObject music: root.services ? root.services.music : null
                     readonly property QtObject timerStore: root.services ? root.services.timers : null
                     readonly property QtObject calendar: root.services ? root.services.calendar : null
-                    // Read again whenever the band changes kind (a dismissal or a new meeting does).
-                    readonly property var upcoming: root.state.closed, calendar ? calendar.upcomingValue() : null
+                    readonly property var upcoming: root.state.upcoming
 
                     closed: root.state.closed
                     toast: root.state.toast
@@ -238,7 +236,7 @@ Item {
 
                     hasEvent: upcoming !== null && upcoming !== undefined
                     Binding on event { value: closedBand.upcoming; when: closedBand.hasEvent }
-                    now: timerNow
+                    now: root.state.bandTime
 
                     onJoin: (event) => calendar.join(event)
                     onDismiss: (event) => calendar.dismiss(event.id)
@@ -284,27 +282,15 @@ Item {
             acceptedButtons: Qt.RightButton
             Accessible.role: Accessible.Pane
             Accessible.name: "Notch"
-            Accessible.onPressAction: contextMenu.popup()
-            onClicked: contextMenu.popup()
+            Accessible.onPressAction: root.showContextMenu(mapToItem(root, width / 2, height / 2))
+            onClicked: (mouse) => root.showContextMenu(mapToItem(root, mouse.x, mouse.y))
         }
+    }
 
-        Menu {
-            id: contextMenu
-            MenuItem {
-                text: "Settings…"
-                Accessible.role: Accessible.MenuItem
-                Accessible.name: text
-                Accessible.onPressAction: triggered()
-                onTriggered: root.controller.showSettings("general")
-            }
-            MenuItem {
-                text: "Playground…"
-                Accessible.role: Accessible.MenuItem
-                Accessible.name: text
-                Accessible.onPressAction: triggered()
-                onTriggered: root.controller.showSettings("playground")
-            }
-        }
+    // The context menu, made the first time it is asked for.
+    function showContextMenu(at) {
+        contextMenu.active = true;
+        contextMenu.item.popup(at.x, at.y);
     }
 
     Loader {
@@ -314,6 +300,26 @@ Item {
                             root.state.baseSize.height)
             radius: root.controller.cutoutCornerRadius
             probes: probeKey.probes
+        }
+    }
+
+    Loader {
+        id: contextMenu
+        objectName: "contextMenuLoader"
+        active: false
+        anchors.fill: parent
+        sourceComponent: SurfaceMenu {
+            titles: ["Settings…", "Playground…"]
+            onChosen: (index) => root.controller.showSettings(index === 0 ? "general" : "playground")
+            onOpenChanged: root.controller.contextMenuShown(open, area)
+        }
+    }
+
+    Connections {
+        target: root.controller
+        function onDismissContextMenu() {
+            if (contextMenu.item)
+                contextMenu.item.close();
         }
     }
 }

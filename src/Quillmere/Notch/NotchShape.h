@@ -12,7 +12,9 @@ struct NotchShape {
     /// The outline filling `r`.
     QPainterPath path(const QRectF& r) const;
 
-    /// A rounded rectangle with smooth (superelliptic) corners of the given radius,
-    /// held at half the width and half the height.
+    /// A rounded rectangle with continuous corners of the given radius (held at half the
+    /// width and half the height): each corner's middle is a circular arc of the radius, eased
+    /// into the straight edges over up to 1.6 radii, so its curvature never jumps. A radius of
+    /// half the height gives round ends.
     static QPainterPath continuousRoundedRect(const QRectF& r, double radius);
 };

@@ -160,6 +160,22 @@ void NotchState::setMediaKind(const QString& value)
     assign(m_mediaKind, value, &NotchState::mediaKindChanged, true);
 }
 
+void NotchState::setUpcoming(const QVariant& value)
+{
+    if (m_upcoming == value)
+        return;
+    m_upcoming = value;
+    emit upcomingChanged();
+}
+
+void NotchState::setBandTime(const QDateTime& value)
+{
+    if (m_bandTime == value)
+        return;
+    m_bandTime = value;
+    emit bandTimeChanged();
+}
+
 void NotchState::setPage(NotchPage page, double direction)
 {
     // Direction first, so observers of the page see the new direction.

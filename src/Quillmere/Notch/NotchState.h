@@ -4,9 +4,11 @@
 #include "Features/Alerts/NotchToast.h"
 #include "NotchCore/SnapGeometry.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -73,6 +75,8 @@ private:
     Q_PROPERTY(double searchHeight READ searchHeight WRITE setSearchHeight NOTIFY searchHeightChanged)
     Q_PROPERTY(bool timerRunning READ timerRunning WRITE setTimerRunning NOTIFY timerRunningChanged)
     Q_PROPERTY(QString mediaKind READ mediaKind WRITE setMediaKind NOTIFY mediaKindChanged)
+    Q_PROPERTY(QVariant upcoming READ upcoming NOTIFY upcomingChanged)
+    Q_PROPERTY(QDateTime bandTime READ bandTime NOTIFY bandTimeChanged)
 
     // The size rules, for the views to bind to.
     Q_PROPERTY(QSizeF openSize READ openSize NOTIFY sizesChanged)
@@ -145,6 +149,14 @@ public:
     /// The now-playing media kind's raw value ("music", "video", "movie").
     QString mediaKind() const { return m_mediaKind; }
     void setMediaKind(const QString& value);
+    /// The meeting the event band shows (a `calendarItem`), or null: read from the calendar
+    /// each time the band is worked out.
+    QVariant upcoming() const { return m_upcoming; }
+    void setUpcoming(const QVariant& value);
+    /// When the band was last worked out (at every change of the stores and every refresh);
+    /// the band's texts that count time count from it.
+    QDateTime bandTime() const { return m_bandTime; }
+    void setBandTime(const QDateTime& value);
 
     /// Switches to `page`; the direction follows the pages' case order.
     void go(NotchPage page);
@@ -189,6 +201,8 @@ signals:
     void searchHeightChanged();
     void timerRunningChanged();
     void mediaKindChanged();
+    void upcomingChanged();
+    void bandTimeChanged();
     /// Any input of the size rules changed.
     void sizesChanged();
 
@@ -231,4 +245,6 @@ private:
     double m_searchHeight = 112;
     bool m_timerRunning = false;
     QString m_mediaKind = QStringLiteral("music");
+    QVariant m_upcoming;
+    QDateTime m_bandTime;
 };

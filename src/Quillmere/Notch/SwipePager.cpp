@@ -24,6 +24,9 @@ ScrollInput ScrollInput::from(const QWheelEvent& event)
     in.dx = event.pixelDelta().x();
     in.dy = event.pixelDelta().y();
     in.precise = !event.pixelDelta().isNull();
+    in.wheelX = event.angleDelta().x();
+    in.wheelY = event.angleDelta().y();
+    in.shift = event.modifiers().testFlag(Qt::ShiftModifier);
     switch (event.phase()) {
     case Qt::NoScrollPhase: in.phase = None; break;
     case Qt::ScrollBegin: in.phase = Began; break;
@@ -52,7 +55,13 @@ void SwipePager::animate(Animation animation, const std::function<void()>& chang
 
 void SwipePager::handleScroll(const ScrollInput& event)
 {
-    if (!m_state.contentVisible() || m_state.snapActive() || m_state.searching() || !event.precise || event.momentum)
+    if (!m_state.contentVisible() || m_state.snapActive() || m_state.searching())
+        return;
+    if (!event.precise) {
+        handleWheel(event);
+        return;
+    }
+    if (event.momentum)
         return;
 
     unsigned phase = event.phase;
@@ -115,6 +124,39 @@ void SwipePager::handleScroll(const ScrollInput& event)
     }
     const double sign = m_swipeAccum < 0 ? -1.0 : 1.0;
     m_state.setSwipeOffset(sign * limit * std::tanh(std::abs(m_swipeAccum) / distance * kStretch));
+}
+
+void SwipePager::handleWheel(const ScrollInput& event)
+{
+    // Many desktops have no touchpad: a notch of the horizontal wheel, or of the vertical
+    // wheel with Shift, is a finished swipe. The plain vertical wheel is left to the page.
+    double delta = event.wheelX;
+    if (delta == 0 && event.shift)
+        delta = event.wheelY;
+    if (delta == 0)
+        return;
+    const Prefs& prefs = Prefs::shared();
+    if (prefs.reverseSwipe())
+        delta = -delta;
+    if ((delta < 0) != (m_wheelAccum < 0))
+        m_wheelAccum = 0;
+    // High-resolution wheels send parts of a notch.
+    m_wheelAccum += delta;
+    if (std::abs(m_wheelAccum) < kWheelNotch)
+        return;
+    m_wheelAccum = 0;
+    // Turning down or right (a negative delta) goes on to the next page.
+    const int step = delta < 0 ? 1 : -1;
+    const QList<NotchPage> pages = prefs.pages();
+    if (!m_state.canStep(step, pages)) {
+        Haptics::detent(Platform::HapticPattern::Generic);
+        return;
+    }
+    Haptics::detent(Platform::HapticPattern::Alignment);
+    animate(Animation::Swipe, [this, step, pages] {
+        m_state.setSwipeOffset(0);
+        m_state.step(step, pages);
+    });
 }
 
 void SwipePager::endSwipe()

@@ -28,6 +28,11 @@ struct ScrollInput {
     /// Inertial scrolling after the fingers lifted.
     bool momentum = false;
     unsigned phase = None;
+    /// A wheel's turn in eighths of a degree (120 per notch); positive is up and left.
+    double wheelX = 0;
+    double wheelY = 0;
+    /// Shift was held: the vertical wheel scrolls sideways.
+    bool shift = false;
 
     static ScrollInput from(const QWheelEvent& event);
 };
@@ -35,7 +40,8 @@ struct ScrollInput {
 /// Two-finger swipe paging over the open notch: the content follows the fingers with a
 /// damped rubber band, a page step happens once the swipe has travelled far enough, a short
 /// hold swallows the rest of that movement, and the first and last pages only stretch a
-/// little and bump once. Pages follow Prefs.pages. GUI thread only.
+/// little and bump once. A mouse's horizontal wheel, or its vertical wheel with Shift, pages
+/// once per notch instead. Pages follow Prefs.pages. GUI thread only.
 class SwipePager {
 public:
     enum class Axis { Horizontal, Vertical };
@@ -46,6 +52,8 @@ public:
 
     /// Scroll events without phases end their gesture after this quiet time.
     static constexpr double kGestureGap = 0.25;
+    /// One notch of a wheel, in eighths of a degree.
+    static constexpr double kWheelNotch = 120;
 
     /// `context` bounds the life of the gesture-gap timer (the controller).
     SwipePager(NotchState& state, QObject* context, Animate animate = {});
@@ -58,6 +66,7 @@ public:
 
 private:
     void animate(Animation animation, const std::function<void()>& change);
+    void handleWheel(const ScrollInput& event);
 
     NotchState& m_state;
     Animate m_animate;
@@ -66,5 +75,6 @@ private:
     double m_swipeHoldUntil = -1e300; // the distant past, on Clock::uptime()
     bool m_swipeEdgeBumped = false;
     bool m_inGesture = false;
+    double m_wheelAccum = 0;
     Platform::Debouncer m_gestureGap;
 };

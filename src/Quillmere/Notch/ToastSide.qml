@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quillmere
 
 // One side of a toast: its pieces (BandPresenter.toastFace) in a row, vertically centred.
@@ -65,8 +64,10 @@ Row {
                     height: 22
                     hasLevel: modelData.hasLevel
                     level: modelData.level
-                    ToolTip.text: modelData.toolTip
-                    ToolTip.visible: hover.hovered && modelData.toolTip !== ""
+                    SurfaceToolTip {
+                        text: modelData.toolTip
+                        shown: hover.hovered
+                    }
                     Accessible.name: modelData.toolTip
                     HoverHandler { id: hover }
                 }

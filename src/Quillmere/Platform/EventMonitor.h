@@ -5,14 +5,18 @@
 
 namespace Platform {
 
-/// Pointer events of the whole session, including those that go to other applications.
-/// No event is swallowed. Positions are Qt global coordinates (top-left origin, logical
-/// pixels). GUI thread only.
+/// Pointer events and the volume and brightness keys of the whole session, including those
+/// that go to other applications. No event is swallowed and no key is grabbed. Positions
+/// are Qt global coordinates (top-left origin, logical pixels). GUI thread only.
 class EventMonitor : public QObject {
     Q_OBJECT
 
 public:
     using QObject::QObject;
+
+    /// The volume and brightness keys.
+    enum class LevelKey { volumeUp, volumeDown, mute, brightnessUp, brightnessDown };
+    Q_ENUM(LevelKey)
 
     /// Starts listening; false when the session offers no global input (said once in the log).
     virtual bool start() = 0;
@@ -31,6 +35,8 @@ signals:
     void leftMouseUp(QPoint position);
     /// One notch of a wheel: dy > 0 away from the user, dx > 0 to the right.
     void scrolled(QPoint position, int dx, int dy);
+    /// A volume or brightness key went down, again on each repeat of a held key.
+    void levelKeyPressed(Platform::EventMonitor::LevelKey key);
 };
 
 } // namespace Platform

@@ -44,11 +44,22 @@ QList<ScreenInfo> QtScreens::screens() const
     QList<ScreenInfo> out;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary)
-        out.append({primary->name(), primary->geometry(), 0, 0, 0, 0, primary});
+        out.append({primary->name(), primary->geometry(), 0, 0, 0, 0, primary, displayName(primary)});
     for (QScreen* screen : QGuiApplication::screens())
         if (screen != primary)
-            out.append({screen->name(), screen->geometry(), 0, 0, 0, 0, screen});
+            out.append({screen->name(), screen->geometry(), 0, 0, 0, 0, screen, displayName(screen)});
     return out;
+}
+
+QString QtScreens::displayName(const QScreen* screen)
+{
+    const QString model = screen->model().trimmed();
+    const QString maker = screen->manufacturer().trimmed();
+    if (model.isEmpty())
+        return screen->name().isEmpty() ? QStringLiteral("Display") : screen->name();
+    if (maker.isEmpty() || model.startsWith(maker.section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive))
+        return model;
+    return maker + QLatin1Char(' ') + model;
 }
 
 QPoint QtScreens::pointer() const

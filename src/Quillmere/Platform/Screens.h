@@ -24,6 +24,9 @@ struct ScreenInfo {
     quint32 number = 0;
     /// The Qt screen to put a window on; none for described screens.
     QPointer<QScreen> screen;
+    /// The name people know the display by: its model as the display reports it, else the
+    /// output's name (for example "HDMI-1"); empty on screens a test describes without one.
+    QString displayName;
 };
 
 /// The screens of the session, the one with the menu bar (the primary) first, and where
@@ -57,6 +60,11 @@ public:
 
     QList<ScreenInfo> screens() const override;
     QPoint pointer() const override;
+
+    /// The name people know `screen` by: "manufacturer model" from its EDID where the model
+    /// is known (the model alone when it already names the maker), else the output's name,
+    /// else "Display".
+    static QString displayName(const QScreen* screen);
 
 private:
     void watch(QScreen* screen);

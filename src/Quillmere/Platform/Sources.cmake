@@ -30,6 +30,57 @@ foreach(sound Tink Pop)
     PROPERTIES QT_RESOURCE_ALIAS sounds/${sound}.wav)
   list(APPEND QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav)
 endforeach()
+# Calendars: the desktop's calendar server (libecal) and iCalendar files (libical). Their
+# headers reach only the files that use them, so the rest of the library keeps its compile
+# flags. GLOBAL: the calendar server's test makes calendars of its own through libecal.
+pkg_check_modules(ECAL REQUIRED IMPORTED_TARGET GLOBAL libecal-2.0)
+pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET GLOBAL libical)
+list(APPEND QM_SOURCES
+  Platform/CalendarSource.h Platform/CalendarSource.cpp
+  Platform/IcsCalendarSource.h Platform/IcsCalendarSource.cpp
+  Platform/EdsCalendarSource.h Platform/EdsCalendarSource.cpp
+)
+# As system headers, so that their own warnings stay out of our build.
+function(quillmere_system_includes var)
+  set(options)
+  foreach(dir ${ARGN})
+    list(APPEND options "-isystem${dir}")
+  endforeach()
+  set(${var} ${options} PARENT_SCOPE)
+endfunction()
+quillmere_system_includes(LIBICAL_ISYSTEM ${LIBICAL_INCLUDE_DIRS})
+quillmere_system_includes(ECAL_ISYSTEM ${ECAL_INCLUDE_DIRS})
+set_source_files_properties(Platform/IcsCalendarSource.cpp PROPERTIES
+  COMPILE_OPTIONS "${LIBICAL_ISYSTEM}")
+# GLib's headers use "signals" as a name.
+set_source_files_properties(Platform/EdsCalendarSource.cpp PROPERTIES
+  COMPILE_OPTIONS "${ECAL_ISYSTEM};${ECAL_CFLAGS_OTHER}"
+  COMPILE_DEFINITIONS QT_NO_KEYWORDS)
+list(APPEND QM_PRIVATE_LINKS ${ECAL_LINK_LIBRARIES} ${LIBICAL_LINK_LIBRARIES})
+# The now-playing wire: media players, applications sending audio, window titles.
+list(APPEND QM_SOURCES
+  Platform/MediaPlayers.h Platform/MediaPlayers.cpp
+  Platform/MprisPlayers.h Platform/MprisPlayers.cpp
+  Platform/MediaApps.h Platform/MediaApps.cpp
+  Platform/ProcessTree.h Platform/ProcessTree.cpp
+  Platform/AudioStreams.h Platform/AudioStreams.cpp
+  Platform/PulseAudioStreams.h Platform/PulseAudioStreams.cpp
+  Platform/WindowTitles.h Platform/WindowTitles.cpp
+  Platform/X11WindowTitles.h Platform/X11WindowTitles.cpp
+)
+# The system wire: power, unlock, Caps Lock, network, Bluetooth, captures, statistics,
+# output volume and backlight.
+list(APPEND QM_SOURCES
+  Platform/PowerSource.h Platform/UPowerSource.h Platform/UPowerSource.cpp
+  Platform/UnlockWatcher.h Platform/DBusUnlockWatcher.h Platform/DBusUnlockWatcher.cpp
+  Platform/CapsLock.h Platform/XkbCapsLock.h Platform/XkbCapsLock.cpp
+  Platform/NetworkPath.h Platform/QtNetworkPath.h Platform/QtNetworkPath.cpp
+  Platform/BluetoothDevices.h Platform/BlueZDevices.h Platform/BlueZDevices.cpp
+  Platform/CaptureFolders.h Platform/CaptureFolders.cpp
+  Platform/StatsSource.h Platform/StatsSource.cpp
+  Platform/OutputVolume.h Platform/PulseOutputVolume.h Platform/PulseOutputVolume.cpp
+  Platform/Backlight.h Platform/SysfsBacklight.h Platform/SysfsBacklight.cpp
+)
 list(APPEND QM_SOURCES
   Platform/WebClient.h Platform/WebClient.cpp
   Platform/QtWebClient.h Platform/QtWebClient.cpp

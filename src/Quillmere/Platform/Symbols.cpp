@@ -16,6 +16,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("airplayaudio"), QStringLiteral("cast")},
         {QStringLiteral("airpodspro"), QStringLiteral("headphones")},
         {QStringLiteral("arrow.clockwise"), QStringLiteral("refresh")},
+        {QStringLiteral("arrow.down.to.line"), QStringLiteral("vertical_align_bottom")},
         {QStringLiteral("arrow.left.arrow.right"), QStringLiteral("swap_horiz")},
         {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("swap_vert")},
         {QStringLiteral("arrow.up.forward.app"), QStringLiteral("open_in_new")},

@@ -26,6 +26,18 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 
 EventMonitor* g_monitor = nullptr;
 
+// The XF86 keysyms of the level keys.
+constexpr struct {
+    quint32 keysym;
+    EventMonitor::LevelKey key;
+} kLevelKeysyms[] = {
+    {0x1008FF13, EventMonitor::LevelKey::volumeUp},       // XF86AudioRaiseVolume
+    {0x1008FF11, EventMonitor::LevelKey::volumeDown},     // XF86AudioLowerVolume
+    {0x1008FF12, EventMonitor::LevelKey::mute},           // XF86AudioMute
+    {0x1008FF02, EventMonitor::LevelKey::brightnessUp},   // XF86MonBrightnessUp
+    {0x1008FF03, EventMonitor::LevelKey::brightnessDown}, // XF86MonBrightnessDown
+};
+
 // X reports device pixels; Qt's global coordinates keep each screen's native origin and
 // divide the distance from it by the screen's scale.
 QPoint toLogical(QPoint native)
@@ -97,8 +109,9 @@ bool X11EventMonitor::start()
         uint32_t mask;
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
            XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
-               | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+               | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
     xcb_input_xi_select_events(c, m_root, 1, &mask.head);
+    readKeyboardMap();
     xcb_flush(c);
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
@@ -116,6 +129,27 @@ void X11EventMonitor::stop()
     m_leftDown = false;
 }
 
+void X11EventMonitor::readKeyboardMap()
+{
+    m_levelKeys.clear();
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const quint8 first = setup->min_keycode;
+    const quint8 count = setup->max_keycode - setup->min_keycode + 1;
+    Reply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr));
+    if (!map || map->keysyms_per_keycode == 0)
+        return;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    const int length = xcb_get_keyboard_mapping_keysyms_length(map.get());
+    for (int i = 0; i < length; ++i)
+        for (const auto& level : kLevelKeysyms)
+            if (syms[i] == level.keysym) {
+                const quint32 keycode = first + quint32(i / map->keysyms_per_keycode);
+                if (!m_levelKeys.contains(keycode))
+                    m_levelKeys.insert(keycode, level.key);
+            }
+}
+
 QPoint X11EventMonitor::pointer() const
 {
     Reply<xcb_query_pointer_reply_t> reply(
@@ -129,6 +163,11 @@ void X11EventMonitor::readEvents()
         return;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(m_connection)) {
         std::unique_ptr<xcb_generic_event_t, FreeDeleter> event(raw);
+        if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
+            if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event.get())->request == XCB_MAPPING_KEYBOARD)
+                readKeyboardMap();
+            continue;
+        }
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
             continue;
         const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
@@ -152,6 +191,13 @@ void X11EventMonitor::readEvents()
             default: break;
             }
             break;
+        case XCB_INPUT_RAW_KEY_PRESS: {
+            const auto* key = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
+            const auto it = m_levelKeys.constFind(key->detail);
+            if (it != m_levelKeys.cend())
+                emit levelKeyPressed(*it);
+            break;
+        }
         case XCB_INPUT_RAW_BUTTON_RELEASE:
             if (button->detail == kLeftButton) {
                 m_leftDown = false;

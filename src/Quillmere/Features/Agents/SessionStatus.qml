@@ -65,7 +65,8 @@ Item {
         Text {
             objectName: "sessionActivity"
             width: root.width
-            text: root.s.lastActivity ?? ""
+            // Cut in the middle, so a long path keeps its file name.
+            text: TextFit.elideMiddle(root.s.lastActivity ?? "", font, width, maximumLineCount)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -73,6 +74,8 @@ Item {
             font.family: ButtonStyles.text.font
             font.pixelSize: 14
             font.letterSpacing: -0.14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.s.lastActivity ?? ""
             color: DS.N.muted
         }
     }
