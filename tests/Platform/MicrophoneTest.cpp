@@ -22,9 +22,9 @@ QString pactl(const QStringList& arguments)
     return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()).trimmed() : QString();
 }
 
-// The test runner's sound server has only the monitor of its null sink, which Qt does not
-// count as an input; a plain source made from that monitor is the microphone here, so
-// what paplay plays is what the microphone hears.
+// The test plays into a null output of its own, away from other tests' sound and volume
+// changes; a plain source made from that output's monitor (Qt counts no monitor as an
+// input) is the default input, so what paplay plays is what the microphone hears.
 class MicrophoneTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,9 +33,11 @@ protected:
             GTEST_SKIP() << "no PulseAudio server (./scripts/test starts one)";
         if (QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
             GTEST_SKIP() << "paplay is not installed";
-        const QString sink = pactl({QStringLiteral("get-default-sink")});
+        m_output = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=quillmere_test_out")});
+        ASSERT_FALSE(m_output.isEmpty()) << "the test output could not be made";
         m_module = pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                          QStringLiteral("master=%1.monitor").arg(sink), QStringLiteral("source_name=quillmere_test_mic")});
+                          QStringLiteral("master=quillmere_test_out.monitor"), QStringLiteral("source_name=quillmere_test_mic")});
         ASSERT_FALSE(m_module.isEmpty()) << "the test microphone could not be made";
         pactl({QStringLiteral("set-default-source"), QStringLiteral("quillmere_test_mic")});
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_microphone.isAvailable(); }, 5000));
@@ -47,15 +49,18 @@ protected:
         m_player.waitForFinished(5000);
         if (!m_module.isEmpty())
             pactl({QStringLiteral("unload-module"), m_module});
+        if (!m_output.isEmpty())
+            pactl({QStringLiteral("unload-module"), m_output});
     }
 
+    QString m_output;
     QString m_module;
 
     void play(const TestSupport::Sound& sound)
     {
         const QString path = m_dir.path() + QStringLiteral("/played.wav");
         ASSERT_TRUE(TestSupport::writeWav(path, sound));
-        m_player.start(QStringLiteral("paplay"), {path});
+        m_player.start(QStringLiteral("paplay"), {QStringLiteral("--device=quillmere_test_out"), path});
     }
 
     QTemporaryDir m_dir;
