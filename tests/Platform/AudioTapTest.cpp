@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -166,10 +167,14 @@ TEST(AudioTap, NoServerEndsTheTap)
 
 TEST(AudioTap, ProcessAncestry)
 {
-    EXPECT_TRUE(PulseAudioTaps::descendsFrom(QCoreApplication::applicationPid(), QCoreApplication::applicationPid()));
-    EXPECT_TRUE(PulseAudioTaps::descendsFrom(QCoreApplication::applicationPid(), 1));
-    EXPECT_FALSE(PulseAudioTaps::descendsFrom(1, QCoreApplication::applicationPid()));
-    EXPECT_FALSE(PulseAudioTaps::descendsFrom(0, 1));
+    const PulseAudioTaps taps;
+    const qint64 self = QCoreApplication::applicationPid();
+    EXPECT_TRUE(taps.descendsFrom(self, self));
+    EXPECT_TRUE(taps.descendsFrom(self, 1));
+    EXPECT_FALSE(taps.descendsFrom(1, self));
+    EXPECT_FALSE(taps.descendsFrom(0, 1));
+    // A process that is gone belongs to nobody.
+    EXPECT_FALSE(taps.descendsFrom(std::numeric_limits<int>::max(), 1));
 }
 
 TEST(AudioTap, ProcessTapDeliversLevelsOnTheGuiThreadUntilStopped)

@@ -2,40 +2,42 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <QFile>
 #include <QMetaObject>
 
 namespace Platform {
 
 namespace {
 
-// The parent of a process from /proc/<pid>/stat; 0 when unknown. The command name in
-// parentheses may hold spaces and parentheses itself, so the fields are read after the
-// last ')'.
-qint64 parentOf(qint64 pid)
+bool descends(const ProcessTree& processes, qint64 pid, qint64 ancestor)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0)
-        return 0;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+    if (pid <= 0 || ancestor <= 0)
+        return false;
+    // A short walk up: players make their sound in a child or grandchild at most a few
+    // levels down.
+    for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+        if (pid == ancestor)
+            return true;
+        const std::optional<ProcessTree::Process> process = processes.process(pid);
+        if (!process)
+            return false;
+        pid = process->parent;
+    }
+    return pid == ancestor;
 }
 
 class PulseAudioTap final : public AudioTap {
 public:
-    PulseAudioTap(qint64 pid, AudioTaps::Receiver receiver) : m_pid(pid), m_receiver(std::move(receiver))
+    PulseAudioTap(ProcessTree processes, qint64 pid, AudioTaps::Receiver receiver)
+        : m_processes(std::move(processes)), m_pid(pid), m_receiver(std::move(receiver))
     {
         m_loop = pa_threaded_mainloop_new();
-        if (!m_loop) {
+        if (m_loop)
+            m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Quillmere");
+        if (!m_context) {
             end(QStringLiteral("the sound server's connection could not be made"));
             return;
         }
         pa_threaded_mainloop_set_name(m_loop, "quillmere.audiolevels");
-        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Quillmere");
         pa_context_set_state_callback(m_context, &PulseAudioTap::onContextState, this);
         if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             end(QStringLiteral("no sound server answers (%1)")
@@ -49,6 +51,7 @@ public:
 
     void stop() override
     {
+        m_stopped = true;
         if (!m_loop)
             return;
         pa_threaded_mainloop_lock(m_loop);
@@ -79,7 +82,10 @@ private:
         if (m_ended)
             return;
         m_ended = true;
-        QMetaObject::invokeMethod(this, [this, why] { emit ended(why); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, why] {
+            if (!m_stopped)
+                emit ended(why);
+        }, Qt::QueuedConnection);
     }
 
     static void onContextState(pa_context* context, void* data)
@@ -108,11 +114,11 @@ private:
         }
         if (eol == 0) {
             const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
-            if (!self->m_found && pid && descendsFromProcess(QByteArray(pid).toLongLong(), self->m_pid)) {
+            if (!self->m_found && pid && descends(self->m_processes, QByteArray(pid).toLongLong(), self->m_pid)) {
                 self->m_found = true;
                 self->m_input = info->index;
                 self->m_sink = info->sink;
-                self->m_spec = info->sample_spec;
+                self->m_sampleFormat = info->sample_spec;
                 self->m_map = info->channel_map;
             }
             return;
@@ -143,7 +149,7 @@ private:
         if (eol > 0 || self->m_stream)
             return;
         if (!self->m_found) {
-            self->m_spec = info->sample_spec;
+            self->m_sampleFormat = info->sample_spec;
             self->m_map = info->channel_map;
         }
         self->record(context, info->monitor_source_name);
@@ -151,9 +157,9 @@ private:
 
     void record(pa_context* context, const char* monitor)
     {
-        pa_sample_spec spec = m_spec;
-        spec.format = PA_SAMPLE_FLOAT32NE;
-        m_stream = pa_stream_new(context, "Quillmere levels", &spec, &m_map);
+        pa_sample_spec format = m_sampleFormat;
+        format.format = PA_SAMPLE_FLOAT32NE;
+        m_stream = pa_stream_new(context, "Quillmere levels", &format, &m_map);
         if (!m_stream) {
             end(QStringLiteral("the sound server refused a record stream (%1)")
                     .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
@@ -163,13 +169,13 @@ private:
             pa_stream_set_monitor_stream(m_stream, m_input);
         pa_stream_set_state_callback(m_stream, &PulseAudioTap::onStreamState, this);
         pa_stream_set_read_callback(m_stream, &PulseAudioTap::onRead, this);
-        m_format = AudioFormat{double(spec.rate), int(spec.channels)};
+        m_format = AudioFormat{double(format.rate), int(format.channels)};
         if (m_receiver.format)
             m_receiver.format(m_format);
         // About 10 ms a buffer: the analysis waits for 1024 samples anyway.
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
-        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(10000, &spec));
+        attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(10000, &format));
         if (pa_stream_connect_record(m_stream, monitor, &attr,
                                      static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE))
             < 0)
@@ -182,8 +188,10 @@ private:
         auto* self = static_cast<PulseAudioTap*>(data);
         switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
-            QMetaObject::invokeMethod(self, [self, format = self->m_format] { emit self->started(format); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(self, [self, format = self->m_format] {
+                if (!self->m_stopped)
+                    emit self->started(format);
+            }, Qt::QueuedConnection);
             break;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED:
@@ -209,41 +217,34 @@ private:
         }
     }
 
-    static bool descendsFromProcess(qint64 pid, qint64 ancestor) { return PulseAudioTaps::descendsFrom(pid, ancestor); }
-
+    const ProcessTree m_processes;
     const qint64 m_pid;
     const AudioTaps::Receiver m_receiver;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
     bool m_ended = false;
+    bool m_stopped = false; // GUI thread: signals already on their way are dropped
     bool m_found = false;
     uint32_t m_input = PA_INVALID_INDEX;
     uint32_t m_sink = PA_INVALID_INDEX;
-    pa_sample_spec m_spec{};
+    pa_sample_spec m_sampleFormat{};
     pa_channel_map m_map{};
     AudioFormat m_format;
 };
 
 } // namespace
 
-bool PulseAudioTaps::descendsFrom(qint64 pid, qint64 ancestor)
+PulseAudioTaps::PulseAudioTaps(ProcessTree processes) : m_processes(std::move(processes)) {}
+
+bool PulseAudioTaps::descendsFrom(qint64 pid, qint64 ancestor) const
 {
-    if (pid <= 0 || ancestor <= 0)
-        return false;
-    // A short walk up: players start their sound from a child or grandchild at most a
-    // few levels down.
-    for (int depth = 0; depth < 16 && pid > 1; ++depth) {
-        if (pid == ancestor)
-            return true;
-        pid = parentOf(pid);
-    }
-    return pid == ancestor;
+    return descends(m_processes, pid, ancestor);
 }
 
 std::unique_ptr<AudioTap> PulseAudioTaps::tap(qint64 pid, Receiver receiver)
 {
-    return std::make_unique<PulseAudioTap>(pid, std::move(receiver));
+    return std::make_unique<PulseAudioTap>(m_processes, pid, std::move(receiver));
 }
 
 } // namespace Platform
