@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Microphone.h"
+#include "Platform/VoiceInput.h"
 #include "Platform/SpeechOutput.h"
 #include "Platform/SpeechRecognizer.h"
 
@@ -132,7 +132,7 @@ public:
 };
 
 /// A microphone the test speaks into.
-class FakeMicrophone final : public Platform::Microphone {
+class FakeVoiceInput final : public Platform::VoiceInput {
     Q_OBJECT
 
 public:

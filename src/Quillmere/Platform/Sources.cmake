@@ -97,7 +97,7 @@ list(APPEND QM_SOURCES
   Platform/SpeechOutput.h Platform/SpeechOutput.cpp
   Platform/SpeechDispatcherOutput.h Platform/SpeechDispatcherOutput.cpp
   Platform/QtRecordingPlayer.h Platform/QtRecordingPlayer.cpp
-  Platform/Microphone.h Platform/Microphone.cpp
+  Platform/VoiceInput.h Platform/VoiceInput.cpp
 )
 pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
 # Debian's pocketsphinx.pc names an include folder the package does not ship, so the

@@ -9,9 +9,10 @@ class QIODevice;
 
 namespace Platform {
 
-/// The microphone as 16 kHz mono 16-bit samples, the recogniser's format, with a level
-/// for a meter. GUI thread; every signal arrives on the GUI thread.
-class Microphone : public QObject {
+/// The microphone as voice questions hear it: 16 kHz mono 16-bit samples, the
+/// recogniser's format, with a level for a meter. GUI thread; every signal arrives on
+/// the GUI thread.
+class VoiceInput : public QObject {
     Q_OBJECT
 
 public:
@@ -35,12 +36,12 @@ signals:
 
 /// The default audio input through Qt Multimedia (QAudioSource, through PulseAudio or
 /// PipeWire, which convert to the format asked for).
-class QtMicrophone final : public Microphone {
+class QtVoiceInput final : public VoiceInput {
     Q_OBJECT
 
 public:
-    explicit QtMicrophone(QObject* parent = nullptr);
-    ~QtMicrophone() override;
+    explicit QtVoiceInput(QObject* parent = nullptr);
+    ~QtVoiceInput() override;
 
     bool isAvailable() const override;
     bool start() override;

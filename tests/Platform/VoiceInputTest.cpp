@@ -1,4 +1,4 @@
-#include "Platform/Microphone.h"
+#include "Platform/VoiceInput.h"
 #include "Platform/PocketSphinxRecognizer.h"
 #include "SoundFixture.h"
 
@@ -25,7 +25,7 @@ QString pactl(const QStringList& arguments)
 // The test plays into a null output of its own, away from other tests' sound and volume
 // changes; a plain source made from that output's monitor (Qt counts no monitor as an
 // input) is the default input, so what paplay plays is what the microphone hears.
-class MicrophoneTest : public ::testing::Test {
+class VoiceInputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -65,16 +65,16 @@ protected:
 
     QTemporaryDir m_dir;
     QProcess m_player;
-    Platform::QtMicrophone m_microphone;
+    Platform::QtVoiceInput m_microphone;
 };
 
 } // namespace
 
-TEST_F(MicrophoneTest, HearsWhatPlaysWithItsLevel)
+TEST_F(VoiceInputTest, HearsWhatPlaysWithItsLevel)
 {
     float loudest = 0;
     qsizetype bytes = 0;
-    QObject::connect(&m_microphone, &Platform::Microphone::samples, &m_microphone,
+    QObject::connect(&m_microphone, &Platform::VoiceInput::samples, &m_microphone,
                      [&](const QByteArray& samples, float level) {
                          bytes += samples.size();
                          EXPECT_EQ(samples.size() % 2, 0);
@@ -91,7 +91,7 @@ TEST_F(MicrophoneTest, HearsWhatPlaysWithItsLevel)
     m_microphone.stop();
 }
 
-TEST_F(MicrophoneTest, FeedsTheRecognizer)
+TEST_F(VoiceInputTest, FeedsTheRecognizer)
 {
     Platform::PocketSphinxRecognizer recognizer;
     if (!recognizer.isAvailable())
@@ -104,7 +104,7 @@ TEST_F(MicrophoneTest, FeedsTheRecognizer)
     QList<Platform::Recognition> results;
     QObject::connect(&recognizer, &Platform::SpeechRecognizer::recognized, &recognizer,
                      [&](const Platform::Recognition& r) { results.append(r); });
-    QObject::connect(&m_microphone, &Platform::Microphone::samples, &recognizer,
+    QObject::connect(&m_microphone, &Platform::VoiceInput::samples, &recognizer,
                      [&](const QByteArray& samples, float) { recognizer.appendAudio(samples); });
     ASSERT_TRUE(recognizer.start(Platform::RecognitionMode::CommandsAndQuestions));
     ASSERT_TRUE(m_microphone.start());

@@ -1,4 +1,4 @@
-#include "Platform/Microphone.h"
+#include "Platform/VoiceInput.h"
 
 #include "App/Log.h"
 #include "NotchCore/SpokenText.h"
@@ -22,19 +22,19 @@ QAudioFormat recognizerFormat()
 
 } // namespace
 
-QtMicrophone::QtMicrophone(QObject* parent) : Microphone(parent) {}
+QtVoiceInput::QtVoiceInput(QObject* parent) : VoiceInput(parent) {}
 
-QtMicrophone::~QtMicrophone()
+QtVoiceInput::~QtVoiceInput()
 {
     stop();
 }
 
-bool QtMicrophone::isAvailable() const
+bool QtVoiceInput::isAvailable() const
 {
     return !QMediaDevices::defaultAudioInput().isNull();
 }
 
-bool QtMicrophone::start()
+bool QtVoiceInput::start()
 {
     if (m_source)
         return true;
@@ -62,11 +62,11 @@ bool QtMicrophone::start()
         stop();
         return false;
     }
-    connect(m_device, &QIODevice::readyRead, this, &QtMicrophone::read);
+    connect(m_device, &QIODevice::readyRead, this, &QtVoiceInput::read);
     return true;
 }
 
-void QtMicrophone::stop()
+void QtVoiceInput::stop()
 {
     if (!m_source)
         return;
@@ -77,7 +77,7 @@ void QtMicrophone::stop()
     source->deleteLater();
 }
 
-void QtMicrophone::read()
+void QtVoiceInput::read()
 {
     if (!m_device)
         return;
