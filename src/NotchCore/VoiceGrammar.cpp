@@ -19,9 +19,10 @@ constexpr Rule kRules[] = {
     {"command", "[please] (<timer> | <pause> | <play> | <next> | <previous> | <playing>) [please]"},
     {"timer",
      "(set | start) [a | the] timer for <duration> | timer for <duration> | <duration> timer"
-     " | (set | start) a <duration> timer | remind me in <duration>"},
+     " | (set | start) a <number> <unit> timer | remind me in <duration>"},
     {"duration", "<amount> [[and] <amount>] | half an hour"},
-    {"amount", "<number> (hours | minutes | seconds | hour | minute | second) | an hour | a minute | a second"},
+    {"amount", "<number> <unit> | an hour | a minute | a second"},
+    {"unit", "hours | minutes | seconds | hour | minute | second"},
     {"number", "<units> | <teens> | <tens> [<units>]"},
     {"units", "one | two | three | four | five | six | seven | eight | nine"},
     {"teens", "ten | eleven | twelve | thirteen | fourteen | fifteen | sixteen | seventeen | eighteen | nineteen"},

@@ -42,6 +42,7 @@ TEST(VoiceGrammar, WholeSentencesOnly)
         {"the capital of france", false},
         {"play the music", false},
         {"timer for one hundred minutes", false},
+        {"set a an hour timer", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(matchesVoiceCommandGrammar(c.words), c.matches) << '"' << c.words << '"';

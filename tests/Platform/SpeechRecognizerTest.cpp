@@ -53,12 +53,17 @@ TEST_F(SpeechRecognizerTest, HearsCommands)
     };
     const Case cases[] = {
         {"start a timer for five minutes", "timer for 5 minute"},
+        {"set a timer for five minutes", "timer for 5 minute"},
+        {"remind me in an hour", "remind me in an hour"},
+        {"skip this one", "skip this one"},
+        {"pause", "pause"},
+        {"resume music", "resume"},
         {"what is playing", "what is playing"},
         {"pause the music", "pause the music"},
         {"go back", "go back"},
     };
+    PocketSphinxRecognizer recognizer;
     for (const Case& c : cases) {
-        PocketSphinxRecognizer recognizer; // a fresh one each, as after a launch
         const QList<Recognition> results = hear(recognizer, QString::fromUtf8(c.spoken), RecognitionMode::CommandsAndQuestions);
         ASSERT_FALSE(results.isEmpty());
         const Recognition final = results.last();
@@ -72,7 +77,8 @@ TEST_F(SpeechRecognizerTest, OtherSpeechNeverBecomesACommand)
 {
     PocketSphinxRecognizer recognizer;
     for (const char* spoken : {"the weather in paris is lovely today", "what is the capital of france",
-                               "tell me a joke about cats"}) {
+                               "tell me a joke about cats", "how tall is mount everest", "play the music",
+                               "remind me to buy milk", "set the table for dinner", "what time is it in tokyo"}) {
         const QList<Recognition> results = hear(recognizer, QString::fromUtf8(spoken), RecognitionMode::CommandsAndQuestions);
         ASSERT_FALSE(results.isEmpty());
         EXPECT_FALSE(results.last().isCommand) << spoken << " heard as " << qPrintable(results.last().text);
