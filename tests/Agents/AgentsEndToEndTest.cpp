@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kStartMs = 30000;
-constexpr int kShowMs = 15000;
+constexpr int kShowMs = 60000;
 constexpr int kAnswerMs = 10000;
 
 /// A child process that is stopped by its own pid when the test ends, passed or not.

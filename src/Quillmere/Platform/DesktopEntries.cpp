@@ -260,6 +260,18 @@ QStringList DesktopEntries::commandLine(const QString& exec)
     return arguments;
 }
 
+QStringList DesktopEntries::currentDesktops()
+{
+    QStringList desktops;
+    for (const QString& desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString name = desktop.trimmed();
+        // The name becomes part of a file name.
+        if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
+            desktops << name;
+    }
+    return desktops;
+}
+
 DesktopEntries& DesktopEntries::instance()
 {
     if (g_entries)
@@ -295,12 +307,8 @@ XdgDesktopEntries::XdgDesktopEntries()
     }
 
     QStringList names;
-    for (const QString& desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        const QString name = desktop.trimmed().toLower();
-        // The name becomes part of a file name.
-        if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
-            names << name + QStringLiteral("-mimeapps.list");
-    }
+    for (const QString& desktop : currentDesktops())
+        names << desktop.toLower() + QStringLiteral("-mimeapps.list");
     names << QStringLiteral("mimeapps.list");
     QStringList folders = configDirs();
     for (const QString& dir : std::as_const(m_dataDirs))

@@ -39,6 +39,10 @@ public:
     /// the value is malformed or names no program.
     static QStringList commandLine(const QString& exec);
 
+    /// The desktops the session runs, as $XDG_CURRENT_DESKTOP names them, most specific first
+    /// ("ubuntu", "GNOME"); names that could not be part of a file name are left out.
+    static QStringList currentDesktops();
+
     /// The source in use: the XDG lookup of the environment unless a test installed another.
     static DesktopEntries& instance();
     /// Installs `entries` (nullptr restores the XDG lookup). The caller keeps ownership.

@@ -6,6 +6,12 @@ list(APPEND QM_SOURCES
   Platform/UserDefaults.h Platform/UserDefaults.cpp
   Platform/WindowManager.h Platform/WindowManager.cpp
 )
+# Other programs' windows: the window manager over X11 EWMH, and the coordinate spaces.
+list(APPEND QM_SOURCES
+  Platform/ManagedWindow.h
+  Platform/X11WindowManager.cpp Platform/Xcb.h
+  Platform/ScreenSpace.h Platform/ScreenSpace.cpp
+)
 list(APPEND QM_SOURCES
   Platform/Symbols.h Platform/Symbols.cpp
   Platform/ReduceMotion.h Platform/ReduceMotion.cpp
@@ -25,7 +31,7 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
 list(APPEND QM_SOURCES Platform/VideoFrame.h Platform/VideoFrame.cpp)
 # The alert sounds, served from qrc:/qt/qml/Quillmere/sounds/ (made by scripts/make-sounds).
-foreach(sound Tink Pop)
+foreach(sound Tink Pop Glass)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav
     PROPERTIES QT_RESOURCE_ALIAS sounds/${sound}.wav)
   list(APPEND QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav)
@@ -86,6 +92,23 @@ list(APPEND QM_SOURCES
   Platform/QtWebClient.h Platform/QtWebClient.cpp
   Platform/WebServices.h Platform/WebServices.cpp
 )
+# The desktop services: notifications, the API key store, crash reports and the settings
+# application.
+list(APPEND QM_SOURCES
+  Platform/Notifier.h Platform/DBusNotifier.h Platform/DBusNotifier.cpp
+)
+list(APPEND QM_SOURCES
+  Platform/SecretStore.h Platform/KeychainSecretStore.h Platform/KeychainSecretStore.cpp
+  Platform/KeyFile.h Platform/KeyFile.cpp
+)
+# The desktop's keyring (Secret Service or KWallet), linked privately by the application library.
+find_package(Qt6Keychain REQUIRED)
+list(APPEND QM_PRIVATE_LINKS Qt6Keychain::Qt6Keychain)
+list(APPEND QM_SOURCES
+  Platform/CrashHandler.h Platform/CrashHandler.cpp
+  Platform/CrashReports.h Platform/CrashReports.cpp
+)
+list(APPEND QM_SOURCES Platform/SettingsApp.h Platform/SettingsApp.cpp)
 
 # Sound and speech: the process audio tap, speech output, recorded pronunciations, the
 # microphone and speech recognition.
@@ -113,5 +136,4 @@ if(NOT TARGET Quillmere::PocketSphinx)
     INTERFACE_INCLUDE_DIRECTORIES "${QM_POCKETSPHINX_INCLUDE};${QM_SPHINXBASE_INCLUDE};${QM_SPHINXBASE_INCLUDE}/sphinxbase"
     INTERFACE_LINK_LIBRARIES "${QM_POCKETSPHINX_LIBRARY};${QM_SPHINXBASE_LIBRARY}")
 endif()
-# The application library is made after every room has listed its files.
-cmake_language(DEFER CALL target_link_libraries quillmere_lib PRIVATE Quillmere::PocketSphinx PkgConfig::SPEECHD)
+list(APPEND QM_PRIVATE_LINKS Quillmere::PocketSphinx PkgConfig::SPEECHD)

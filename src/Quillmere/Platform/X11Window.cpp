@@ -1,6 +1,7 @@
 #include "Platform/X11Window.h"
 
 #include "App/Log.h"
+#include "Platform/Xcb.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -8,8 +9,6 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
 
 namespace Platform {
 
@@ -19,11 +18,7 @@ constexpr quint32 kNetWmStateAdd = 1;
 constexpr quint32 kSourceApplication = 1;
 constexpr quint32 kSourcePager = 2;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template<typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+using Xcb::Reply;
 
 xcb_connection_t* connection()
 {
@@ -63,16 +58,7 @@ constexpr const char* kOverlayStates[] = {
 
 void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data)
 {
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = type;
-    int i = 0;
-    for (quint32 v : data)
-        ev.data.data32[i++] = v;
-    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&ev));
+    Xcb::sendToRoot(c, rootOf(c), window, type, data);
 }
 } // namespace
 
