@@ -26,13 +26,15 @@ using Platform::PulseAudioTaps;
 
 namespace {
 
-int playbackStreams()
+// Whether the sound server has a playback stream of process `pid` (other tests' streams
+// come and go meanwhile, so only our own count).
+bool playsStreamOf(qint64 pid)
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
     if (!pactl.waitForFinished(5000))
-        return -1;
-    return static_cast<int>(pactl.readAllStandardOutput().count('\n'));
+        return false;
+    return pactl.readAllStandardOutput().contains(QByteArray("application.process.id = \"") + QByteArray::number(pid) + '"');
 }
 
 // A player of our own: paplay with a long tone on the default output (the test runner's
@@ -82,16 +84,16 @@ protected:
             GTEST_SKIP() << "no PulseAudio server (./scripts/test starts one)";
         if (QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
             GTEST_SKIP() << "paplay is not installed";
-        m_baseline = playbackStreams();
     }
 
-    bool waitForStreams(int count)
+    static bool waitForStreamsOf(std::initializer_list<const TonePlayer*> players)
     {
-        return QTest::qWaitFor([&] { return playbackStreams() >= m_baseline + count; }, 10000);
+        return QTest::qWaitFor([&] {
+            return std::all_of(players.begin(), players.end(), [](const TonePlayer* p) { return playsStreamOf(p->pid()); });
+        }, 10000);
     }
 
     QTemporaryDir m_dir;
-    int m_baseline = 0;
     PulseAudioTaps m_taps;
 };
 
@@ -101,7 +103,7 @@ TEST_F(AudioTapTest, EachPlayersToneLightsItsOwnBand)
 {
     TonePlayer low(m_dir.path(), 1000);  // band 3
     TonePlayer high(m_dir.path(), 3000); // band 4
-    ASSERT_TRUE(waitForStreams(2));
+    ASSERT_TRUE(waitForStreamsOf({&low, &high}));
 
     for (auto [player, band, other] : {std::tuple{&low, 3, 4}, std::tuple{&high, 4, 3}}) {
         ProcessTap tap(m_taps, player->pid());
@@ -120,7 +122,7 @@ TEST_F(AudioTapTest, EachPlayersToneLightsItsOwnBand)
 TEST_F(AudioTapTest, RunsOnItsOwnThreadAndEndsWithThePlayer)
 {
     TonePlayer player(m_dir.path(), 1000);
-    ASSERT_TRUE(waitForStreams(1));
+    ASSERT_TRUE(waitForStreamsOf({&player}));
 
     auto thread = std::make_shared<std::string>();
     auto samples = std::make_shared<std::atomic<long>>(0);
