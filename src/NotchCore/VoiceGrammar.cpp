@@ -14,9 +14,10 @@ struct Rule {
 };
 
 // The command rules, the first one public. Numbers stop at ninety nine: longer timers
-// are said in hours.
+// are said in hours. "please" stands only where the command table still takes the
+// sentence (play phrases must be said exactly; the others begin the sentence).
 constexpr Rule kRules[] = {
-    {"command", "[please] (<timer> | <pause> | <play> | <next> | <previous> | <playing>) [please]"},
+    {"command", "[please] <timer> [please] | (<pause> | <next> | <previous> | <playing>) [please] | <play>"},
     {"timer",
      "(set | start) [a | the] timer for <duration> | timer for <duration> | <duration> timer"
      " | (set | start) a <number> <unit> timer | remind me in <duration>"},

@@ -1,3 +1,5 @@
+#include "NotchCore/SpokenText.h"
+#include "NotchCore/VoiceCommands.h"
 #include "NotchCore/VoiceGrammar.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,10 @@ TEST(VoiceGrammar, WholeSentencesOnly)
         {"what's playing", true},
         {"what is playing", true},
         {"what song is this please", true},
-        {"please next", true},
+        {"next please", true},
+        {"please set a timer for five minutes", true},
+        {"please next", false},
+        {"play music please", false},
         // partial paths and other speech
         {"", false},
         {"set a timer", false},
@@ -70,4 +75,52 @@ TEST(VoiceGrammar, SpeechHeardAsSilenceIsNoCommand)
     EXPECT_TRUE(isVoiceCommand("pause", shortGap));
     EXPECT_FALSE(isVoiceCommand("skip next one", clean));
     EXPECT_FALSE(isVoiceCommand("", {}));
+}
+
+TEST(VoiceGrammar, WhatItHearsTheCommandTableCarriesOut)
+{
+    // A sentence of the grammar comes back from the recogniser with numbers as digits; it
+    // must then be a command (with music playing for the pause phrases, paused for the play
+    // phrases), or a command heard would end as a web search.
+    struct Case {
+        const char* words;
+        VoiceCommands::Command::Kind kind;
+        long long seconds;
+    };
+    using Kind = VoiceCommands::Command::Kind;
+    const Case cases[] = {
+        {"set a timer for five minutes", Kind::startTimer, 300},
+        {"start timer for twenty five minute", Kind::startTimer, 1500},
+        {"timer for one minute and thirty seconds", Kind::startTimer, 90},
+        {"set a ten minute timer please", Kind::startTimer, 600},
+        {"please start the timer for two hours", Kind::startTimer, 7200},
+        {"remind me in an hour", Kind::startTimer, 3600},
+        {"remind me in a minute", Kind::startTimer, 60},
+        {"half an hour timer", Kind::startTimer, 1800},
+        {"an hour and a second timer", Kind::startTimer, 3601},
+        {"timer for ninety nine seconds", Kind::startTimer, 99},
+        {"pause", Kind::playPause, 0},
+        {"pause music please", Kind::playPause, 0},
+        {"stop the music", Kind::playPause, 0},
+        {"play", Kind::playPause, 0},
+        {"resume music", Kind::playPause, 0},
+        {"next track please", Kind::nextTrack, 0},
+        {"skip this song", Kind::nextTrack, 0},
+        {"previous one", Kind::previousTrack, 0},
+        {"go back", Kind::previousTrack, 0},
+        {"what's playing", Kind::nowPlaying, 0},
+        {"what song is this please", Kind::nowPlaying, 0},
+    };
+    const VoiceCommands::Playback playing{true, true, "Song", "Band"};
+    const VoiceCommands::Playback paused{false, true, "Song", "Band"};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(matchesVoiceCommandGrammar(c.words)) << c.words;
+        const std::string heard = spokenNumbersAsDigits(c.words);
+        std::optional<VoiceCommands::Command> command = VoiceCommands::command(heard, playing);
+        if (!command || command->kind != c.kind)
+            command = VoiceCommands::command(heard, paused);
+        ASSERT_TRUE(command.has_value()) << c.words << " heard as " << heard;
+        EXPECT_EQ(command->kind, c.kind) << c.words;
+        EXPECT_EQ(command->seconds, c.seconds) << c.words;
+    }
 }
