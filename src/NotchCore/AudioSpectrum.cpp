@@ -15,8 +15,7 @@ constexpr int kBins = Analyzer::kFrameSize / 2;
 
 std::int64_t steadyNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -68,13 +67,9 @@ struct Analyzer::Transform {
 };
 
 Analyzer::Analyzer(double sampleRate, int interleavedChannels, BandsHandler onBands, MonotonicClock clock)
-    : m_transform(std::make_unique<Transform>())
-    , m_bins(bandBins(sampleRate))
-    , m_window(kFrameSize)
-    , m_ring(kFrameSize, 0.0f)
-    , m_channels(std::max(interleavedChannels, 1))
-    , m_onBands(std::move(onBands))
-    , m_clock(clock ? std::move(clock) : MonotonicClock(steadyNanoseconds))
+    : m_transform(std::make_unique<Transform>()), m_bins(bandBins(sampleRate)), m_window(kFrameSize),
+      m_ring(kFrameSize, 0.0f), m_channels(std::max(interleavedChannels, 1)), m_onBands(std::move(onBands)),
+      m_clock(clock ? std::move(clock) : MonotonicClock(steadyNanoseconds))
 {
     m_transform->config = kiss_fftr_alloc(kFrameSize, 0, nullptr, nullptr);
     // The periodic Hann window with peak 1.

@@ -20,21 +20,21 @@ struct NumberWord {
 };
 
 constexpr std::array<NumberWord, 30> kNumberWords{{
-    {"zero", Kind::Unit, 0},       {"one", Kind::Unit, 1},          {"two", Kind::Unit, 2},
-    {"three", Kind::Unit, 3},      {"four", Kind::Unit, 4},         {"five", Kind::Unit, 5},
-    {"six", Kind::Unit, 6},        {"seven", Kind::Unit, 7},        {"eight", Kind::Unit, 8},
-    {"nine", Kind::Unit, 9},       {"ten", Kind::Teen, 10},         {"eleven", Kind::Teen, 11},
-    {"twelve", Kind::Teen, 12},    {"thirteen", Kind::Teen, 13},    {"fourteen", Kind::Teen, 14},
-    {"fifteen", Kind::Teen, 15},   {"sixteen", Kind::Teen, 16},     {"seventeen", Kind::Teen, 17},
-    {"eighteen", Kind::Teen, 18},  {"nineteen", Kind::Teen, 19},    {"twenty", Kind::Ten, 20},
-    {"thirty", Kind::Ten, 30},     {"forty", Kind::Ten, 40},        {"fifty", Kind::Ten, 50},
-    {"sixty", Kind::Ten, 60},      {"seventy", Kind::Ten, 70},      {"eighty", Kind::Ten, 80},
-    {"ninety", Kind::Ten, 90},     {"hundred", Kind::Hundred, 100}, {"thousand", Kind::Thousand, 1000},
+    {"zero", Kind::Unit, 0},      {"one", Kind::Unit, 1},          {"two", Kind::Unit, 2},
+    {"three", Kind::Unit, 3},     {"four", Kind::Unit, 4},         {"five", Kind::Unit, 5},
+    {"six", Kind::Unit, 6},       {"seven", Kind::Unit, 7},        {"eight", Kind::Unit, 8},
+    {"nine", Kind::Unit, 9},      {"ten", Kind::Teen, 10},         {"eleven", Kind::Teen, 11},
+    {"twelve", Kind::Teen, 12},   {"thirteen", Kind::Teen, 13},    {"fourteen", Kind::Teen, 14},
+    {"fifteen", Kind::Teen, 15},  {"sixteen", Kind::Teen, 16},     {"seventeen", Kind::Teen, 17},
+    {"eighteen", Kind::Teen, 18}, {"nineteen", Kind::Teen, 19},    {"twenty", Kind::Ten, 20},
+    {"thirty", Kind::Ten, 30},    {"forty", Kind::Ten, 40},        {"fifty", Kind::Ten, 50},
+    {"sixty", Kind::Ten, 60},     {"seventy", Kind::Ten, 70},      {"eighty", Kind::Ten, 80},
+    {"ninety", Kind::Ten, 90},    {"hundred", Kind::Hundred, 100}, {"thousand", Kind::Thousand, 1000},
 }};
 
 // Words after which "one" is a pronoun, not a number.
-constexpr std::array<std::string_view, 10> kPronounOne{
-    "this", "that", "the", "which", "each", "every", "any", "no", "another", "little"};
+constexpr std::array<std::string_view, 10> kPronounOne{"this",  "that", "the", "which",   "each",
+                                                       "every", "any",  "no",  "another", "little"};
 
 std::optional<NumberWord> numberWord(std::string_view word)
 {
@@ -123,8 +123,8 @@ std::string spokenNumbersAsDigits(std::string_view words)
             && std::find(kPronounOne.begin(), kPronounOne.end(), out.back()) != kPronounOne.end())
             n.reset();
 
-        if (token == "and" && reading.active
-            && (reading.last == Kind::Hundred || reading.last == Kind::Thousand) && i + 1 < tokens.size()) {
+        if (token == "and" && reading.active && (reading.last == Kind::Hundred || reading.last == Kind::Thousand)
+            && i + 1 < tokens.size()) {
             const std::optional<NumberWord> next = numberWord(tokens[i + 1]);
             if (next && startsNumber(next->kind)) {
                 reading.last = Kind::And;
@@ -161,8 +161,7 @@ std::string spokenNumbersAsDigits(std::string_view words)
 
 namespace {
 
-template <class Sample>
-float levelOf(const Sample* samples, std::size_t count, float scale)
+template <class Sample> float levelOf(const Sample* samples, std::size_t count, float scale)
 {
     if (!samples || count == 0)
         return 0.0f;

@@ -25,8 +25,8 @@ std::vector<float> sine(double frequency, double sampleRate, std::size_t count, 
     std::vector<float> samples(count * channels);
     for (std::size_t i = 0; i < count; ++i)
         for (int c = 0; c < channels; ++c)
-            samples[i * channels + c]
-                = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * frequency * i / sampleRate));
+            samples[i * channels + c] =
+                amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * frequency * i / sampleRate));
     return samples;
 }
 
@@ -80,13 +80,13 @@ TEST(AudioSpectrum, BandLevelTable)
         float level;
     };
     const Case cases[] = {
-        {0, 0.0f, 0.0f},                                   // no energy
+        {0, 0.0f, 0.0f}, // no energy
         {0, 1e-12f, 0.0f},
-        {0, 1e5f, 1.0f},                                   // 50 dB fills band 0
-        {0, 1e7f, 1.0f},                                   // clamped
-        {2, 1e4f * std::sqrt(10.0f), 1.0f},                // 45 dB fills band 2
-        {2, 1.0f, 0.0f},                                   // 0 dB empties band 2
-        {0, std::pow(10.0f, 2.75f), 0.5f},                 // 27.5 dB is half of band 0
+        {0, 1e5f, 1.0f}, // 50 dB fills band 0
+        {0, 1e7f, 1.0f}, // clamped
+        {2, 1e4f * std::sqrt(10.0f), 1.0f}, // 45 dB fills band 2
+        {2, 1.0f, 0.0f}, // 0 dB empties band 2
+        {0, std::pow(10.0f, 2.75f), 0.5f}, // 27.5 dB is half of band 0
         {5, std::pow(10.0f, 1.0f), (12.5f + 10.0f - 5.0f) / 45.0f},
         {0, std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
@@ -148,7 +148,8 @@ TEST(AudioSpectrum, FramesCompleteEvery1024MonoSamplesAtMostEvery30ms)
 {
     ManualClock clock;
     std::vector<BandLevels> emitted;
-    Analyzer analyzer(48000, 1, [&](const BandLevels& l) { emitted.push_back(l); }, clock.fn());
+    Analyzer analyzer(
+        48000, 1, [&](const BandLevels& l) { emitted.push_back(l); }, clock.fn());
     const std::vector<float> tone = sine(1000, 48000, Analyzer::kFrameSize);
 
     // A frame within 30 ms of creation is dropped.
@@ -196,7 +197,8 @@ TEST(AudioSpectrum, FoldsTheFirstTwoChannels)
     for (const Case& c : cases) {
         ManualClock clock;
         std::vector<BandLevels> emitted;
-        Analyzer analyzer(48000, c.channels, [&](const BandLevels& l) { emitted.push_back(l); }, clock.fn());
+        Analyzer analyzer(
+            48000, c.channels, [&](const BandLevels& l) { emitted.push_back(l); }, clock.fn());
         std::vector<float> samples = sine(1000, 48000, Analyzer::kFrameSize, 0.5f, c.channels);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] *= c.gains[i % c.channels];

@@ -6,7 +6,10 @@ using namespace NotchCore;
 
 TEST(ThumbnailNames, FileUriEscapesAsTheDesktopDoes)
 {
-    struct Case { const char* path; const char* uri; };
+    struct Case {
+        const char* path;
+        const char* uri;
+    };
     const Case cases[] = {
         {"/home/jens/photos/me.png", "file:///home/jens/photos/me.png"},
         {"/tmp/a b.png", "file:///tmp/a%20b.png"},

@@ -1,6 +1,6 @@
+#include "NotchCore/VoiceGrammar.h"
 #include "NotchCore/SpokenText.h"
 #include "NotchCore/VoiceCommands.h"
-#include "NotchCore/VoiceGrammar.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,9 @@ TEST(VoiceGrammar, SpeechHeardAsSilenceIsNoCommand)
     // -50 a frame, a question forced into "resume" leaves long stretches far below.
     const std::vector<HeardWord> clean = {
         {"<sil>", 40, -300}, {"next", 55, -2700}, {"song", 40, -1800}, {"<sil>", 57, -800}};
-    const std::vector<HeardWord> lostA = {
-        {"<sil>", 30, -1100}, {"start", 45, -2100}, {"timer", 45, -2700}, {"for", 23, -700},
-        {"five", 35, -960}, {"<sil>", 14, -630}, {"minute", 48, -2600}};
+    const std::vector<HeardWord> lostA = {{"<sil>", 30, -1100}, {"start", 45, -2100}, {"timer", 45, -2700},
+                                          {"for", 23, -700},    {"five", 35, -960},   {"<sil>", 14, -630},
+                                          {"minute", 48, -2600}};
     const std::vector<HeardWord> forced = {{"<sil>", 96, -6384}, {"resume", 34, -1498}, {"<sil>", 154, -7135}};
     const std::vector<HeardWord> shortGap = {{"pause", 30, -1200}, {"<sil>", 6, -900}};
 

@@ -1,5 +1,5 @@
-#include "Platform/PulseAudioTaps.h"
 #include "FakeAudioTaps.h"
+#include "Platform/PulseAudioTaps.h"
 #include "SoundFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -34,7 +34,8 @@ bool playsStreamOf(qint64 pid)
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
     if (!pactl.waitForFinished(5000))
         return false;
-    return pactl.readAllStandardOutput().contains(QByteArray("application.process.id = \"") + QByteArray::number(pid) + '"');
+    return pactl.readAllStandardOutput().contains(QByteArray("application.process.id = \"") + QByteArray::number(pid)
+                                                  + '"');
 }
 
 // A player of our own: paplay with a long tone on the default output (the test runner's
@@ -88,9 +89,12 @@ protected:
 
     static bool waitForStreamsOf(std::initializer_list<const TonePlayer*> players)
     {
-        return QTest::qWaitFor([&] {
-            return std::all_of(players.begin(), players.end(), [](const TonePlayer* p) { return playsStreamOf(p->pid()); });
-        }, 10000);
+        return QTest::qWaitFor(
+            [&] {
+                return std::all_of(players.begin(), players.end(),
+                                   [](const TonePlayer* p) { return playsStreamOf(p->pid()); });
+            },
+            10000);
     }
 
     QTemporaryDir m_dir;
@@ -101,7 +105,7 @@ protected:
 
 TEST_F(AudioTapTest, EachPlayersToneLightsItsOwnBand)
 {
-    TonePlayer low(m_dir.path(), 1000);  // band 3
+    TonePlayer low(m_dir.path(), 1000); // band 3
     TonePlayer high(m_dir.path(), 3000); // band 4
     ASSERT_TRUE(waitForStreamsOf({&low, &high}));
 
@@ -160,7 +164,8 @@ TEST(AudioTap, NoServerEndsTheTap)
     std::unique_ptr<AudioTap> tap = taps.tap(1, {});
     QSignalSpy ended(tap.get(), &AudioTap::ended);
     EXPECT_TRUE(ended.wait(10000));
-    EXPECT_TRUE(ended.at(0).at(0).toString().startsWith(QStringLiteral("no sound server answers"))) << qPrintable(ended.at(0).at(0).toString());
+    EXPECT_TRUE(ended.at(0).at(0).toString().startsWith(QStringLiteral("no sound server answers")))
+        << qPrintable(ended.at(0).at(0).toString());
     if (previous.isNull())
         qunsetenv("PULSE_SERVER");
     else
@@ -197,10 +202,12 @@ TEST(AudioTap, ProcessTapDeliversLevelsOnTheGuiThreadUntilStopped)
     QList<NotchCore::BandLevels> received;
     QObject::connect(&tap, &ProcessTap::bands, &tap, [&](const NotchCore::BandLevels& l) { received.append(l); });
     // The analysis runs at most every 30 ms, so frames go on until levels arrive.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        fake->feed(frame);
-        return !received.isEmpty();
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            fake->feed(frame);
+            return !received.isEmpty();
+        },
+        5000));
     const NotchCore::BandLevels& levels = received.first();
     EXPECT_EQ(std::max_element(levels.begin(), levels.end()) - levels.begin(), 4);
 

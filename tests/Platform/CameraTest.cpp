@@ -91,10 +91,8 @@ TEST(QtCamera, FramesAreMeasuredForLightOnTheMirrorThread)
         QSize size;
     };
     const Case cases[] = {
-        {QVideoFrameFormat::Format_BGRA8888, 51, {1280, 720}},
-        {QVideoFrameFormat::Format_RGBX8888, 51, {64, 48}},
-        {QVideoFrameFormat::Format_NV12, 60, {640, 480}},
-        {QVideoFrameFormat::Format_YUV420P, 60, {320, 240}},
+        {QVideoFrameFormat::Format_BGRA8888, 51, {1280, 720}}, {QVideoFrameFormat::Format_RGBX8888, 51, {64, 48}},
+        {QVideoFrameFormat::Format_NV12, 60, {640, 480}},      {QVideoFrameFormat::Format_YUV420P, 60, {320, 240}},
         {QVideoFrameFormat::Format_YUYV, 60, {162, 90}},
     };
     for (const Case& c : cases) {
@@ -105,7 +103,8 @@ TEST(QtCamera, FramesAreMeasuredForLightOnTheMirrorThread)
         camera.takeFrame(frame);
         ASSERT_TRUE(QTest::qWaitFor([&] { return light.size() == before + 1; }, kWaitMs))
             << QVideoFrameFormat::pixelFormatToString(c.format).toStdString();
-        EXPECT_NEAR(light.last().at(0).toDouble(), 0.2, 0.01) << QVideoFrameFormat::pixelFormatToString(c.format).toStdString();
+        EXPECT_NEAR(light.last().at(0).toDouble(), 0.2, 0.01)
+            << QVideoFrameFormat::pixelFormatToString(c.format).toStdString();
     }
 
     // Frames closer than 0.5 s to the last measured one are not measured; frames are handled

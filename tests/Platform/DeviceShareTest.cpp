@@ -25,14 +25,13 @@ constexpr int kWaitMs = 10000;
 // their number, then one line each) and answers as `body` says.
 class StandIn {
 public:
-    explicit StandIn(const QByteArray& body)
-        : m_path("PATH", m_dir.path().toUtf8() + "/bin:" + qgetenv("PATH"))
+    explicit StandIn(const QByteArray& body) : m_path("PATH", m_dir.path().toUtf8() + "/bin:" + qgetenv("PATH"))
     {
         QDir().mkpath(m_dir.path() + "/bin");
         QFile script(m_dir.path() + "/bin/kdeconnect-cli");
         script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\n{ echo $#; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '" + runsPath().toUtf8()
-                     + "'\n" + body);
+        script.write("#!/bin/sh\n{ echo $#; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '"
+                     + runsPath().toUtf8() + "'\n" + body);
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
@@ -73,7 +72,9 @@ std::optional<SendResult> send(KdeConnectShare& share, const QList<QUrl>& files,
 {
     std::optional<SendResult> result;
     QObject context;
-    share.send(files, target, &context, [&](Outcome outcome, const QString& detail) { result = SendResult{outcome, detail}; });
+    share.send(files, target, &context, [&](Outcome outcome, const QString& detail) {
+        result = SendResult{outcome, detail};
+    });
     EXPECT_FALSE(result) << "answered inside the call";
     (void)QTest::qWaitFor([&] { return result.has_value(); }, kWaitMs);
     return result;
@@ -112,7 +113,8 @@ TEST(KdeConnectShare, SendsEachFileAsOneArgument)
     const auto result = send(share, {QUrl::fromLocalFile(plain), QUrl::fromLocalFile(awkward)}, "a1b2c3d4");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->outcome, Outcome::Sent);
-    EXPECT_EQ(tool.runs(), (QList<QStringList>{{"--share", plain, "-d", "a1b2c3d4"}, {"--share", awkward, "-d", "a1b2c3d4"}}));
+    EXPECT_EQ(tool.runs(),
+              (QList<QStringList>{{"--share", plain, "-d", "a1b2c3d4"}, {"--share", awkward, "-d", "a1b2c3d4"}}));
     EXPECT_FALSE(QFile::exists(dir.path() + "/pwned"));
     EXPECT_FALSE(QFile::exists("pwned"));
 }
@@ -160,8 +162,9 @@ TEST(KdeConnectShare, ARunThatHangsIsStoppedAfterTheTimeOut)
 
     std::optional<SendResult> result;
     QObject context;
-    share.send({QUrl::fromLocalFile(path)}, "a1b2c3d4", &context,
-               [&](Outcome outcome, const QString& detail) { result = SendResult{outcome, detail}; });
+    share.send({QUrl::fromLocalFile(path)}, "a1b2c3d4", &context, [&](Outcome outcome, const QString& detail) {
+        result = SendResult{outcome, detail};
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return tool.runs().size() == 1; }, kWaitMs)) << "the stand-in did not start";
     clock.advance(KdeConnectShare::kTimeout - 1);
     QCoreApplication::processEvents();
@@ -205,7 +208,8 @@ TEST(KdeConnectShare, AnswersDoNotReachAContextThatIsGone)
     share.targets(context.get(), [&](const QList<DeviceShare::Target>&) { ++answers; });
     context.reset();
     // A run's process is let go once its answer was given (or dropped).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool.runs().size() == 1 && share.findChildren<QProcess*>().isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return tool.runs().size() == 1 && share.findChildren<QProcess*>().isEmpty(); }, kWaitMs));
     EXPECT_EQ(answers, 0);
 }
 

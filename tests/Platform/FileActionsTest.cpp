@@ -75,7 +75,8 @@ TEST_F(FileActions, RevealAsksTheFileManagerOnTheBus)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !revealed.isEmpty(); }, kWaitMs));
     EXPECT_TRUE(revealed.first().at(1).toBool());
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls.first().at(0).toStringList(), QStringList{QString::fromUtf8(QUrl::fromLocalFile(m_file).toEncoded())});
+    EXPECT_EQ(calls.first().at(0).toStringList(),
+              QStringList{QString::fromUtf8(QUrl::fromLocalFile(m_file).toEncoded())});
     EXPECT_EQ(calls.first().at(1).toString(), QString());
     EXPECT_TRUE(handedOver.isEmpty());
 }

@@ -74,7 +74,8 @@ protected:
     {
         std::optional<FilePicture> answer;
         QObject asker;
-        thumbnails.request(QUrl::fromLocalFile(path), size, &asker, [&](const FilePicture& picture) { answer = picture; });
+        thumbnails.request(QUrl::fromLocalFile(path), size, &asker,
+                           [&](const FilePicture& picture) { answer = picture; });
         EXPECT_FALSE(answer) << "answered inside the request";
         (void)QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs);
         return answer;
@@ -208,17 +209,18 @@ TEST_F(FileThumbnails, IconsFallBackFromTheTypeToTheGenericOnes)
         QColor colour;
     };
     const Case cases[] = {
-        {writeFile("notes.txt"), Qt::yellow},              // the type's own icon
+        {writeFile("notes.txt"), Qt::yellow}, // the type's own icon
         {writeFile("data.quillmere-unknown", QByteArray(64, '\1')), Qt::blue}, // the generic one
-        {files(), Qt::magenta},                              // a folder
-        {files() + "/gone.txt", Qt::yellow},                 // a file that is gone: by its name
+        {files(), Qt::magenta}, // a folder
+        {files() + "/gone.txt", Qt::yellow}, // a file that is gone: by its name
     };
     for (const Case& c : cases) {
         const auto answer = ask(thumbnails, c.path);
         ASSERT_TRUE(answer) << c.path.toStdString();
         EXPECT_EQ(answer->source, FilePicture::Source::Icon) << c.path.toStdString();
         EXPECT_EQ(centre(answer->image), c.colour) << c.path.toStdString();
-        EXPECT_EQ(centre(thumbnails.icon(QUrl::fromLocalFile(c.path), QSize(48, 48))), c.colour) << c.path.toStdString();
+        EXPECT_EQ(centre(thumbnails.icon(QUrl::fromLocalFile(c.path), QSize(48, 48))), c.colour)
+            << c.path.toStdString();
     }
 }
 

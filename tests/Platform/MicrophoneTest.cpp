@@ -24,7 +24,8 @@ QString pactl(const QStringList& args, bool* ok = nullptr)
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), args);
-    const bool done = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool done =
+        process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (ok)
         *ok = done;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -97,7 +98,8 @@ TEST(QtMicrophone, ATonePlayedIntoTheInputRaisesThePower)
     QSignalSpy listChanged(&mic, &Platform::Microphone::devicesChanged);
     TestMicrophone input;
     ASSERT_TRUE(input.ready());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QMediaDevices::defaultAudioInput().id() == "quillmere_mic_test_in"; }, kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QMediaDevices::defaultAudioInput().id() == "quillmere_mic_test_in"; }, kWaitMs))
         << "Qt did not follow the new default input";
 
     QSignalSpy determined(&mic, &Platform::Microphone::accessDetermined);
@@ -132,14 +134,25 @@ TEST(QtMicrophone, ATonePlayedIntoTheInputRaisesThePower)
     ASSERT_TRUE(player.waitForStarted(5000));
     // The fixture's tone peaks at 8000 of 32768: about −15 dB of full scale as a sine's RMS,
     // which the meter shows at about 0.8.
-    EXPECT_TRUE(QTest::qWaitFor([&] { tick(); return power > -25.0; }, kWaitMs)) << power;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            tick();
+            return power > -25.0;
+        },
+        kWaitMs))
+        << power;
     EXPECT_LT(power, -9.0);
     EXPECT_GT(level, 0.6f);
     player.kill();
     player.waitForFinished(5000);
 
     // The sink plays silence again: the power drops to the floor and the level falls away.
-    EXPECT_TRUE(QTest::qWaitFor([&] { tick(); return power < -100.0 && level < 0.01f; }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            tick();
+            return power < -100.0 && level < 0.01f;
+        },
+        kWaitMs))
         << power << " " << level;
 
     mic.stop();

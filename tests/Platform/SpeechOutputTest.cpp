@@ -30,7 +30,8 @@ TEST(SpeechOutput, ChoosesTheVoiceLanguage)
         {"pt-PT", "pt-BR"}, {"de-AT", "de"},    {"xx-YY", "en-US"}, {"", "en-US"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SpeechOutput::chooseLanguage(QString::fromUtf8(c.asked), voices), QString::fromUtf8(c.chosen)) << c.asked;
+        EXPECT_EQ(SpeechOutput::chooseLanguage(QString::fromUtf8(c.asked), voices), QString::fromUtf8(c.chosen))
+            << c.asked;
     EXPECT_EQ(SpeechOutput::chooseLanguage(QStringLiteral("fr"), {QStringLiteral("en-GB")}), QStringLiteral("en-GB"));
     EXPECT_EQ(SpeechOutput::chooseLanguage(QStringLiteral("fr"), {}), QString());
 }
@@ -73,8 +74,7 @@ public:
                         {QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("0"), QStringLiteral("-c"),
                          QStringLiteral("unix_socket"), QStringLiteral("-S"), m_socket, QStringLiteral("-P"),
                          dir + QStringLiteral("/speechd.pid"), QStringLiteral("-L"), dir});
-        m_ready = m_process.waitForStarted(5000)
-            && QTest::qWaitFor([&] { return QFile::exists(m_socket); }, 10000);
+        m_ready = m_process.waitForStarted(5000) && QTest::qWaitFor([&] { return QFile::exists(m_socket); }, 10000);
     }
     ~SpeechService()
     {
@@ -108,11 +108,13 @@ TEST(SpeechOutput, SpeaksThroughSpeechDispatcher)
     // The service answers once its voice modules are loaded, which takes a while on a
     // busy machine: ask until it does.
     std::unique_ptr<SpeechDispatcherOutput> made;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        made = std::make_unique<SpeechDispatcherOutput>(SpeechDispatcherOutput::Options{service.address(), false});
-        QSignalSpy available(made.get(), &SpeechOutput::availableChanged);
-        return available.wait(5000) && made->isAvailable();
-    }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            made = std::make_unique<SpeechDispatcherOutput>(SpeechDispatcherOutput::Options{service.address(), false});
+            QSignalSpy available(made.get(), &SpeechOutput::availableChanged);
+            return available.wait(5000) && made->isAvailable();
+        },
+        60000));
     SpeechDispatcherOutput& speech = *made;
     QSignalSpy finished(&speech, &SpeechOutput::finished);
     QSignalSpy cancelled(&speech, &SpeechOutput::cancelled);
@@ -125,8 +127,8 @@ TEST(SpeechOutput, SpeaksThroughSpeechDispatcher)
 
     // A new utterance cuts off the one being spoken: the first ends cancelled, only the
     // second finishes.
-    const int longOne = speech.speak(QStringLiteral("This is a rather long sentence that will not be heard to its end."),
-                                     QStringLiteral("en-GB"));
+    const int longOne = speech.speak(
+        QStringLiteral("This is a rather long sentence that will not be heard to its end."), QStringLiteral("en-GB"));
     const int shortOne = speech.speak(QStringLiteral("Stop."), QStringLiteral("xx-YY"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 60000));
     EXPECT_EQ(finished.at(1).at(0).toInt(), shortOne);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 using Platform::PocketSphinxRecognizer;
 using Platform::Recognition;
@@ -37,7 +37,8 @@ protected:
         for (qsizetype at = 0; at < bytes.size(); at += 2048)
             recognizer.appendAudio(bytes.mid(at, 2048));
         recognizer.endAudio();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty() && results.last().isFinal; }, 60000)) << qPrintable(text);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty() && results.last().isFinal; }, 60000))
+            << qPrintable(text);
         QObject::disconnect(&recognizer, &Platform::SpeechRecognizer::recognized, &recognizer, nullptr);
         return results;
     }
@@ -64,11 +65,13 @@ TEST_F(SpeechRecognizerTest, HearsCommands)
     };
     PocketSphinxRecognizer recognizer;
     for (const Case& c : cases) {
-        const QList<Recognition> results = hear(recognizer, QString::fromUtf8(c.spoken), RecognitionMode::CommandsAndQuestions);
+        const QList<Recognition> results =
+            hear(recognizer, QString::fromUtf8(c.spoken), RecognitionMode::CommandsAndQuestions);
         ASSERT_FALSE(results.isEmpty());
         const Recognition final = results.last();
         EXPECT_TRUE(final.isCommand) << c.spoken << " heard as " << qPrintable(final.text);
-        EXPECT_TRUE(final.text.contains(QString::fromUtf8(c.heard))) << c.spoken << " heard as " << qPrintable(final.text);
+        EXPECT_TRUE(final.text.contains(QString::fromUtf8(c.heard)))
+            << c.spoken << " heard as " << qPrintable(final.text);
         EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const Recognition& r) { return r.isFinal; }), 1);
     }
 }
@@ -79,7 +82,8 @@ TEST_F(SpeechRecognizerTest, OtherSpeechNeverBecomesACommand)
     for (const char* spoken : {"the weather in paris is lovely today", "what is the capital of france",
                                "tell me a joke about cats", "how tall is mount everest", "play the music",
                                "remind me to buy milk", "set the table for dinner", "what time is it in tokyo"}) {
-        const QList<Recognition> results = hear(recognizer, QString::fromUtf8(spoken), RecognitionMode::CommandsAndQuestions);
+        const QList<Recognition> results =
+            hear(recognizer, QString::fromUtf8(spoken), RecognitionMode::CommandsAndQuestions);
         ASSERT_FALSE(results.isEmpty());
         EXPECT_FALSE(results.last().isCommand) << spoken << " heard as " << qPrintable(results.last().text);
         // Free text comes back for the question, with partial results on the way.
@@ -88,7 +92,8 @@ TEST_F(SpeechRecognizerTest, OtherSpeechNeverBecomesACommand)
     }
 
     // Asked for commands only, other speech gives an empty final result.
-    const QList<Recognition> results = hear(recognizer, QStringLiteral("tell me a joke about cats"), RecognitionMode::Commands);
+    const QList<Recognition> results =
+        hear(recognizer, QStringLiteral("tell me a joke about cats"), RecognitionMode::Commands);
     ASSERT_FALSE(results.isEmpty());
     EXPECT_EQ(results.last(), (Recognition{QString(), true, false}));
 }
@@ -109,9 +114,8 @@ TEST_F(SpeechRecognizerTest, VoiceActivityAndCancel)
     for (qsizetype at = 0; at < bytes.size(); at += 2048)
         recognizer.appendAudio(bytes.mid(at, 2048));
     recognizer.endAudio();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !results.isEmpty() && results.last().at(0).value<Recognition>().isFinal;
-    }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty() && results.last().at(0).value<Recognition>().isFinal; },
+                                30000));
     EXPECT_EQ(started.size(), 1);
     EXPECT_EQ(ended.size(), 1);
 

@@ -37,7 +37,8 @@ protected:
                           QStringLiteral("sink_name=quillmere_test_out")});
         ASSERT_FALSE(m_output.isEmpty()) << "the test output could not be made";
         m_module = pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                          QStringLiteral("master=quillmere_test_out.monitor"), QStringLiteral("source_name=quillmere_test_mic")});
+                          QStringLiteral("master=quillmere_test_out.monitor"),
+                          QStringLiteral("source_name=quillmere_test_mic")});
         ASSERT_FALSE(m_module.isEmpty()) << "the test microphone could not be made";
         pactl({QStringLiteral("set-default-source"), QStringLiteral("quillmere_test_mic")});
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_microphone.isAvailable(); }, 5000));
@@ -96,7 +97,8 @@ TEST_F(VoiceInputTest, FeedsTheRecognizer)
     Platform::PocketSphinxRecognizer recognizer;
     if (!recognizer.isAvailable())
         GTEST_SKIP() << "the pocketsphinx English models are not installed";
-    std::optional<TestSupport::Sound> words = TestSupport::spoken(QStringLiteral("start a timer for five minutes"), 22050);
+    std::optional<TestSupport::Sound> words =
+        TestSupport::spoken(QStringLiteral("start a timer for five minutes"), 22050);
     if (!words)
         GTEST_SKIP() << "espeak-ng is not installed";
     words->samples.resize(words->samples.size() + 22050 / 2, 0); // half a second of silence after

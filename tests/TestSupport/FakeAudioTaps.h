@@ -14,7 +14,7 @@ class FakeAudioTap final : public Platform::AudioTap {
     Q_OBJECT
 
 public:
-    FakeAudioTap(qint64 pid, Platform::AudioTaps::Receiver receiver) : pid(pid), m_receiver(std::move(receiver)) {}
+    FakeAudioTap(qint64 pid, Platform::AudioTaps::Receiver receiver) : pid(pid), m_receiver(std::move(receiver)) { }
     void stop() override { stopped = true; }
 
     /// Starts the tap with `format`, as the sound server would once it is ready.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/VoiceInput.h"
 #include "Platform/SpeechOutput.h"
 #include "Platform/SpeechRecognizer.h"
+#include "Platform/VoiceInput.h"
 
 #include <QList>
 #include <QUrl>

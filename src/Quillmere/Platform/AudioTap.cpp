@@ -4,8 +4,7 @@
 
 namespace Platform {
 
-ProcessTap::ProcessTap(AudioTaps& taps, qint64 pid, QObject* parent)
-    : QObject(parent), m_pid(pid)
+ProcessTap::ProcessTap(AudioTaps& taps, qint64 pid, QObject* parent) : QObject(parent), m_pid(pid)
 {
     // The analyzer is made on the tap's thread once the format is known and only used
     // there; the pointer keeps it alive for both callbacks. The tap's thread ends before
@@ -14,14 +13,16 @@ ProcessTap::ProcessTap(AudioTaps& taps, qint64 pid, QObject* parent)
     ProcessTap* self = this;
     AudioTaps::Receiver receiver;
     receiver.format = [analyzer, self](const AudioFormat& format) {
-        *analyzer = std::make_unique<NotchCore::Analyzer>(
-            format.sampleRate > 0 ? format.sampleRate : 48000, format.channels,
-            [self](const NotchCore::BandLevels& levels) {
-                QMetaObject::invokeMethod(self, [self, levels] {
-                    if (self->m_tap)
-                        emit self->bands(levels);
-                }, Qt::QueuedConnection);
-            });
+        *analyzer = std::make_unique<NotchCore::Analyzer>(format.sampleRate > 0 ? format.sampleRate : 48000,
+                                                          format.channels, [self](const NotchCore::BandLevels& levels) {
+                                                              QMetaObject::invokeMethod(
+                                                                  self,
+                                                                  [self, levels] {
+                                                                      if (self->m_tap)
+                                                                          emit self->bands(levels);
+                                                                  },
+                                                                  Qt::QueuedConnection);
+                                                          });
     };
     receiver.samples = [analyzer](const float* samples, std::size_t count) {
         if (*analyzer)

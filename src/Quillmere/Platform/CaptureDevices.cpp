@@ -5,10 +5,14 @@ namespace Platform {
 QString toString(DeviceAccess access)
 {
     switch (access) {
-    case DeviceAccess::Unknown: return QStringLiteral("unknown");
-    case DeviceAccess::Granted: return QStringLiteral("granted");
-    case DeviceAccess::Denied: return QStringLiteral("denied");
-    case DeviceAccess::NoDevice: return QStringLiteral("noDevice");
+    case DeviceAccess::Unknown:
+        return QStringLiteral("unknown");
+    case DeviceAccess::Granted:
+        return QStringLiteral("granted");
+    case DeviceAccess::Denied:
+        return QStringLiteral("denied");
+    case DeviceAccess::NoDevice:
+        return QStringLiteral("noDevice");
     }
     return {};
 }

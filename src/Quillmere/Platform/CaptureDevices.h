@@ -9,9 +9,9 @@ namespace Platform {
 /// What opening a capture device (a camera or a microphone) found. Linux asks no permission
 /// of its own: a device is usable when it opens.
 enum class DeviceAccess {
-    Unknown,  ///< not tried yet
-    Granted,  ///< the device opened
-    Denied,   ///< the device is there but could not be opened (no right to it, busy, failing)
+    Unknown, ///< not tried yet
+    Granted, ///< the device opened
+    Denied, ///< the device is there but could not be opened (no right to it, busy, failing)
     NoDevice, ///< there is no such device
 };
 

@@ -18,7 +18,8 @@ const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
 QString usablePath(const QUrl& url, const QString& action)
 {
     if (!url.isLocalFile()) {
-        Log::info(QStringLiteral("Cannot %1 %2 because it is not a file on this computer").arg(action, url.toDisplayString()));
+        Log::info(QStringLiteral("Cannot %1 %2 because it is not a file on this computer")
+                      .arg(action, url.toDisplayString()));
         return {};
     }
     const QString path = url.toLocalFile();

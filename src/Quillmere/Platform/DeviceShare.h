@@ -23,10 +23,10 @@ public:
     };
 
     enum class Outcome {
-        Sent,        ///< every file was handed over for sending
+        Sent, ///< every file was handed over for sending
         Unavailable, ///< this computer has no way to send to devices
-        NoTarget,    ///< the device is not reachable (or none was named)
-        Failed,      ///< the sending tool failed; the detail says how
+        NoTarget, ///< the device is not reachable (or none was named)
+        Failed, ///< the sending tool failed; the detail says how
     };
 
     using QObject::QObject;

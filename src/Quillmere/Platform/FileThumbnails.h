@@ -12,10 +12,10 @@ namespace Platform {
 /// The picture that stands for a file, and where it came from.
 struct FilePicture {
     enum class Source {
-        None,      ///< nothing could be made
+        None, ///< nothing could be made
         Thumbnail, ///< the desktop's thumbnail cache
-        Image,     ///< the file itself, read as an image
-        Icon,      ///< the icon of the file's type
+        Image, ///< the file itself, read as an image
+        Icon, ///< the icon of the file's type
     };
     QImage image;
     Source source = Source::None;

@@ -1,7 +1,7 @@
 #include "Platform/KdeConnectShare.h"
 
-#include "Platform/Log.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -74,7 +74,8 @@ void KdeConnectShare::targets(QObject* context, TargetsDone done)
         if (!guard)
             return;
         if (!result.finished || result.exitCode != 0) {
-            Log::info(QStringLiteral("Cannot list the devices to send to because kdeconnect-cli failed: ") + result.error);
+            Log::info(QStringLiteral("Cannot list the devices to send to because kdeconnect-cli failed: ")
+                      + result.error);
             done({});
             return;
         }
@@ -99,7 +100,8 @@ void KdeConnectShare::send(const QList<QUrl>& files, const QString& targetId, QO
     for (const QUrl& url : files) {
         const QFileInfo file(url.toLocalFile());
         if (!url.isLocalFile() || !file.isFile()) {
-            const QString detail = QStringLiteral("%1 is not a file on this computer").arg(url.toDisplayString(QUrl::PreferLocalFile));
+            const QString detail =
+                QStringLiteral("%1 is not a file on this computer").arg(url.toDisplayString(QUrl::PreferLocalFile));
             Log::info(QStringLiteral("Cannot send to a device because ") + detail);
             later(context, [done, detail] { done(Outcome::Failed, detail); });
             return;
@@ -122,7 +124,8 @@ void KdeConnectShare::sendNext(QStringList paths, QString targetId, QObject* con
             if (!guard)
                 return;
             if (!result.finished || result.exitCode != 0) {
-                Log::info(QStringLiteral("Cannot send %1 to the device because kdeconnect-cli failed: %2").arg(path, result.error));
+                Log::info(QStringLiteral("Cannot send %1 to the device because kdeconnect-cli failed: %2")
+                              .arg(path, result.error));
                 done(Outcome::Failed, result.error);
                 return;
             }
@@ -153,25 +156,28 @@ void KdeConnectShare::run(const QStringList& arguments, std::function<void(const
         process->kill();
         answer({false, -1, {}, QStringLiteral("no answer within %1 s").arg(kTimeout)});
     });
-    connect(process, &QProcess::finished, process, [process, answer, timeout](int exitCode, QProcess::ExitStatus status) mutable {
-        timeout.cancel();
-        Result result;
-        result.finished = status == QProcess::NormalExit;
-        result.exitCode = exitCode;
-        result.out = process->readAllStandardOutput();
-        const QString err = QString::fromUtf8(process->readAllStandardError()).trimmed();
-        if (!result.finished)
-            result.error = QStringLiteral("it crashed");
-        else if (exitCode != 0)
-            result.error = err.isEmpty() ? QStringLiteral("exit code %1").arg(exitCode) : err.section(QLatin1Char('\n'), 0, 0);
-        answer(result);
-    });
-    connect(process, &QProcess::errorOccurred, process, [process, answer, timeout](QProcess::ProcessError error) mutable {
-        if (error != QProcess::FailedToStart)
-            return;
-        timeout.cancel();
-        answer({false, -1, {}, process->errorString()});
-    });
+    connect(process, &QProcess::finished, process,
+            [process, answer, timeout](int exitCode, QProcess::ExitStatus status) mutable {
+                timeout.cancel();
+                Result result;
+                result.finished = status == QProcess::NormalExit;
+                result.exitCode = exitCode;
+                result.out = process->readAllStandardOutput();
+                const QString err = QString::fromUtf8(process->readAllStandardError()).trimmed();
+                if (!result.finished)
+                    result.error = QStringLiteral("it crashed");
+                else if (exitCode != 0)
+                    result.error = err.isEmpty() ? QStringLiteral("exit code %1").arg(exitCode)
+                                                 : err.section(QLatin1Char('\n'), 0, 0);
+                answer(result);
+            });
+    connect(process, &QProcess::errorOccurred, process,
+            [process, answer, timeout](QProcess::ProcessError error) mutable {
+                if (error != QProcess::FailedToStart)
+                    return;
+                timeout.cancel();
+                answer({false, -1, {}, process->errorString()});
+            });
     process->start();
 }
 

@@ -22,7 +22,8 @@ public:
     static constexpr double kTimeout = 30;
 
     /// `program`: the tool, a name looked up in $PATH each time it is used, or a path.
-    explicit KdeConnectShare(Clock& clock, QString program = QStringLiteral("kdeconnect-cli"), QObject* parent = nullptr);
+    explicit KdeConnectShare(Clock& clock, QString program = QStringLiteral("kdeconnect-cli"),
+                             QObject* parent = nullptr);
 
     bool isAvailable() const override;
     void targets(QObject* context, TargetsDone done) override;

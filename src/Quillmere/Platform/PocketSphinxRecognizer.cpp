@@ -1,8 +1,8 @@
 #include "Platform/PocketSphinxRecognizer.h"
 
-#include "Platform/Log.h"
 #include "NotchCore/SpokenText.h"
 #include "NotchCore/VoiceGrammar.h"
+#include "Platform/Log.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
@@ -39,9 +39,7 @@ bool wants(RecognitionMode mode, RecognitionMode part)
 class PocketSphinxWorker final : public QObject {
 public:
     PocketSphinxWorker(const QString& modelDir, PocketSphinxRecognizer* owner)
-        : m_modelDir(modelDir), m_owner(owner)
-    {
-    }
+        : m_modelDir(modelDir), m_owner(owner) { }
 
     ~PocketSphinxWorker() override
     {
@@ -57,9 +55,12 @@ public:
         m_generation = generation;
         m_mode = mode;
         if (!load()) {
-            QMetaObject::invokeMethod(m_owner, [owner = m_owner, generation] {
-                owner->deliverFailure(generation, QStringLiteral("Speech recognition isn't available right now."));
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_owner,
+                [owner = m_owner, generation] {
+                    owner->deliverFailure(generation, QStringLiteral("Speech recognition isn't available right now."));
+                },
+                Qt::QueuedConnection);
             return;
         }
         const char* search = wants(mode, RecognitionMode::Questions) ? "questions" : "commands";
@@ -91,9 +92,9 @@ public:
         const bool inSpeech = ps_get_in_speech(m_live) != 0;
         if (inSpeech != m_inSpeech) {
             m_inSpeech = inSpeech;
-            QMetaObject::invokeMethod(m_owner, [owner = m_owner, g = m_generation, inSpeech] {
-                owner->deliverSpeech(g, inSpeech);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_owner, [owner = m_owner, g = m_generation, inSpeech] { owner->deliverSpeech(g, inSpeech); },
+                Qt::QueuedConnection);
         }
 
         int32 score = 0;
@@ -142,8 +143,8 @@ private:
         const QByteArray lm = (m_modelDir + QStringLiteral("/en-us.lm.bin")).toLocal8Bit();
         const std::string grammar = NotchCore::voiceCommandGrammar();
 
-        cmd_ln_t* liveConfig = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
-                                           dict.constData(), "-cmn", "live", nullptr);
+        cmd_ln_t* liveConfig = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict", dict.constData(),
+                                           "-cmn", "live", nullptr);
         cmd_ln_t* batchConfig = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
                                             dict.constData(), "-cmn", "batch", nullptr);
         m_live = liveConfig ? ps_init(liveConfig) : nullptr;
@@ -211,16 +212,18 @@ private:
     {
         dropUtterance();
         Log::info(QStringLiteral("Speech recognition failed because %1").arg(why));
-        QMetaObject::invokeMethod(m_owner, [owner = m_owner, g = m_generation] {
-            owner->deliverFailure(g, QStringLiteral("Speech recognition isn't available right now."));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_owner,
+            [owner = m_owner, g = m_generation] {
+                owner->deliverFailure(g, QStringLiteral("Speech recognition isn't available right now."));
+            },
+            Qt::QueuedConnection);
     }
 
     void send(const Recognition& result)
     {
-        QMetaObject::invokeMethod(m_owner, [owner = m_owner, g = m_generation, result] {
-            owner->deliver(g, result);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_owner, [owner = m_owner, g = m_generation, result] { owner->deliver(g, result); }, Qt::QueuedConnection);
     }
 
     const QString m_modelDir;
@@ -279,13 +282,16 @@ bool PocketSphinxRecognizer::start(RecognitionMode mode)
         return false;
     const quint64 generation = ++m_generation;
     m_active = true;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, generation, mode] {
-        try {
-            worker->begin(generation, mode);
-        } catch (const std::exception& e) {
-            Log::info(QStringLiteral("Speech recognition: %1").arg(QString::fromLocal8Bit(e.what())));
-        }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, generation, mode] {
+            try {
+                worker->begin(generation, mode);
+            } catch (const std::exception& e) {
+                Log::info(QStringLiteral("Speech recognition: %1").arg(QString::fromLocal8Bit(e.what())));
+            }
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -293,15 +299,16 @@ void PocketSphinxRecognizer::appendAudio(const QByteArray& samples)
 {
     if (!m_worker)
         return;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, samples] { worker->audio(samples); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, samples] { worker->audio(samples); }, Qt::QueuedConnection);
 }
 
 void PocketSphinxRecognizer::endAudio()
 {
     if (!m_worker || !m_active)
         return;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->end(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->end(); }, Qt::QueuedConnection);
 }
 
 void PocketSphinxRecognizer::cancel()
@@ -310,7 +317,8 @@ void PocketSphinxRecognizer::cancel()
         return;
     ++m_generation;
     m_active = false;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->cancel(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->cancel(); }, Qt::QueuedConnection);
 }
 
 void PocketSphinxRecognizer::deliver(quint64 generation, const Recognition& result)

@@ -82,10 +82,13 @@ private:
         if (m_ended)
             return;
         m_ended = true;
-        QMetaObject::invokeMethod(this, [this, why] {
-            if (!m_stopped)
-                emit ended(why);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, why] {
+                if (!m_stopped)
+                    emit ended(why);
+            },
+            Qt::QueuedConnection);
     }
 
     static void onContextState(pa_context* context, void* data)
@@ -136,7 +139,8 @@ private:
             self->end(QStringLiteral("there is no sound output"));
             return;
         }
-        pa_operation_unref(pa_context_get_sink_info_by_name(context, info->default_sink_name, &PulseAudioTap::onSink, self));
+        pa_operation_unref(
+            pa_context_get_sink_info_by_name(context, info->default_sink_name, &PulseAudioTap::onSink, self));
     }
 
     static void onSink(pa_context* context, const pa_sink_info* info, int eol, void* data)
@@ -188,10 +192,13 @@ private:
         auto* self = static_cast<PulseAudioTap*>(data);
         switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
-            QMetaObject::invokeMethod(self, [self, format = self->m_format] {
-                if (!self->m_stopped)
-                    emit self->started(format);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [self, format = self->m_format] {
+                    if (!self->m_stopped)
+                        emit self->started(format);
+                },
+                Qt::QueuedConnection);
             break;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED:
@@ -235,7 +242,9 @@ private:
 
 } // namespace
 
-PulseAudioTaps::PulseAudioTaps(ProcessTree processes) : m_processes(std::move(processes)) {}
+PulseAudioTaps::PulseAudioTaps(ProcessTree processes) : m_processes(std::move(processes))
+{
+}
 
 bool PulseAudioTaps::descendsFrom(qint64 pid, qint64 ancestor) const
 {

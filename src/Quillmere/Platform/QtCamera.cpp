@@ -1,7 +1,7 @@
 #include "Platform/QtCamera.h"
 
-#include "Platform/Log.h"
 #include "NotchCore/MirrorMeter.h"
+#include "Platform/Log.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -23,7 +23,7 @@ namespace Platform {
 /// Lives on the mirror thread: the capture session and the light measurement.
 class CameraWorker final : public QObject {
 public:
-    explicit CameraWorker(QtCamera* owner) : m_owner(owner) {}
+    explicit CameraWorker(QtCamera* owner) : m_owner(owner) { }
 
     void open(const QCameraDevice& device, quint64 generation)
     {
@@ -41,7 +41,8 @@ public:
         m_generation = 0;
         m_camera->start();
         if (m_camera->error() != QCamera::NoError || !m_camera->isActive()) {
-            const QString why = m_camera->errorString().isEmpty() ? QStringLiteral("it does not start") : m_camera->errorString();
+            const QString why =
+                m_camera->errorString().isEmpty() ? QStringLiteral("it does not start") : m_camera->errorString();
             Log::info(QStringLiteral("Cannot open the camera %1 because %2").arg(device.description(), why));
             m_camera->stop();
             report(generation, DeviceAccess::Denied, device.description());
@@ -79,13 +80,17 @@ public:
             default:
                 image = image.convertToFormat(QImage::Format_RGB32);
             }
-            const auto sample = NotchCore::MirrorMeter::lightSample(
-                {{image.constBits(), std::size_t(image.sizeInBytes())}, image.width(), image.height(), image.bytesPerLine()});
+            const auto sample =
+                NotchCore::MirrorMeter::lightSample({{image.constBits(), std::size_t(image.sizeInBytes())},
+                                                     image.width(),
+                                                     image.height(),
+                                                     image.bytesPerLine()});
             if (!sample)
                 return;
             QtCamera* owner = m_owner;
             const double value = *sample;
-            QMetaObject::invokeMethod(owner, [owner, value] { emit owner->lightMeasured(value); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner, [owner, value] { emit owner->lightMeasured(value); }, Qt::QueuedConnection);
         } catch (const std::exception& e) {
             Log::info(QStringLiteral("Camera: measuring a frame failed: ") + QString::fromUtf8(e.what()));
         } catch (...) {
@@ -105,23 +110,25 @@ private:
         m_session->setVideoSink(m_sink);
         // Frames may be told on the pipeline's own thread; takeFrame() is safe from any.
         QtCamera* owner = m_owner;
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, [owner](const QVideoFrame& frame) { owner->takeFrame(frame); },
-                Qt::DirectConnection);
+        connect(
+            m_sink, &QVideoSink::videoFrameChanged, this,
+            [owner](const QVideoFrame& frame) { owner->takeFrame(frame); }, Qt::DirectConnection);
         connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& text) {
             if (error == QCamera::NoError)
                 return;
             QtCamera* owner = m_owner;
             const quint64 generation = m_generation;
-            QMetaObject::invokeMethod(owner, [owner, generation, text] { owner->cameraFailed(generation, text); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner, [owner, generation, text] { owner->cameraFailed(generation, text); }, Qt::QueuedConnection);
         });
     }
 
     void report(quint64 generation, DeviceAccess access, const QString& name)
     {
         QtCamera* owner = m_owner;
-        QMetaObject::invokeMethod(owner, [owner, generation, access, name] { owner->finishStart(generation, access, name); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            owner, [owner, generation, access, name] { owner->finishStart(generation, access, name); },
+            Qt::QueuedConnection);
     }
 
     QtCamera* m_owner;
@@ -195,8 +202,8 @@ void QtCamera::start()
             m_saidNoDevice = true;
             Log::info(QStringLiteral("Cannot show the camera because no camera is connected"));
         }
-        QMetaObject::invokeMethod(this, [this, generation] { finishStart(generation, DeviceAccess::NoDevice, {}); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { finishStart(generation, DeviceAccess::NoDevice, {}); }, Qt::QueuedConnection);
         return;
     }
     ensureThread();
@@ -299,12 +306,14 @@ std::pair<DeviceAccess, QString> QtCamera::openNode(const QString& path)
         return {DeviceAccess::NoDevice, QStringLiteral("%1 is gone").arg(path)};
     case EACCES:
     case EPERM:
-        return {DeviceAccess::Denied,
-                QStringLiteral("this user may not use %1 (it usually takes membership of the group \"video\")").arg(path)};
+        return {
+            DeviceAccess::Denied,
+            QStringLiteral("this user may not use %1 (it usually takes membership of the group \"video\")").arg(path)};
     case EBUSY:
         return {DeviceAccess::Denied, QStringLiteral("another program is using it")};
     default:
-        return {DeviceAccess::Denied, QStringLiteral("%1 cannot be opened (%2)").arg(path, QString::fromLocal8Bit(std::strerror(error)))};
+        return {DeviceAccess::Denied,
+                QStringLiteral("%1 cannot be opened (%2)").arg(path, QString::fromLocal8Bit(std::strerror(error)))};
     }
 }
 

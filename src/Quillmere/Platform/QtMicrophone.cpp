@@ -73,14 +73,16 @@ void QtMicrophone::start()
     m_meter.reset(m_format.channelCount());
     m_source = new QAudioSource(device, m_format, this);
     m_source->setBufferSize(m_format.bytesForDuration(kBufferMs * 1000));
-    connect(m_source, &QAudioSource::stateChanged, this, [this, generation, name = device.description()](QAudio::State state) {
-        if (generation != m_generation || state != QAudio::StoppedState || !m_source || m_source->error() == QAudio::NoError)
-            return;
-        Log::info(QStringLiteral("The microphone %1 stopped (error %2)").arg(name).arg(int(m_source->error())));
-        stop();
-        m_access = DeviceAccess::Denied;
-        emit interrupted();
-    });
+    connect(m_source, &QAudioSource::stateChanged, this,
+            [this, generation, name = device.description()](QAudio::State state) {
+                if (generation != m_generation || state != QAudio::StoppedState || !m_source
+                    || m_source->error() == QAudio::NoError)
+                    return;
+                Log::info(QStringLiteral("The microphone %1 stopped (error %2)").arg(name).arg(int(m_source->error())));
+                stop();
+                m_access = DeviceAccess::Denied;
+                emit interrupted();
+            });
     m_io = m_source->start();
     DeviceAccess access = DeviceAccess::Granted;
     if (!m_io || m_source->error() != QAudio::NoError) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Microphone.h"
 #include "NotchCore/MirrorMeter.h"
+#include "Platform/Microphone.h"
 
 #include <QAudioFormat>
 #include <QByteArray>

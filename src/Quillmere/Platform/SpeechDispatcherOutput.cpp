@@ -49,13 +49,14 @@ SPDConnection* spd(void* connection)
 
 } // namespace
 
-SpeechDispatcherOutput::SpeechDispatcherOutput(QObject* parent) : SpeechDispatcherOutput(Options{}, parent) {}
+SpeechDispatcherOutput::SpeechDispatcherOutput(QObject* parent) : SpeechDispatcherOutput(Options{}, parent)
+{
+}
 
 SpeechDispatcherOutput::SpeechDispatcherOutput(Options options, QObject* parent)
     : SpeechOutput(parent), m_options(std::move(options))
 {
-    connect(&m_connecting, &QFutureWatcher<Connected>::finished, this,
-            [this] { connected(m_connecting.result()); });
+    connect(&m_connecting, &QFutureWatcher<Connected>::finished, this, [this] { connected(m_connecting.result()); });
     connectToService();
 }
 
@@ -83,8 +84,8 @@ void SpeechDispatcherOutput::connectToService()
             return result;
         }
         char* error = nullptr;
-        SPDConnection* connection
-            = spd_open2("Quillmere", "main", nullptr, SPD_MODE_THREADED, address, options.autospawn ? 1 : 0, &error);
+        SPDConnection* connection =
+            spd_open2("Quillmere", "main", nullptr, SPD_MODE_THREADED, address, options.autospawn ? 1 : 0, &error);
         if (address)
             SPDConnectionAddress__free(address);
         if (!connection) {
@@ -149,10 +150,13 @@ void SpeechDispatcherOutput::onEvent(size_t message, size_t client, int type)
     if (!self)
         return;
     const bool finished = type == SPD_EVENT_END;
-    QMetaObject::invokeMethod(self, [self, message, finished] {
-        if (self->m_current && self->m_currentMessage == message)
-            self->ended(self->m_current, finished);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self,
+        [self, message, finished] {
+            if (self->m_current && self->m_currentMessage == message)
+                self->ended(self->m_current, finished);
+        },
+        Qt::QueuedConnection);
 }
 
 int SpeechDispatcherOutput::speak(const QString& text, const QString& language)

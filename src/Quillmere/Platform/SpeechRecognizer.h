@@ -10,7 +10,7 @@ namespace Platform {
 /// What a recogniser listens for. With both, an utterance that is one of the spoken
 /// commands comes back as that command; anything else comes back as free text.
 enum class RecognitionMode {
-    Commands = 1,  ///< only the fixed command phrases (exact and fast)
+    Commands = 1, ///< only the fixed command phrases (exact and fast)
     Questions = 2, ///< free-form English
     CommandsAndQuestions = 3,
 };

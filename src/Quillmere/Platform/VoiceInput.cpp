@@ -1,7 +1,7 @@
 #include "Platform/VoiceInput.h"
 
-#include "Platform/Log.h"
 #include "NotchCore/SpokenText.h"
+#include "Platform/Log.h"
 
 #include <QAudioFormat>
 #include <QAudioSource>
@@ -22,7 +22,9 @@ QAudioFormat recognizerFormat()
 
 } // namespace
 
-QtVoiceInput::QtVoiceInput(QObject* parent) : VoiceInput(parent) {}
+QtVoiceInput::QtVoiceInput(QObject* parent) : VoiceInput(parent)
+{
+}
 
 QtVoiceInput::~QtVoiceInput()
 {

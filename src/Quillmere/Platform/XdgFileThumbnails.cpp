@@ -1,7 +1,7 @@
 #include "Platform/XdgFileThumbnails.h"
 
-#include "Platform/Log.h"
 #include "NotchCore/ThumbnailNames.h"
+#include "Platform/Log.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -42,7 +42,8 @@ QImage cachedThumbnail(const QFileInfo& file, QSize size, const QString& cacheRo
     const qint64 mtime = file.lastModified().toSecsSinceEpoch();
     const int edge = qMax(size.width(), size.height());
     for (const NotchCore::ThumbnailFlavour& flavour : NotchCore::thumbnailFlavours(edge)) {
-        const QString folder = cacheRoot + QLatin1Char('/') + QString::fromLatin1(flavour.folder.data(), qsizetype(flavour.folder.size()));
+        const QString folder =
+            cacheRoot + QLatin1Char('/') + QString::fromLatin1(flavour.folder.data(), qsizetype(flavour.folder.size()));
         for (const QString& uri : std::as_const(uris)) {
             const QByteArray md5 = QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex();
             const QString entry = folder + QLatin1Char('/') + QString::fromLatin1(md5) + QStringLiteral(".png");
@@ -95,7 +96,8 @@ XdgFileThumbnails::XdgFileThumbnails(QString cacheRoot, QObject* parent)
     : FileThumbnails(parent), m_cacheRoot(std::move(cacheRoot))
 {
     if (m_cacheRoot.isEmpty())
-        m_cacheRoot = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails");
+        m_cacheRoot =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails");
 }
 
 XdgFileThumbnails::Found XdgFileThumbnails::find(const QString& path, QSize size, const QString& cacheRoot)
@@ -104,7 +106,8 @@ XdgFileThumbnails::Found XdgFileThumbnails::find(const QString& path, QSize size
     const QFileInfo file(path);
     found.folder = file.isDir();
     static const QMimeDatabase mimes;
-    const QMimeType type = file.exists() ? mimes.mimeTypeForFile(file) : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        file.exists() ? mimes.mimeTypeForFile(file) : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     if (file.exists()) {
         found.image = cachedThumbnail(file, size, cacheRoot);
         if (!found.image.isNull()) {
@@ -137,9 +140,11 @@ void XdgFileThumbnails::request(const QUrl& url, QSize size, QObject* asker, Don
 
     if (!url.isLocalFile()) {
         Found none;
-        none.iconNames = iconNamesOf(QMimeDatabase().mimeTypeForFile(url.fileName(), QMimeDatabase::MatchExtension), false);
-        QMetaObject::invokeMethod(this, [this, asker, ticket, none, size, done] { deliver(asker, ticket, none, size, done); },
-                                  Qt::QueuedConnection);
+        none.iconNames =
+            iconNamesOf(QMimeDatabase().mimeTypeForFile(url.fileName(), QMimeDatabase::MatchExtension), false);
+        QMetaObject::invokeMethod(
+            this, [this, asker, ticket, none, size, done] { deliver(asker, ticket, none, size, done); },
+            Qt::QueuedConnection);
         return;
     }
 
@@ -156,7 +161,8 @@ void XdgFileThumbnails::request(const QUrl& url, QSize size, QObject* asker, Don
         try {
             return find(path, size, cacheRoot);
         } catch (const std::exception& e) {
-            Log::info(QStringLiteral("FileThumbnails: reading the picture of a file failed: ") + QString::fromUtf8(e.what()));
+            Log::info(QStringLiteral("FileThumbnails: reading the picture of a file failed: ")
+                      + QString::fromUtf8(e.what()));
         } catch (...) {
             Log::info(QStringLiteral("FileThumbnails: reading the picture of a file failed"));
         }
