@@ -57,10 +57,11 @@ QVideoFrame uniformFrame(QVideoFrameFormat::PixelFormat format, QSize size, quin
 
 TEST(QtCamera, WithoutACameraStartSaysNoDeviceLoggedOnce)
 {
+    Log log{nullptr};
     if (cameraPresent())
         GTEST_SKIP() << "this machine has a camera";
     const QString line = "Cannot show the camera because no camera is connected";
-    const int before = Testing::logCount(line);
+    const int before = Testing::logCount(log, line);
     QtCamera camera;
     EXPECT_TRUE(camera.devices().isEmpty());
     EXPECT_EQ(camera.access(), DeviceAccess::Unknown);
@@ -75,7 +76,7 @@ TEST(QtCamera, WithoutACameraStartSaysNoDeviceLoggedOnce)
         EXPECT_FALSE(camera.isRunning());
         camera.stop();
     }
-    EXPECT_EQ(Testing::logCount(line), before + 1);
+    EXPECT_EQ(Testing::logCount(log, line), before + 1);
 }
 
 TEST(QtCamera, FramesAreMeasuredForLightOnTheMirrorThread)

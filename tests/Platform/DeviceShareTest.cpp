@@ -177,6 +177,7 @@ TEST(KdeConnectShare, ARunThatHangsIsStoppedAfterTheTimeOut)
 
 TEST(KdeConnectShare, WithoutKdeConnectSendingIsUnavailable)
 {
+    Log log{nullptr};
     QTemporaryDir empty;
     EnvGuard path("PATH", empty.path().toUtf8());
     Testing::FakeClock clock;
@@ -184,7 +185,7 @@ TEST(KdeConnectShare, WithoutKdeConnectSendingIsUnavailable)
     EXPECT_FALSE(share.isAvailable());
 
     const QString line = "Cannot send files to devices because KDE Connect (kdeconnect-cli) is not installed";
-    const int before = Testing::logCount(line);
+    const int before = Testing::logCount(log, line);
     QTemporaryDir dir;
     const auto result = send(share, {QUrl::fromLocalFile(dir.path())}, "a1b2c3d4");
     ASSERT_TRUE(result);
@@ -195,7 +196,7 @@ TEST(KdeConnectShare, WithoutKdeConnectSendingIsUnavailable)
     share.targets(&context, [&](const QList<DeviceShare::Target>& list) { targets = list; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return targets.has_value(); }, kWaitMs));
     EXPECT_TRUE(targets->isEmpty());
-    EXPECT_EQ(Testing::logCount(line), before + 1);
+    EXPECT_EQ(Testing::logCount(log, line), before + 1);
 }
 
 TEST(KdeConnectShare, AnswersDoNotReachAContextThatIsGone)

@@ -42,13 +42,14 @@ protected:
 
 TEST_F(FileActions, OpensOnlyLocalFilesThatExist)
 {
+    Log log{nullptr};
     DesktopFileActions actions(QDBusConnection::sessionBus(), recorder());
     EXPECT_TRUE(actions.open(QUrl::fromLocalFile(m_file)));
     EXPECT_EQ(handedOver, QList<QUrl>{QUrl::fromLocalFile(m_file)});
 
-    const int gone = Testing::logCount("because it no longer exists");
+    const int gone = Testing::logCount(log, "because it no longer exists");
     EXPECT_FALSE(actions.open(QUrl::fromLocalFile(m_dir.path() + "/gone.txt")));
-    EXPECT_EQ(Testing::logCount("because it no longer exists"), gone + 1);
+    EXPECT_EQ(Testing::logCount(log, "because it no longer exists"), gone + 1);
     EXPECT_FALSE(actions.open(QUrl("https://example.invalid/a.pdf")));
     EXPECT_FALSE(actions.reveal(QUrl("sftp://host/a.pdf")));
     EXPECT_EQ(handedOver.size(), 1);

@@ -68,12 +68,13 @@ private:
 
 TEST(QtMicrophone, WithoutAnInputStartSaysNoDeviceLoggedOnce)
 {
+    Log log{nullptr};
     // The test session's sound server has only a null sink; Qt does not count a sink's monitor
     // as a microphone.
     if (!QMediaDevices::audioInputs().isEmpty())
         GTEST_SKIP() << "this machine has a microphone";
     const QString line = "Cannot hear the microphone because no microphone is connected";
-    const int before = Testing::logCount(line);
+    const int before = Testing::logCount(log, line);
     QtMicrophone mic;
     QSignalSpy determined(&mic, &Platform::Microphone::accessDetermined);
     for (int round = 1; round <= 2; ++round) {
@@ -85,7 +86,7 @@ TEST(QtMicrophone, WithoutAnInputStartSaysNoDeviceLoggedOnce)
         EXPECT_EQ(mic.readPower(), NotchCore::MirrorMeter::kSilenceDb);
         mic.stop();
     }
-    EXPECT_EQ(Testing::logCount(line), before + 1);
+    EXPECT_EQ(Testing::logCount(log, line), before + 1);
 }
 
 TEST(QtMicrophone, ATonePlayedIntoTheInputRaisesThePower)

@@ -38,11 +38,12 @@ TEST(SpeechOutput, ChoosesTheVoiceLanguage)
 
 TEST(SpeechOutput, WithoutTheServiceNothingIsSpokenAndOneLineIsLogged)
 {
+    Log log{nullptr};
     QTemporaryDir dir;
     SpeechDispatcherOutput speech({QStringLiteral("unix_socket:") + dir.path() + QStringLiteral("/none"), false});
     QSignalSpy cancelled(&speech, &SpeechOutput::cancelled);
     QSignalSpy finished(&speech, &SpeechOutput::finished);
-    const qsizetype before = Log::shared().lines().size();
+    const qsizetype before = log.lines().size();
 
     const int first = speech.speak(QStringLiteral("hello"), QStringLiteral("en-US"));
     EXPECT_GT(first, 0);
@@ -56,7 +57,7 @@ TEST(SpeechOutput, WithoutTheServiceNothingIsSpokenAndOneLineIsLogged)
     speech.speak(QStringLiteral("hello again"), QStringLiteral("en-US"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.size() == 2; }, 10000));
     EXPECT_EQ(finished.size(), 0);
-    const QStringList lines = Log::shared().lines().mid(before);
+    const QStringList lines = log.lines().mid(before);
     EXPECT_EQ(lines.filter(QStringLiteral("Cannot speak because speech-dispatcher is not available")).size(), 1)
         << qPrintable(lines.join(QLatin1Char('\n')));
 }
