@@ -7,7 +7,7 @@ namespace NotchCore::MirrorMeter {
 
 namespace {
 
-template <typename Sample> float powerDb(std::span<const Sample> samples, int channels, double fullScale)
+template <typename Sample> float loudestChannelDb(std::span<const Sample> samples, int channels, double fullScale)
 {
     if (channels <= 0)
         return kSilenceDb;
@@ -21,9 +21,7 @@ template <typename Sample> float powerDb(std::span<const Sample> samples, int ch
             const double v = double(samples[f * std::size_t(channels) + std::size_t(c)]) / fullScale;
             sum += v * v;
         }
-        const double mean = sum / double(frames);
-        if (mean > 0 && std::isfinite(mean))
-            loudest = std::max(loudest, float(std::max(10 * std::log10(mean), double(kSilenceDb))));
+        loudest = std::max(loudest, powerDb(std::sqrt(sum / double(frames))));
     }
     return loudest;
 }
@@ -32,12 +30,55 @@ template <typename Sample> float powerDb(std::span<const Sample> samples, int ch
 
 float averagePowerDb(std::span<const float> samples, int channels)
 {
-    return powerDb(samples, channels, 1.0);
+    return loudestChannelDb(samples, channels, 1.0);
 }
 
 float averagePowerDb(std::span<const std::int16_t> samples, int channels)
 {
-    return powerDb(samples, channels, 32768.0);
+    return loudestChannelDb(samples, channels, 32768.0);
+}
+
+float powerDb(double rms)
+{
+    if (!(rms > 0) || !std::isfinite(rms))
+        return kSilenceDb;
+    return float(std::max(20 * std::log10(rms), double(kSilenceDb)));
+}
+
+void PowerMeter::reset(int channels)
+{
+    const std::size_t count = std::size_t(std::max(channels, 1));
+    m_sums.assign(count, 0.0);
+    m_counts.assign(count, 0);
+    m_next = 0;
+    m_last = kSilenceDb;
+}
+
+void PowerMeter::add(std::span<const float> samples)
+{
+    for (const float sample : samples) {
+        const double value = sample;
+        m_sums[m_next] += value * value;
+        ++m_counts[m_next];
+        m_next = (m_next + 1) % m_sums.size();
+    }
+}
+
+float PowerMeter::read()
+{
+    bool any = false;
+    float loudest = kSilenceDb;
+    for (std::size_t c = 0; c < m_sums.size(); ++c) {
+        if (m_counts[c] == 0)
+            continue;
+        any = true;
+        loudest = std::max(loudest, powerDb(std::sqrt(m_sums[c] / double(m_counts[c]))));
+        m_sums[c] = 0;
+        m_counts[c] = 0;
+    }
+    if (any)
+        m_last = loudest;
+    return m_last;
 }
 
 float levelTarget(float db)
@@ -86,9 +127,14 @@ double nextBrightness(double brightness, double sample)
     return 0.6 * brightness + 0.4 * sample;
 }
 
+bool LightThrottle::due(SteadyTime now) const
+{
+    return !m_last || (now - *m_last).count() > kLightInterval;
+}
+
 bool LightThrottle::admit(SteadyTime now)
 {
-    if (m_last && (now - *m_last).count() <= kLightInterval)
+    if (!due(now))
         return false;
     m_last = now;
     return true;

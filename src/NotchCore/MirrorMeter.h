@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The numbers and verdicts of the camera and microphone check.
 namespace NotchCore::MirrorMeter {
@@ -26,6 +27,28 @@ inline constexpr int kLightStride = 16;
 float averagePowerDb(std::span<const float> samples, int channels);
 /// The same for signed 16-bit samples.
 float averagePowerDb(std::span<const std::int16_t> samples, int channels);
+/// The power of a channel whose samples (full scale ±1) have this root mean square: 20 × log10,
+/// never below kSilenceDb; zero, negative or not finite counts as silence.
+float powerDb(double rms);
+
+/// The average power of each channel of interleaved samples, read as the loudest channel, for
+/// samples that arrive in pieces.
+class PowerMeter {
+public:
+    /// Starts over with `channels` channels (at least 1); the next reading is silence.
+    void reset(int channels);
+    /// Adds interleaved samples, full scale ±1; a frame may be split across calls.
+    void add(std::span<const float> samples);
+    /// The loudest channel's power over the samples added since the previous reading; when
+    /// none came in between, the previous reading again.
+    float read();
+
+private:
+    std::size_t m_next = 0;
+    std::vector<double> m_sums = std::vector<double>(1);
+    std::vector<std::size_t> m_counts = std::vector<std::size_t>(1);
+    float m_last = kSilenceDb;
+};
 
 /// The meter's target for a power: (dB + 55) ÷ 50 within 0 to 1 (−55 dB and below 0, −5 dB and
 /// above 1); not a number counts as silence.
@@ -56,6 +79,12 @@ class LightThrottle {
 public:
     /// True (and the moment is taken) when this frame is to be measured.
     bool admit(SteadyTime now);
+    /// Whether a frame at `now` may be measured, without taking the moment.
+    bool due(SteadyTime now) const;
+    /// A frame was measured at `now`.
+    void mark(SteadyTime now) { m_last = now; }
+    /// The next frame is measured whenever it comes.
+    void reset() { m_last.reset(); }
 
 private:
     std::optional<SteadyTime> m_last;

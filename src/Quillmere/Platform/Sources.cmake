@@ -112,3 +112,41 @@ list(APPEND QM_SOURCES
   Platform/CrashReports.h Platform/CrashReports.cpp
 )
 list(APPEND QM_SOURCES Platform/SettingsApp.h Platform/SettingsApp.cpp)
+# The drawer's and the mirror's wire: file pictures, opening and showing files, sending to a
+# device, the camera and the microphone.
+list(APPEND QM_SOURCES
+  Platform/FileThumbnails.h Platform/XdgFileThumbnails.h Platform/XdgFileThumbnails.cpp
+  Platform/FileActions.h Platform/FileActions.cpp Platform/DesktopFileActions.h Platform/DesktopFileActions.cpp
+  Platform/DeviceShare.h Platform/DeviceShare.cpp Platform/KdeConnectShare.h Platform/KdeConnectShare.cpp
+  Platform/CaptureDevices.h Platform/CaptureDevices.cpp
+  Platform/Camera.h Platform/QtCamera.h Platform/QtCamera.cpp
+  Platform/Microphone.h Platform/QtMicrophone.h Platform/QtMicrophone.cpp
+)
+
+# Sound and speech: the process audio tap, speech output, recorded pronunciations, the
+# microphone and speech recognition.
+list(APPEND QM_SOURCES
+  Platform/AudioTap.h Platform/AudioTap.cpp
+  Platform/PulseAudioTaps.h Platform/PulseAudioTaps.cpp
+  Platform/SpeechRecognizer.h
+  Platform/PocketSphinxRecognizer.h Platform/PocketSphinxRecognizer.cpp
+  Platform/SpeechOutput.h Platform/SpeechOutput.cpp
+  Platform/SpeechDispatcherOutput.h Platform/SpeechDispatcherOutput.cpp
+  Platform/QtRecordingPlayer.h Platform/QtRecordingPlayer.cpp
+  Platform/VoiceInput.h Platform/VoiceInput.cpp
+)
+pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
+# Debian's pocketsphinx.pc names an include folder the package does not ship, so the
+# folders that exist and the libraries are named here.
+find_path(QM_POCKETSPHINX_INCLUDE pocketsphinx.h PATH_SUFFIXES pocketsphinx REQUIRED)
+find_path(QM_SPHINXBASE_INCLUDE sphinxbase/err.h
+  PATH_SUFFIXES ${CMAKE_LIBRARY_ARCHITECTURE} REQUIRED)
+find_library(QM_POCKETSPHINX_LIBRARY pocketsphinx REQUIRED)
+find_library(QM_SPHINXBASE_LIBRARY sphinxbase REQUIRED)
+if(NOT TARGET Quillmere::PocketSphinx)
+  add_library(Quillmere::PocketSphinx INTERFACE IMPORTED)
+  set_target_properties(Quillmere::PocketSphinx PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${QM_POCKETSPHINX_INCLUDE};${QM_SPHINXBASE_INCLUDE};${QM_SPHINXBASE_INCLUDE}/sphinxbase"
+    INTERFACE_LINK_LIBRARIES "${QM_POCKETSPHINX_LIBRARY};${QM_SPHINXBASE_LIBRARY}")
+endif()
+list(APPEND QM_PRIVATE_LINKS Quillmere::PocketSphinx PkgConfig::SPEECHD)

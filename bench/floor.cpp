@@ -1,0 +1,102 @@
+// floor: the least a Qt Quick surface like the notch panel costs, to measure the
+// application against. One transparent, frameless 800 × 440 window with the notch panel's
+// window flags at the top centre of the screen, holding one Rectangle (Floor.qml).
+//
+//   floor [--mode panel|pulse] [--frame-log PATH]
+//
+// Prints "floor: first frame" once its first frame is on screen, and, with --frame-log,
+// appends one line per swapped frame in the application's frame-log format:
+// "<ms since epoch> 0 <ms since the previous frame>" ("-" for the first).
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickView>
+#include <QScreen>
+#include <QSurfaceFormat>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 440;
+
+int usage(const char* why)
+{
+    std::fprintf(stderr, "floor: %s\nusage: floor [--mode panel|pulse] [--frame-log PATH]\n", why);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+
+    QString mode = QStringLiteral("panel");
+    QString frameLogPath;
+    const QStringList arguments = QGuiApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--mode") && i + 1 < arguments.size())
+            mode = arguments[++i];
+        else if (argument == QLatin1String("--frame-log") && i + 1 < arguments.size())
+            frameLogPath = arguments[++i];
+        else
+            return usage(qPrintable(QStringLiteral("unknown argument ") + argument));
+    }
+    if (mode != QLatin1String("panel") && mode != QLatin1String("pulse"))
+        return usage(qPrintable(QStringLiteral("unknown mode ") + mode));
+
+    std::FILE* frameLog = nullptr;
+    if (!frameLogPath.isEmpty()) {
+        frameLog = std::fopen(QFile::encodeName(frameLogPath).constData(), "a");
+        if (!frameLog)
+            return usage(qPrintable(QStringLiteral("cannot open ") + frameLogPath));
+    }
+
+    QQuickView view;
+    // The notch panel's window: a frameless, always-on-top tool window that takes no focus,
+    // transparent around what it draws.
+    view.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    view.setColor(Qt::transparent);
+    QSurfaceFormat format = view.format();
+    format.setAlphaBufferSize(8);
+    view.setFormat(format);
+    const QRect screen = view.screen() ? view.screen()->geometry() : QRect(0, 0, kWidth, kHeight);
+    view.setGeometry(screen.x() + (screen.width() - kWidth) / 2, screen.y(), kWidth, kHeight);
+
+    QElapsedTimer sinceLast;
+    bool first = true;
+    // frameSwapped comes from the render thread under the threaded loop: stamp it there.
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view,
+        [&] {
+            const double ms = first ? 0.0 : sinceLast.nsecsElapsed() / 1e6;
+            sinceLast.start();
+            if (frameLog) {
+                const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                if (first)
+                    std::fprintf(frameLog, "%lld 0 -\n", static_cast<long long>(now));
+                else
+                    std::fprintf(frameLog, "%lld 0 %.3f\n", static_cast<long long>(now), ms);
+                std::fflush(frameLog);
+            }
+            if (first) {
+                std::printf("floor: first frame\n");
+                std::fflush(stdout);
+            }
+            first = false;
+        },
+        Qt::DirectConnection);
+
+    view.setInitialProperties({{QStringLiteral("mode"), mode}});
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("qrc:/floor/Floor.qml")));
+    if (view.status() != QQuickView::Ready)
+        return usage("Floor.qml did not load");
+    view.show();
+    return app.exec();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "NotchCore/MirrorMeter.h"
+#include "Platform/Microphone.h"
+
+#include <QAudioFormat>
+#include <QByteArray>
+
+#include <vector>
+
+class QAudioSource;
+class QIODevice;
+class QMediaDevices;
+
+namespace Platform {
+
+/// The microphone through Qt Multimedia: the default input of QMediaDevices (the sound
+/// server's default source) heard with a QAudioSource on the GUI thread, its samples summed
+/// per channel for readPower(). A microphone counts as granted when its stream opens.
+class QtMicrophone final : public Microphone {
+    Q_OBJECT
+
+public:
+    explicit QtMicrophone(QObject* parent = nullptr);
+    ~QtMicrophone() override;
+
+    QList<CaptureDevice> devices() const override { return m_devices; }
+    DeviceAccess access() const override { return m_access; }
+    QString deviceName() const override { return m_name; }
+    bool isRunning() const override { return m_source != nullptr; }
+    void start() override;
+    void stop() override;
+    double readPower() override;
+
+private:
+    void readDevices();
+    void readSamples();
+    void finishStart(DeviceAccess access);
+
+    QMediaDevices* m_mediaDevices = nullptr;
+    QList<CaptureDevice> m_devices;
+    QAudioSource* m_source = nullptr;
+    QIODevice* m_io = nullptr;
+    QAudioFormat m_format;
+    NotchCore::MirrorMeter::PowerMeter m_meter;
+    std::vector<float> m_scratch;
+    QByteArray m_carry;
+    DeviceAccess m_access = DeviceAccess::Unknown;
+    QString m_name;
+    bool m_saidNoDevice = false;
+    quint64 m_generation = 0;
+};
+
+} // namespace Platform

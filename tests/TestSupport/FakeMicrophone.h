@@ -1,0 +1,75 @@
+#pragma once
+
+#include "NotchCore/MirrorMeter.h"
+#include "Platform/Microphone.h"
+
+namespace Testing {
+
+/// A microphone the test drives: a start ends (through the event loop) with `startResult`;
+/// readPower() gives `power` while running.
+class FakeMicrophone final : public Platform::Microphone {
+public:
+    QList<Platform::CaptureDevice> devices() const override { return m_devices; }
+    Platform::DeviceAccess access() const override { return m_access; }
+    QString deviceName() const override { return m_name; }
+    bool isRunning() const override { return m_running; }
+    void start() override
+    {
+        ++starts;
+        if (m_running)
+            return;
+        m_running = true;
+        const quint64 generation = ++m_generation;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation != m_generation)
+                    return;
+                m_access = startResult;
+                m_running = startResult == Platform::DeviceAccess::Granted;
+                if (m_running)
+                    m_name = name;
+                emit accessDetermined(startResult);
+            },
+            Qt::QueuedConnection);
+    }
+    void stop() override
+    {
+        ++stops;
+        m_running = false;
+        ++m_generation;
+    }
+    double readPower() override
+    {
+        ++reads;
+        return m_running ? power : NotchCore::MirrorMeter::kSilenceDb;
+    }
+
+    void setDevices(const QList<Platform::CaptureDevice>& list)
+    {
+        m_devices = list;
+        emit devicesChanged();
+    }
+    void interrupt()
+    {
+        m_running = false;
+        m_access = Platform::DeviceAccess::Denied;
+        emit interrupted();
+    }
+
+    Platform::DeviceAccess startResult = Platform::DeviceAccess::Granted;
+    QString name = QStringLiteral("Test Microphone");
+    double power = NotchCore::MirrorMeter::kSilenceDb;
+    int starts = 0;
+    int stops = 0;
+    int reads = 0;
+
+private:
+    QList<Platform::CaptureDevice> m_devices;
+    Platform::DeviceAccess m_access = Platform::DeviceAccess::Unknown;
+    QString m_name;
+    bool m_running = false;
+    quint64 m_generation = 0;
+};
+
+} // namespace Testing
