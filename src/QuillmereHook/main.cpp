@@ -180,7 +180,7 @@ std::optional<std::string> exchange(int port, const std::string& request, int ti
         if (!waitFor(fd, POLLOUT, deadline))
             return std::nullopt;
         const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return std::nullopt;
@@ -193,7 +193,7 @@ std::optional<std::string> exchange(int port, const std::string& request, int ti
         if (!waitFor(fd, POLLIN, deadline))
             return std::nullopt;
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n < 0)
             return std::nullopt;

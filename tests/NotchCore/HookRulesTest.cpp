@@ -22,11 +22,25 @@ TEST(AgentPortTest, ReadsEveryStoredFormAlikeInBothJsonKinds)
         const char* stored;
         int port;
     } cases[] = {
-        {"null", kDefaultAgentPort}, {"48003", 48003},     {"\"48003\"", 48003},  {"\" 48003\\n\"", 48003},
-        {"48003.9", 48003},          {"4.8e4", 48000},     {"\"4.8e4\"", 48000},  {"true", 1},
-        {"false", 0},                {"\"port\"", 0},      {"\"\"", 0},           {"[48003]", 0},
-        {"{}", 0},                   {"-5", -5},           {"1e20", INT_MAX},     {"-1e20", INT_MIN},
-        {"18446744073709551615", INT_MAX}, {"4294967296", INT_MAX}, {"\"48003x\"", 0},
+        {"null", kDefaultAgentPort},
+        {"48003", 48003},
+        {"\"48003\"", 48003},
+        {"\" 48003\\n\"", 48003},
+        {"48003.9", 48003},
+        {"4.8e4", 48000},
+        {"\"4.8e4\"", 48000},
+        {"true", 1},
+        {"false", 0},
+        {"\"port\"", 0},
+        {"\"\"", 0},
+        {"[48003]", 0},
+        {"{}", 0},
+        {"-5", -5},
+        {"1e20", INT_MAX},
+        {"-1e20", INT_MIN},
+        {"18446744073709551615", INT_MAX},
+        {"4294967296", INT_MAX},
+        {"\"48003x\"", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(agentPortFrom(nlohmann::json::parse(c.stored)), c.port) << c.stored;
@@ -71,7 +85,8 @@ TEST(JsonDepthTest, AVeryDeepFileIsRefusedQuickly)
 
 TEST(HookReplyTest, AcceptsOnlyTheDecisionShapeAndObjects)
 {
-    const std::string allow = R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"allow"}}})";
+    const std::string allow =
+        R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"allow"}}})";
     const struct {
         const char* kind;
         std::string body;
@@ -79,9 +94,12 @@ TEST(HookReplyTest, AcceptsOnlyTheDecisionShapeAndObjects)
     } cases[] = {
         {"permission", allow, true},
         {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"deny"},"hookEventName":"X"}})", true},
-        {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"deny","message":""},"hookEventName":"X"}})", true},
-        {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"deny","message":1},"hookEventName":"X"}})", false},
-        {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"allow","message":"m"},"hookEventName":"X"}})", false},
+        {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"deny","message":""},"hookEventName":"X"}})",
+         true},
+        {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"deny","message":1},"hookEventName":"X"}})",
+         false},
+        {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"allow","message":"m"},"hookEventName":"X"}})",
+         false},
         {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"Allow"},"hookEventName":"X"}})", false},
         {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"allow"}}})", false},
         {"permission", R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":1}})", false},
