@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
 #include <QProcess>
 #include <QTest>
 
@@ -39,6 +40,38 @@ TEST(SingleInstance, ALaterLaunchHandsItsUrlsToTheFirst)
     EXPECT_EQ(received, urls);
     EXPECT_TRUE(QString::fromUtf8(second.readAllStandardOutput()).contains("handed over 2 URL(s)"));
 
+    bus.unregisterObject(SingleInstance::kPath);
+    bus.interface()->unregisterService(SingleInstance::kService);
+}
+
+TEST(SingleInstance, AnOverlongUrlOverTheBusIsRefusedAndTheBusStaysUsable)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus";
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    SingleInstance first(bus);
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::openRequested, [&](const QString& url) { received << url; });
+    ASSERT_EQ(first.claim({}), SingleInstance::Role::Primary);
+
+    // Another connection calls, as a second launch or any other client would.
+    QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "quillmere-long-url");
+    const auto call = [&](const QString& url) {
+        QDBusMessage message = QDBusMessage::createMethodCall(SingleInstance::kService, SingleInstance::kPath,
+                                                              SingleInstance::kInterface, "OpenURL");
+        message << url;
+        QDBusPendingCall pending = caller.asyncCall(message, 30000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 30000));
+        EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+    };
+    const qint64 offset = Testing::logSize();
+    call("quillmere://open?page=" + QString(1'000'000, 'a'));
+    call("quillmere://open?page=files");
+    EXPECT_EQ(received, QStringList{"quillmere://open?page=files"});
+    EXPECT_TRUE(Testing::logMessagesSince(offset).contains(
+        "Refused a URL of 1000022 characters: a command URL has at most 8192"));
+
+    QDBusConnection::disconnectFromBus("quillmere-long-url");
     bus.unregisterObject(SingleInstance::kPath);
     bus.interface()->unregisterService(SingleInstance::kService);
 }

@@ -7,6 +7,7 @@ list(APPEND QM_SOURCES
   Platform/Paths.h Platform/Paths.cpp
   Platform/TextMeasurer.h Platform/TextMeasurer.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
+  Platform/AtomicFile.h Platform/AtomicFile.cpp
   Platform/WindowManager.h Platform/WindowManager.cpp
 )
 # Other programs' windows: the window manager over X11 EWMH, and the coordinate spaces.

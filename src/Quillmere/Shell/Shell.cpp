@@ -22,6 +22,8 @@
 #include "Features/Windows/SnapTracker.h"
 #include "Features/Windows/WindowService.h"
 #include "Notch/NotchManager.h"
+#include "Platform/AtomicFile.h"
+#include "Platform/Paths.h"
 
 #include <QDBusConnection>
 
@@ -45,6 +47,11 @@ Shell::~Shell() = default;
 
 void Shell::createServices()
 {
+    // Temporaries of writes that a kill interrupted; none of ours is being written now.
+    for (const QString& folder :
+         {Platform::Paths::configDir(), Platform::Paths::dotDir(), Platform::Paths::dotDir() + QStringLiteral("/bin"),
+          Platform::Paths::home() + QStringLiteral("/.claude")})
+        Platform::AtomicFile::removeStaleTemporaries(folder);
     m_music = std::make_unique<MusicController>(m_clock);
     m_timers = std::make_unique<TimerStore>(m_clock);
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher);

@@ -2,6 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Shell/AppBusAdaptor.h"
+#include "Shell/RawUrl.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -31,12 +32,15 @@ SingleInstance::Role SingleInstance::claim(const QStringList& urls)
     m_bus.unregisterObject(QString::fromLatin1(kPath));
 
     for (const QString& url : urls) {
+        if (RawUrl::refusedAsTooLong(url))
+            continue;
         QDBusMessage call = QDBusMessage::createMethodCall(service, QString::fromLatin1(kPath),
                                                            QString::fromLatin1(kInterface), QStringLiteral("OpenURL"));
         call << url;
         const QDBusMessage answer = m_bus.call(call);
         if (answer.type() == QDBusMessage::ErrorMessage) {
-            Log::info(QStringLiteral("Cannot hand the URL to the running Quillmere because ") + answer.errorMessage());
+            Log::info(QStringLiteral("Cannot hand the URL to the running Quillmere because ")
+                      + Log::escaped(answer.errorMessage()));
             return Role::Failed;
         }
     }

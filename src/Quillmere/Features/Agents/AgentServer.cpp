@@ -2,6 +2,7 @@
 
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/HTTPRequest.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
@@ -52,6 +53,60 @@ QString tokenPath()
     return Platform::Paths::dotDir() + QStringLiteral("/token");
 }
 
+// The token as the token file holds it now. The file is replaced, not edited, when someone
+// makes a new token, so a changed identity or time means it must be read again; without
+// that every hook would be refused until a restart.
+class FollowedToken {
+public:
+    explicit FollowedToken(QString token) : m_token(std::move(token)), m_seen(identity()) { }
+
+    // Whether `offered` is the token; a mismatch reads the file again if it changed since.
+    bool matches(const QString& offered)
+    {
+        if (offered == m_token)
+            return true;
+        const Identity now = identity();
+        if (now == m_seen)
+            return false;
+        m_seen = now;
+        QFile file(tokenPath());
+        if (file.open(QIODevice::ReadOnly)) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = QString(utf8(file.read(kMaxTokenFile))).trimmed();
+            if (!utf8.hasError() && !text.isEmpty() && text != m_token) {
+                m_token = text;
+                Log::info(QStringLiteral("The token file changed; hooks now use the new token"));
+            }
+        }
+        return offered == m_token;
+    }
+
+private:
+    static constexpr qint64 kMaxTokenFile = 4096;
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        timespec changed{};
+        bool operator==(const Identity& other) const
+        {
+            return device == other.device && inode == other.inode && size == other.size
+                && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+        }
+    };
+
+    static Identity identity()
+    {
+        struct stat info { };
+        if (::stat(QFile::encodeName(tokenPath()).constData(), &info) != 0)
+            return {};
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    }
+
+    QString m_token;
+    Identity m_seen;
+};
+
 QString newToken()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
@@ -60,34 +115,9 @@ QString newToken()
 
 // Writes the token through a private temporary file renamed over the old one, so that the
 // token is never readable by others, not even for a moment.
-bool writeToken(const QString& folder, const QString& path, const QByteArray& bytes, QString* error)
+bool writeToken(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.token.XXXXXX"));
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    bool ok = ::fchmod(fd, 0600) == 0;
-    qsizetype done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
-    if (ok && ::rename(pattern.constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(pattern.constData());
-    return ok;
+    return Platform::AtomicFile::write(path, bytes, 0600, error, false) == 0;
 }
 
 } // namespace
@@ -129,7 +159,7 @@ private:
 
     // Outlives this worker: the server stops the thread before it goes.
     AgentServer* m_server;
-    const QString m_token;
+    FollowedToken m_token;
     int m_listenFd = -1;
     int m_epollFd = -1;
     QSocketNotifier* m_notifier = nullptr;
@@ -325,7 +355,7 @@ void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
         return;
     }
     const auto token = request.headers.constFind(QStringLiteral("x-quillmere-token"));
-    if (token == request.headers.constEnd() || *token != m_token) {
+    if (token == request.headers.constEnd() || !m_token.matches(*token)) {
         respond(id, 401, {});
         return;
     }
@@ -594,11 +624,11 @@ QString AgentServer::loadOrCreateToken()
             struct stat info { };
             if (::fstat(file.handle(), &info) == 0 && (info.st_mode & 077) != 0) {
                 if (::fchmod(file.handle(), 0600) == 0)
-                    Log::info(QStringLiteral("The token file ") + path
+                    Log::info(QStringLiteral("The token file ") + Log::escaped(path)
                               + QStringLiteral(" was readable by others; it is now private to its owner"));
                 else
-                    Log::info(QStringLiteral("Cannot make the token file ") + path + QStringLiteral(" private: ")
-                              + QString::fromLocal8Bit(std::strerror(errno)));
+                    Log::info(QStringLiteral("Cannot make the token file ") + Log::escaped(path)
+                              + QStringLiteral(" private: ") + QString::fromLocal8Bit(std::strerror(errno)));
             }
             return text;
         }
@@ -607,7 +637,7 @@ QString AgentServer::loadOrCreateToken()
     const QString token = newToken();
     Platform::Paths::ensureDir(folder, 0700);
     QString error;
-    if (!writeToken(folder, path, token.toUtf8(), &error))
-        Log::info(QStringLiteral("Cannot write the token file ") + path + QStringLiteral(": ") + error);
+    if (!writeToken(path, token.toUtf8(), &error))
+        Log::info(QStringLiteral("Cannot write the token file ") + Log::escaped(path) + QStringLiteral(": ") + error);
     return token;
 }

@@ -26,7 +26,7 @@ void TimerStore::start(double seconds, const std::optional<QString>& label)
     tick();
     updateTicker();
     emit timersChanged();
-    Log::info(QStringLiteral("Timer started: ") + name);
+    Log::info(QStringLiteral("Timer started: ") + Log::escaped(name));
 }
 
 QVariantList TimerStore::timerValues() const
@@ -68,7 +68,7 @@ void TimerStore::updateTicker()
 
 bool TimerStore::handle(const QUrl& url)
 {
-    Log::info(QStringLiteral("TimerStore: the timer URL command is not built yet (") + url.toString()
+    Log::info(QStringLiteral("TimerStore: the timer URL command is not built yet (") + Log::escaped(url.toString())
               + QLatin1Char(')'));
     return false;
 }
