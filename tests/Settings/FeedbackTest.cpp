@@ -37,8 +37,13 @@ Platform::RecentCrash sampleCrash()
     crash.date = QDateTime(QDate(2026, 12, 14), QTime(9, 41));
     crash.version = "0.1.0 (1)";
     crash.type = "SIGSEGV";
-    crash.frames = {"Platform::crash()", "NotchController::close()", "NotchManager::clearToast()",
-                    "PlaygroundTab::revertToNormal()", "AppDelegate::open()", "QObject::event()", "main"};
+    crash.frames = {"Platform::crash()",
+                    "NotchController::close()",
+                    "NotchManager::clearToast()",
+                    "PlaygroundTab::revertToNormal()",
+                    "AppDelegate::open()",
+                    "QObject::event()",
+                    "main"};
     crash.count = 3;
     return crash;
 }
@@ -71,14 +76,15 @@ TEST(Feedback, TheMailLinkMatchesItsFixture)
 {
     // Blanks around the note go; the diagnostics follow the separator unchanged; characters
     // that mean something in a link are encoded, so the note cannot add a field.
-    const QUrl link = Feedback::mailto(Feedback::Kind::question, "  Does it work with 2 displays? a&b=c+d #1\n",
-                                       "Quillmere 0.1.0 (1)\nLast crash: none on record", "0.1.0 (1)",
-                                       "feedback@quillmere.app");
+    const QUrl link =
+        Feedback::mailto(Feedback::Kind::question, "  Does it work with 2 displays? a&b=c+d #1\n",
+                         "Quillmere 0.1.0 (1)\nLast crash: none on record", "0.1.0 (1)", "feedback@quillmere.app");
     EXPECT_EQ(QString::fromLatin1(link.toEncoded()), fixture("mailto-question.txt"));
     const QUrlQuery query(link);
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Quillmere question (v0.1.0 (1))");
-    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded),
-              "Does it work with 2 displays? a&b=c+d #1\n\n— Diagnostics —\nQuillmere 0.1.0 (1)\nLast crash: none on record");
+    EXPECT_EQ(
+        query.queryItemValue("body", QUrl::FullyDecoded),
+        "Does it work with 2 displays? a&b=c+d #1\n\n— Diagnostics —\nQuillmere 0.1.0 (1)\nLast crash: none on record");
     EXPECT_EQ(query.queryItems().size(), 2);
     EXPECT_EQ(link.path(), "feedback@quillmere.app");
 

@@ -124,9 +124,10 @@ TEST_F(SelfTest, APromptThatIsAllowedLogsTheReply)
 
     store.decide(prompt, NotchCore::PermissionDecision::allow);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Testing::logCount(log, "Self-test reply") > 0; }, 10000));
-    EXPECT_EQ(Testing::logCount(log,
-                                "Self-test reply 200: "
-                                R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})"),
+    EXPECT_EQ(Testing::logCount(
+                  log,
+                  "Self-test reply 200: "
+                  R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})"),
               1)
         << log.lines().join('\n').toStdString();
 }
@@ -140,8 +141,9 @@ TEST_F(SelfTest, NothingIsSentToAPortOurServerDoesNotHold)
     PlaygroundTab::selfTest(stranger.serverPort(), server);
     QCoreApplication::processEvents();
     EXPECT_FALSE(stranger.hasPendingConnections());
-    EXPECT_EQ(Testing::logCount(log, QStringLiteral("Self-test reply -1: the hook server is not listening on port %1")
-                                         .arg(stranger.serverPort())),
+    EXPECT_EQ(Testing::logCount(log,
+                                QStringLiteral("Self-test reply -1: the hook server is not listening on port %1")
+                                    .arg(stranger.serverPort())),
               1);
 }
 

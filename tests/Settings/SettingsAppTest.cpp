@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,9 +62,8 @@ public:
     void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
     {
         m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&m_process, &QProcess::readyRead, &m_process,
-                         [this] { m_output += m_process.readAll(); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+                         [this] { m_output += m_process.readAllStandardOutput(); });
         m_process.start(program, arguments);
     }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
@@ -90,16 +90,16 @@ public:
 
     QList<Ref> children(const Ref& ref) const
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path.path(),
-                                                           "org.a11y.atspi.Accessible", "GetChildren");
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Accessible", "GetChildren");
         const QDBusReply<QList<Ref>> reply = m_bus.call(call, QDBus::Block, 5000);
         return reply.isValid() ? reply.value() : QList<Ref>();
     }
 
     QString name(const Ref& ref) const
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path.path(),
-                                                           "org.freedesktop.DBus.Properties", "Get");
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.freedesktop.DBus.Properties", "Get");
         call << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
         const QDBusReply<QDBusVariant> reply = m_bus.call(call, QDBus::Block, 5000);
         return reply.isValid() ? reply.value().variant().toString() : QString();
@@ -142,12 +142,42 @@ public:
         return std::nullopt;
     }
 
-    /// Runs the object's first action (press, toggle); whether it was run.
+    /// Every object's name and shown state, for a failure message.
+    QString dump(const Ref& from) const
+    {
+        QString out;
+        QList<QPair<Ref, int>> stack{{from, 0}};
+        for (int visited = 0; !stack.isEmpty() && visited < 600; ++visited) {
+            const auto [ref, depth] = stack.takeLast();
+            out += QString(depth * 2, ' ') + name(ref) + (showing(ref) ? "" : " (hidden)") + "\n";
+            const QList<Ref> kids = children(ref);
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.append({*it, depth + 1});
+        }
+        return out;
+    }
+
+    /// Runs the object's press action, else its toggle action; whether one ran.
     bool press(const Ref& ref) const
     {
+        QStringList actions;
+        for (int index = 0; index < 8; ++index) {
+            QDBusMessage ask =
+                QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Action", "GetName");
+            ask << index;
+            const QDBusReply<QString> action = m_bus.call(ask, QDBus::Block, 5000);
+            if (!action.isValid() || action.value().isEmpty())
+                break;
+            actions << action.value().toLower();
+        }
+        int index = int(actions.indexOf("press"));
+        if (index < 0)
+            index = int(actions.indexOf("toggle"));
+        if (index < 0)
+            return false;
         QDBusMessage call =
             QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Action", "DoAction");
-        call << 0;
+        call << index;
         const QDBusReply<bool> reply = m_bus.call(call, QDBus::Block, 5000);
         return reply.isValid() && reply.value();
     }
@@ -218,7 +248,11 @@ TEST_F(SettingsApp, TheAgentsTabInstallsReinstallsAndRemovesThroughTheAccessibil
     QDir().mkpath(home + "/.config/quillmere");
     QFile defaults(home + "/.config/quillmere/defaults.json");
     ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-    defaults.write("{\"agentPort\": 0}");
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
+    defaults.write("{\"agentPort\": " + QByteArray::number(port) + "}");
     defaults.close();
 
     // A session bus of its own; it starts the accessibility bus when asked for it.
@@ -256,14 +290,15 @@ TEST_F(SettingsApp, TheAgentsTabInstallsReinstallsAndRemovesThroughTheAccessibil
     };
 
     ASSERT_TRUE(pressNamed("Agents")) << app.output().constData();
-    ASSERT_TRUE(find("Hooks not installed"));
+    ASSERT_TRUE(find("Hooks not installed")) << atspi.dump(*quillmere).toStdString();
     ASSERT_TRUE(pressNamed("Install hooks…"));
     // Nothing is written before the confirmation's "Install".
-    ASSERT_TRUE(find("Add Quillmere hooks to ~/.claude/settings.json?"));
+    ASSERT_TRUE(find("Add Quillmere hooks to ~/.claude/settings.json?")) << atspi.dump(*quillmere).toStdString();
     EXPECT_FALSE(QFile::exists(home + "/.claude/settings.json"));
     ASSERT_TRUE(pressNamed("Install"));
     ASSERT_TRUE(find("Hooks installed"));
     EXPECT_TRUE(find("Done."));
+    EXPECT_TRUE(find(QStringLiteral("Server: http://127.0.0.1:%1 · token in ~/.quillmere/token").arg(port)));
     const QByteArray installed = readFile(home + "/.claude/settings.json");
     EXPECT_TRUE(installed.contains("quillmere-hook")) << installed.constData();
     // The hook's path is quoted for the shell that runs it.
@@ -276,7 +311,7 @@ TEST_F(SettingsApp, TheAgentsTabInstallsReinstallsAndRemovesThroughTheAccessibil
     EXPECT_TRUE(readFile(home + "/.claude/settings.json").contains("quillmere-hook"));
 
     ASSERT_TRUE(pressNamed("Remove hooks"));
-    ASSERT_TRUE(find("Hooks not installed"));
+    ASSERT_TRUE(find("Hooks not installed")) << atspi.dump(*quillmere).toStdString();
     EXPECT_FALSE(readFile(home + "/.claude/settings.json").contains("quillmere-hook"));
     EXPECT_LT(greenPixels(shoot("settings-app-removed")), 10);
 

@@ -9,9 +9,9 @@
 #include "FakeClock.h"
 #include "FakeCrashReports.h"
 #include "FakeScreens.h"
-#include "Platform/DesktopEntries.h"
 #include "FakeWindowManager.h"
 #include "ItemTree.h"
+#include "Platform/DesktopEntries.h"
 #include "TempHome.h"
 #include "TempPrefs.h"
 #include "ViewHarness.h"
@@ -209,7 +209,9 @@ TEST_F(SettingsView, AgentsTabInstallsRemovesAndShowsErrors)
     ASSERT_NE(window, nullptr) << view.errors().toStdString();
     select(ControlCenterTab::agents);
     auto status = [&] { return find("hooksStatus")->property("text").toString(); };
-    auto message = [&] { return shown(find("hooksMessage")) ? find("hooksMessage")->property("text").toString() : QString(); };
+    auto message = [&] {
+        return shown(find("hooksMessage")) ? find("hooksMessage")->property("text").toString() : QString();
+    };
     EXPECT_EQ(status(), "Hooks not installed");
     EXPECT_EQ(message(), "");
     EXPECT_FALSE(shown(find("removeHooks")));

@@ -44,19 +44,19 @@ ColumnLayout {
                 font.pixelSize: SettingsStyle.body
                 Layout.fillWidth: true
             }
-            Button {
+            SettingsButton {
                 objectName: "removeHooks"
                 visible: installed.value
                 text: "Remove hooks"
                 onClicked: tab.run("remove")
             }
-            Button {
+            SettingsButton {
                 objectName: "reinstallHooks"
                 visible: installed.value
                 text: "Reinstall"
                 onClicked: tab.run("install")
             }
-            Button {
+            SettingsButton {
                 objectName: "installHooks"
                 visible: !installed.value
                 text: "Install hooks…"
@@ -64,41 +64,62 @@ ColumnLayout {
                 onClicked: confirm.value = true
             }
         }
+        // The confirmation of the first install, shown in the section it belongs to so that it
+        // stays in the window's accessibility tree.
+        Rectangle {
+            id: dialog
+            objectName: "installDialog"
+            Layout.fillWidth: true
+            visible: confirm.value
+            implicitHeight: dialogContent.implicitHeight + 24
+            radius: 8
+            color: "white"
+            border.color: SettingsStyle.tertiary
+            Accessible.role: Accessible.Dialog
+            Accessible.name: dialogTitle.text
+
+            ColumnLayout {
+                id: dialogContent
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                spacing: 8
+                Label {
+                    id: dialogTitle
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: "Add Quillmere hooks to ~/.claude/settings.json?"
+                    font.pixelSize: SettingsStyle.body
+                    font.weight: Font.Bold
+                }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: "Existing hooks are kept and a backup is written first. New Claude Code sessions pick this up."
+                    font.pixelSize: SettingsStyle.callout
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignRight
+                    SettingsButton {
+                        objectName: "cancelInstall"
+                        text: "Cancel"
+                        onClicked: confirm.value = false
+                    }
+                    SettingsButton {
+                        objectName: "confirmInstall"
+                        text: "Install"
+                        highlighted: true
+                        onClicked: {
+                            confirm.value = false
+                            tab.run("install")
+                        }
+                    }
+                }
+            }
+        }
         Caption {
             objectName: "hooksMessage"
             visible: message.value !== ""
             text: message.value
         }
-    }
-
-    Dialog {
-        id: dialog
-        objectName: "installDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 420
-        modal: true
-        visible: confirm.value
-        title: "Add Quillmere hooks to ~/.claude/settings.json?"
-        onClosed: confirm.value = false
-
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: "Existing hooks are kept and a backup is written first. New Claude Code sessions pick this up."
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "confirmInstall"
-                text: "Install"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-        onAccepted: tab.run("install")
     }
 
     Section {

@@ -40,8 +40,11 @@ Rectangle {
                 radius: 6
                 color: selected ? SettingsStyle.selection : (area.containsMouse ? "#d8d8de" : "transparent")
 
-                Accessible.role: Accessible.PageTab
+                // A radio button of the sidebar: Qt offers no press action on page tabs.
+                Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData
+                Accessible.checkable: true
+                Accessible.checked: selected
                 Accessible.selected: selected
                 Accessible.onPressAction: ControlCenterModel.tab = index
 

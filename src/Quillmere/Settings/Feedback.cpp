@@ -79,8 +79,8 @@ QUrl Feedback::page()
 
 QString Feedback::appVersion(const std::optional<QString>& shortVersion, const std::optional<QString>& build)
 {
-    return shortVersion.value_or(QStringLiteral("?")) + QStringLiteral(" (") + build.value_or(QStringLiteral("?")) +
-           QLatin1Char(')');
+    return shortVersion.value_or(QStringLiteral("?")) + QStringLiteral(" (") + build.value_or(QStringLiteral("?"))
+        + QLatin1Char(')');
 }
 
 QString Feedback::appVersion()
@@ -100,17 +100,17 @@ QUrl Feedback::mailto(Kind kind, const QString& message, const std::optional<QSt
         body += QStringLiteral("\n\n— Diagnostics —\n") + *diagnostics;
     const QString subject =
         QStringLiteral("Quillmere ") + toString(kind).toLower() + QStringLiteral(" (v") + version + QLatin1Char(')');
-    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(to, "@") + "?subject=" +
-                            QUrl::toPercentEncoding(subject) + "&body=" + QUrl::toPercentEncoding(body);
+    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(to, "@")
+        + "?subject=" + QUrl::toPercentEncoding(subject) + "&body=" + QUrl::toPercentEncoding(body);
     return QUrl::fromEncoded(link, QUrl::StrictMode);
 }
 
 QString Feedback::crashSummary(const Platform::RecentCrash& crash, const QLocale& locale)
 {
     static const QString dot = QStringLiteral(" · ");
-    QStringList lines{QStringLiteral("Last crash: ") + locale.toString(crash.date, QLocale::ShortFormat) + dot +
-                      QStringLiteral("v") + crash.version + dot + crash.type + dot + QString::number(crash.count) +
-                      QStringLiteral(" in 14 days")};
+    QStringList lines{QStringLiteral("Last crash: ") + locale.toString(crash.date, QLocale::ShortFormat) + dot
+                      + QStringLiteral("v") + crash.version + dot + crash.type + dot + QString::number(crash.count)
+                      + QStringLiteral(" in 14 days")};
     for (const QString& frame : crash.frames.mid(0, 5))
         lines.append(QStringLiteral("  ") + frame);
     return lines.join(QLatin1Char('\n'));
@@ -124,8 +124,8 @@ QString Feedback::diagnostics(const System& system, const QLocale& locale)
     const QStringList lines{
         QStringLiteral("Quillmere ") + system.appVersion,
         QStringLiteral("Linux ") + system.os,
-        QStringLiteral("Computer ") + (system.model.isEmpty() ? QStringLiteral("unknown") : system.model) +
-            QStringLiteral(" · ") + system.architecture,
+        QStringLiteral("Computer ") + (system.model.isEmpty() ? QStringLiteral("unknown") : system.model)
+            + QStringLiteral(" · ") + system.architecture,
         QStringLiteral("Display: ") + display,
         system.crash ? crashSummary(*system.crash, locale) : QStringLiteral("Last crash: none on record"),
     };

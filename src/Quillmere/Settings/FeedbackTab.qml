@@ -141,7 +141,7 @@ ColumnLayout {
             visible: includeDiagnostics.value
             spacing: 4
             LocalBox { id: expanded; value: false }
-            Button {
+            SettingsButton {
                 objectName: "whatsIncluded"
                 flat: true
                 text: (expanded.value ? "▾ " : "▸ ") + "What's included"
@@ -173,14 +173,14 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 10
-        Button {
+        SettingsButton {
             objectName: "send"
             text: "Send"
             highlighted: true
             enabled: tab.canSend
             onClicked: tab.send()
         }
-        Button {
+        SettingsButton {
             objectName: "copyAddress"
             text: "Copy email address"
             onClicked: FeedbackActions.copyAddress()

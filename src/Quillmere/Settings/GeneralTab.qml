@@ -19,7 +19,7 @@ ColumnLayout {
                 value: SettingsActions.autoInstall
                 onEdited: on => SettingsActions.autoInstall = on
             }
-            Button {
+            SettingsButton {
                 text: "Check now"
                 font.pixelSize: SettingsStyle.caption
                 onClicked: SettingsActions.checkForUpdates()
@@ -144,7 +144,7 @@ ColumnLayout {
                 echoMode: TextInput.Password
                 placeholderText: "Tavily API key (tvly-…)"
             }
-            Button { text: "Save"; enabled: false }
+            SettingsButton { text: "Save"; enabled: false }
         }
         RowLayout {
             Layout.fillWidth: true
@@ -155,7 +155,7 @@ ColumnLayout {
                 echoMode: TextInput.Password
                 placeholderText: "Gemini API key (optional)"
             }
-            Button { text: "Save"; enabled: false }
+            SettingsButton { text: "Save"; enabled: false }
         }
         Caption {
             objectName: "keysUnavailable"

@@ -49,7 +49,7 @@ ColumnLayout {
             }
             Caption { text: row.why }
         }
-        Button {
+        SettingsButton {
             Layout.alignment: Qt.AlignTop
             visible: row.status !== "granted" && row.action !== ""
             text: row.action

@@ -95,11 +95,13 @@ QString PlaygroundTab::cutoutCaption(std::optional<QSizeF> cutout)
 {
     if (!cutout)
         return QStringLiteral("No notch on this display, so there's nothing to outline.");
-    auto whole = [](double value) { return std::isfinite(value) ? QString::number(static_cast<qint64>(std::trunc(value))) : QStringLiteral("?"); };
-    return QStringLiteral("This display's notch is ") + whole(cutout->width()) + QStringLiteral(" × ") +
-           whole(cutout->height()) +
-           QStringLiteral(" pt. A dashed outline traces it: green means nothing is hidden under the camera, red "
-                          "marks what is (also written to the log).");
+    auto whole = [](double value) {
+        return std::isfinite(value) ? QString::number(static_cast<qint64>(std::trunc(value))) : QStringLiteral("?");
+    };
+    return QStringLiteral("This display's notch is ") + whole(cutout->width()) + QStringLiteral(" × ")
+        + whole(cutout->height())
+        + QStringLiteral(" pt. A dashed outline traces it: green means nothing is hidden under the camera, red "
+                         "marks what is (also written to the log).");
 }
 
 QString PlaygroundTab::cutoutCaption(const NotchManager& notches)

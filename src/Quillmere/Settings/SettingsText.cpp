@@ -36,17 +36,17 @@ QStringList SettingsText::pagesAfter(const QStringList& pages, const QString& pa
 QString SettingsText::updatesCaption(bool automatic, const QString& lastChecked)
 {
     const QString first = automatic
-                              ? QStringLiteral("Quillmere checks once a day and installs new versions in the background; "
-                                               "they take effect the next time it starts. ")
-                              : QStringLiteral("You'll be asked before anything is downloaded. Use Check now, or Check "
-                                               "for Updates… in the menu-bar pill. ");
+        ? QStringLiteral("Quillmere checks once a day and installs new versions in the background; "
+                         "they take effect the next time it starts. ")
+        : QStringLiteral("You'll be asked before anything is downloaded. Use Check now, or Check "
+                         "for Updates… in the menu-bar pill. ");
     return first + lastChecked + QLatin1Char('.');
 }
 
 QString SettingsText::serverCaption(int port)
 {
-    return QStringLiteral("Server: http://127.0.0.1:") + QString::number(port) +
-           QStringLiteral(" · token in ~/.quillmere/token");
+    return QStringLiteral("Server: http://127.0.0.1:") + QString::number(port)
+        + QStringLiteral(" · token in ~/.quillmere/token");
 }
 
 QString SettingsText::exampleCommand(int port)

@@ -22,6 +22,7 @@ list(APPEND QM_QML
   Settings/Section.qml
   Settings/Caption.qml
   Settings/PrefSwitch.qml
+  Settings/SettingsButton.qml
   Settings/GeneralTab.qml
   Settings/PermissionsTab.qml
   Settings/AgentsTab.qml
