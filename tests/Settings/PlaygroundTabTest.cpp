@@ -1,4 +1,6 @@
 #include "Settings/PlaygroundTab.h"
+#include "Platform/Updates.h"
+#include "Settings/SettingsActions.h"
 
 #include "../Surface/SurfaceFixture.h"
 #include "Features/Agents/AgentServer.h"
@@ -88,6 +90,24 @@ TEST_F(RevertToNormal, WritesNoPreferenceThatIsAlreadyAtRest)
     // The notches were not rebuilt.
     EXPECT_EQ(manager->controllers().first(), before);
     EXPECT_EQ(Testing::logCount(log, "Playground: reverted to normal"), 1);
+}
+
+// The notices tab's sample buttons show their toast whatever the notice switches say.
+TEST_F(RevertToNormal, SampleNoticesShowEvenWithTheirSwitchOff)
+{
+    Updates updates;
+    SettingsActions actions(updates, clock);
+    EXPECT_FALSE(actions.flashSample("battery")) << "no surface yet";
+    actions.setNotchManager(manager.get());
+    prefs.setAlertBattery(false);
+    ASSERT_TRUE(actions.flashSample("battery"));
+    const std::optional<NotchToast>& toast = manager->controllers().first()->state().toast();
+    ASSERT_TRUE(toast.has_value());
+    EXPECT_EQ(*toast, NotchToast::battery(20));
+    ASSERT_TRUE(actions.flashSample("bluetooth"));
+    EXPECT_EQ(*manager->controllers().first()->state().toast(),
+              NotchToast::bluetooth("AirPods Pro", "airpodspro", true, 82));
+    EXPECT_FALSE(actions.flashSample("nothing"));
 }
 
 TEST(CutoutCaption, NamesTheFirstNotchInWholePoints)

@@ -1,5 +1,7 @@
 // The settings window of the running application, driven the way an assistive tool drives it:
 // through the accessibility bus (AT-SPI), with the agent's settings in a throwaway home.
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <QDBusArgument>
@@ -53,35 +55,7 @@ Q_DECLARE_METATYPE(QList<Ref>)
 
 namespace {
 
-/// A child process that is stopped by its own pid when the test ends, passed or not.
-class Child {
-public:
-    ~Child() { stop(); }
-    QProcess& process() { return m_process; }
-    QByteArray& output() { return m_output; }
-    void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-    {
-        m_process.setProcessEnvironment(env);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-                         [this] { m_output += m_process.readAllStandardOutput(); });
-        m_process.start(program, arguments);
-    }
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
+using Testing::Child;
 
 /// The accessibility bus of a session and the objects of one application on it.
 class Atspi {

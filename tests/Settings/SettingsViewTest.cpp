@@ -152,11 +152,26 @@ TEST_F(SettingsView, GeneralTabEditsAndKeepsThePreferences)
     ASSERT_NE(window, nullptr) << view.errors().toStdString();
     select(ControlCenterTab::general);
     Prefs& prefs = temp.prefs;
-    ASSERT_FALSE(prefs.notchHidden());
-    press(find("notchHidden"));
-    EXPECT_TRUE(prefs.notchHidden());
-    press(find("musicGlow"));
-    EXPECT_EQ(prefs.musicGlow(), !Prefs::defaultValue("musicGlow").toBool());
+    // Every switch flips the preference of its own name.
+    const QStringList switches{"notchHidden",   "showOnAllDisplays", "snapEnabled",   "quickSearchEnabled",
+                               "alertUnlock",   "alertBattery",      "alertCharging", "alertBluetooth",
+                               "alertCapsLock", "musicGlow",         "musicTint",     "audioReactive"};
+    QVariantMap flipped;
+    for (const QString& name : switches) {
+        SCOPED_TRACE(name.toStdString());
+        const bool before = prefs.property(name.toLatin1()).toBool();
+        press(find(name));
+        EXPECT_EQ(prefs.property(name.toLatin1()).toBool(), !before);
+        EXPECT_EQ(find(name)->property("checked").toBool(), !before);
+        flipped.insert(name, !before);
+    }
+    // The model field saves every keystroke.
+    EXPECT_EQ(find("searchModel")->property("text").toString(), "auto");
+    press(find("searchModel"));
+    QTest::keyClick(view.window(), Qt::Key_A, Qt::ControlModifier);
+    for (char key : std::string("gemini-x"))
+        QTest::keyClick(view.window(), key);
+    EXPECT_EQ(prefs.searchModel(), "gemini-x");
 
     // Pages: off keeps the others' order, on rebuilds the case order, the last one stays.
     prefs.setPageNames({"stats", "music", "timers"});
@@ -197,8 +212,9 @@ TEST_F(SettingsView, GeneralTabEditsAndKeepsThePreferences)
     Platform::UserDefaults again(temp.dir.filePath(QStringLiteral("defaults.json")), temp.clock);
     MotionTuning motion;
     Prefs restarted(again, motion);
-    EXPECT_TRUE(restarted.notchHidden());
-    EXPECT_EQ(restarted.musicGlow(), prefs.musicGlow());
+    for (auto it = flipped.cbegin(); it != flipped.cend(); ++it)
+        EXPECT_EQ(restarted.property(it.key().toLatin1()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(restarted.searchModel(), "gemini-x");
     EXPECT_EQ(restarted.pageNames(), QStringList{"files"});
     EXPECT_DOUBLE_EQ(restarted.hoverDelay(), 0.3);
     EXPECT_DOUBLE_EQ(restarted.windowGap(), 24);
