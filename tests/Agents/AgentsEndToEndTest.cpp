@@ -3,6 +3,8 @@
 
 #include "NotchCore/PermissionDecision.h"
 
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -25,42 +27,7 @@ constexpr int kStartMs = 30000;
 constexpr int kShowMs = 60000;
 constexpr int kAnswerMs = 10000;
 
-/// A child process that is stopped by its own pid when the test ends, passed or not.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { stop(); }
-
-    QProcess& process() { return m_process; }
-    QByteArray& output() { return m_output; }
-
-    void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-    {
-        m_process.setProcessEnvironment(env);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-                         [this] { m_output += m_process.readAllStandardOutput(); });
-        m_process.start(program, arguments);
-    }
-
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
+using Testing::Child;
 
 int freePort()
 {

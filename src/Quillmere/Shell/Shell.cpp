@@ -41,6 +41,8 @@ Shell::Shell(const QStringList& arguments)
     provide(m_reduceMotion);
     provide(*m_appIcons);
     provide(m_controlCenter);
+    provide(m_settingsActions);
+    provide(m_feedback);
 }
 
 Shell::~Shell() = default;
@@ -65,6 +67,7 @@ void Shell::createServices()
     provide(*m_shelf);
     provide(*m_agents);
     provide(*m_windows);
+    m_settingsActions.setWindowService(m_windows.get());
     provide(*m_audioLevels);
 }
 
@@ -85,6 +88,7 @@ void Shell::startNotchManager()
     QObject::connect(m_quickSearch.get(), &QuickSearch::toggleRequested, notches, &NotchManager::toggleSearch);
     QObject::connect(m_agents.get(), &AgentStore::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });
+    m_settingsActions.setNotchManager(m_notchManager.get());
     m_notchManager->start();
 }
 

@@ -5,6 +5,7 @@
 #include "Dev/FrameLog.h"
 #include "Features/Timers/IntentBridge.h"
 #include "Platform/Clock.h"
+#include "Platform/CrashReports.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
 #include "Platform/Launcher.h"
@@ -19,6 +20,8 @@
 #include "Platform/WindowManager.h"
 #include "Platform/X11EventMonitor.h"
 #include "Settings/ControlCenterModel.h"
+#include "Settings/FeedbackActions.h"
+#include "Settings/SettingsActions.h"
 #include "Settings/SettingsWindow.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/AppTargets.h"
@@ -129,6 +132,9 @@ private:
     // The views' engine and the windows on it, destroyed before the objects they show.
     QQmlEngine m_qml;
     ControlCenterModel m_controlCenter{nullptr};
+    SettingsActions m_settingsActions{m_updates, m_clock};
+    Platform::FolderCrashReports m_crashReports{Platform::FolderCrashReports::defaultFolder()};
+    FeedbackActions m_feedback{{m_screens, m_crashReports, m_clock, m_desktopEntries}};
     SettingsWindow m_settings;
 
     // What the launch starts, in its order.

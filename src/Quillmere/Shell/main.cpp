@@ -1,3 +1,6 @@
+#include "Platform/CrashHandler.h"
+#include "Platform/CrashReports.h"
+#include "Settings/Feedback.h"
 #include "Shell/CommandLine.h"
 #include "Shell/Shell.h"
 #include "Shell/SingleInstance.h"
@@ -29,6 +32,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    // A fatal signal leaves a small report that the feedback diagnostics summarise.
+    Platform::CrashHandler::install(Platform::FolderCrashReports::defaultFolder(), Feedback::appVersion());
     // An accessory process: no taskbar window, and closing the settings window only hides it.
     QApplication::setQuitOnLastWindowClosed(false);
 
