@@ -1,3 +1,4 @@
+#include "PrivateBus.h"
 #include "ShellFixtures.h"
 
 #include "Shell/CommandLine.h"
@@ -46,16 +47,18 @@ TEST(SingleInstance, ALaterLaunchHandsItsUrlsToTheFirst)
 
 TEST(SingleInstance, AnOverlongUrlOverTheBusIsRefusedAndTheBusStaysUsable)
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        GTEST_SKIP() << "no session bus";
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // A bus of its own: the other test here claims the same name on the shared bus.
+    Testing::PrivateBus privateBus;
+    if (!privateBus.isRunning())
+        GTEST_SKIP() << "no dbus-daemon";
+    QDBusConnection bus = privateBus.connection();
     SingleInstance first(bus);
     QStringList received;
     QObject::connect(&first, &SingleInstance::openRequested, [&](const QString& url) { received << url; });
     ASSERT_EQ(first.claim({}), SingleInstance::Role::Primary);
 
     // Another connection calls, as a second launch or any other client would.
-    QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "quillmere-long-url");
+    QDBusConnection caller = QDBusConnection::connectToBus(privateBus.address(), "quillmere-long-url");
     const auto call = [&](const QString& url) {
         QDBusMessage message = QDBusMessage::createMethodCall(SingleInstance::kService, SingleInstance::kPath,
                                                               SingleInstance::kInterface, "OpenURL");
