@@ -400,7 +400,8 @@ TEST_F(AgentServerTest, RequestEndingOnAFullReadIsAnswered)
     // Reads come in 64 KiB chunks: a request that ends exactly on one must still be parsed.
     for (const qsizetype total : {qsizetype(65'536), qsizetype(131'072)}) {
         QByteArray request;
-        for (qsizetype padding = 0; request.size() != total; ++padding) {
+        // The length's digits grow with the padding: start a little short and step up.
+        for (qsizetype padding = total - post("/event", kStop).size() - 8; request.size() != total; ++padding) {
             request = post("/event", kStop + QByteArray(padding, ' '));
             if (request.size() > total)
                 FAIL() << "no padding gives " << total << " bytes";
@@ -506,22 +507,38 @@ TEST_F(RequestDeadlineTest, HeldPromptOutlivesTheRequestDeadline)
     EXPECT_EQ(held->received(), answer("200 OK", kDenyBody));
 }
 
-TEST_F(ServerLimitsTest, ConnectionsPastTheCapAreRefusedAtOnce)
+TEST_F(ServerLimitsTest, PastTheCapTheOldestIdleConnectionMakesWay)
 {
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 6; ++i) {
         idle.push_back(std::make_unique<RawClient>(server.port()));
         ASSERT_TRUE(idle.back()->connected());
     }
-    // The seventh is closed without a reply, long before the idle ones' deadline.
+    // The server accepts in the order of the connections.
+    ASSERT_EQ(health(), answer("200 OK", R"({"ok":true})"));
+    EXPECT_EQ(idle[0]->readToEnd(), QByteArray()) << "the oldest is closed without a reply";
+    for (size_t i = 1; i < idle.size(); ++i)
+        EXPECT_TRUE(idle[i]->stillOpen()) << i;
+}
+
+TEST_F(ServerLimitsTest, PastTheCapOfHeldPromptsNewConnectionsAreRefusedAtOnce)
+{
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 6; ++i) {
+        held.push_back(std::make_unique<RawClient>(server.port()));
+        ASSERT_TRUE(held.back()->send(
+            post("/permission",
+                 R"({"hook_event_name":"PermissionRequest","session_id":"s)" + QByteArray::number(i) + "\"}")));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.pending().size() == 6; }, kWaitMs));
+    // Closed without a reply, long before any deadline.
     RawClient refused(server.port());
     refused.send("GET /health HTTP/1.1\r\n\r\n");
     EXPECT_EQ(refused.readToEnd(), QByteArray());
-    for (const auto& client : idle)
-        EXPECT_TRUE(client->stillOpen());
-    // Once the idle ones are gone, the server answers again.
-    idle.clear();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return health() == answer("200 OK", R"({"ok":true})"); }, kWaitMs));
+    // Once a prompt is answered, the server answers again.
+    store.decide(store.pending().first(), PermissionDecision::allow);
+    EXPECT_EQ(held[0]->readToEnd(), answer("200 OK", kAllowBody));
+    EXPECT_EQ(health(), answer("200 OK", R"({"ok":true})"));
 }
 
 TEST_F(ServerLimitsTest, BufferingIsBoundedBeforeTheTokenAndInTotal)

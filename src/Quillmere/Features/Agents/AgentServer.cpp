@@ -137,6 +137,7 @@ private:
     void cancel(quint64 id);
     void pauseAccepting();
     void expireRequests();
+    bool dropOldestUnread();
     static double now();
 
     // Outlives this worker: the server stops the thread before it goes.
@@ -269,12 +270,13 @@ void AgentServerWorker::accept()
             pauseAccepting();
         return;
     }
-    if (m_connections.size() >= size_t(m_connectionLimit)) {
-        // Closed at once, so the peer sees the end instead of waiting in the backlog.
+    if (m_connections.size() >= size_t(m_connectionLimit) && !dropOldestUnread()) {
+        // Every connection is a held prompt: the new one is closed at once, so its peer
+        // sees the end instead of waiting in the backlog.
         ::close(fd);
         if (!std::exchange(m_atLimit, true))
             Log::info(QStringLiteral("Agent server holds ") + QString::number(m_connectionLimit)
-                      + QStringLiteral(" connections; refusing new ones until some end"));
+                      + QStringLiteral(" prompts; refusing new connections until some end"));
         return;
     }
     if (m_atLimit && m_connections.size() < size_t(m_connectionLimit) / 2)
@@ -289,6 +291,22 @@ void AgentServerWorker::accept()
         m_deadlineTimer->start(std::chrono::milliseconds(qint64(std::ceil(m_limits.requestSeconds * 1000))));
     // The request usually arrived with the connection.
     receive(id);
+}
+
+bool AgentServerWorker::dropOldestUnread()
+{
+    // A flood of idle connections must not lock out the hooks: the oldest one whose request
+    // has not arrived makes way. Deadlines are in the order of the connections.
+    while (!m_deadlines.empty()) {
+        const quint64 id = m_deadlines.front().second;
+        m_deadlines.pop_front();
+        const auto found = m_connections.find(id);
+        if (found != m_connections.end() && found->second.stage == Stage::reading) {
+            cancel(id);
+            return true;
+        }
+    }
+    return false;
 }
 
 void AgentServerWorker::expireRequests()

@@ -50,8 +50,9 @@ public:
         /// A connection's request must arrive whole within this time; a held request, once
         /// read, is no longer timed by it.
         double requestSeconds = 10;
-        /// Connections held at once; further ones are accepted and closed at once. The
-        /// server also keeps to half of the descriptors the process may open.
+        /// Connections held at once. Past it a new connection takes the place of the oldest
+        /// one still waiting for its request; when all are held prompts it is closed at
+        /// once. The server also keeps to half of the descriptors the process may open.
         int connections = 512;
         /// The header block, read before the token is known.
         qsizetype headerBytes = 65'536;
