@@ -5,6 +5,7 @@ list(APPEND QM_SOURCES
   Platform/Updates.h Platform/Updates.cpp
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
+  Platform/FileLimit.h Platform/FileLimit.cpp
   Platform/TextMeasurer.h Platform/TextMeasurer.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
   Platform/AtomicFile.h Platform/AtomicFile.cpp

@@ -1,5 +1,6 @@
 #include "Platform/CrashHandler.h"
 #include "Platform/CrashReports.h"
+#include "Platform/FileLimit.h"
 #include "Settings/Feedback.h"
 #include "Shell/CommandLine.h"
 #include "Shell/Shell.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
         std::fputs(text->toLocal8Bit().constData(), stdout);
         return 0;
     }
+
+    // Before any thread or event loop: a shortage of descriptors later must not reach the
+    // wake-up pipes every event loop needs.
+    Platform::raiseDescriptorLimit();
 
     // Placing panels over the top bar and moving other windows need X11 (XWayland under
     // Wayland). Without any X server Qt picks what there is, and those features say so.
