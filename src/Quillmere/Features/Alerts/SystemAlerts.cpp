@@ -64,6 +64,7 @@ std::optional<NotchCore::BatteryReading> SystemAlerts::battery() const
 std::vector<std::string> SystemAlerts::displayNames() const
 {
     std::vector<std::string> names;
+    // A screen that reports no model is known by its output's name.
     for (const Platform::ScreenInfo& screen : m_sources.screens.screens())
         names.push_back((screen.displayName.isEmpty() ? screen.name : screen.displayName).toStdString());
     return names;
