@@ -54,9 +54,10 @@ TEST(CaptureWatcher, NewCapturesGetOneToastEach)
     // Reported again (a second change of the folder): nothing new.
     w.source.add({shot});
     w.source.add({webm});
-    EXPECT_EQ(w.shown, (QStringList{NotchToast::capture(QUrl::fromLocalFile(shot), false).description(),
-                                          NotchToast::capture(QUrl::fromLocalFile(recording), true).description(),
-                                          NotchToast::capture(QUrl::fromLocalFile(webm), true).description()}));
+    EXPECT_EQ(w.shown,
+              (QStringList{NotchToast::capture(QUrl::fromLocalFile(shot), false).description(),
+                           NotchToast::capture(QUrl::fromLocalFile(recording), true).description(),
+                           NotchToast::capture(QUrl::fromLocalFile(webm), true).description()}));
 }
 
 TEST(CaptureWatcher, OldUnreadableAndSwitchedOffCapturesAreRecordedWithoutToast)
@@ -82,8 +83,9 @@ TEST(CaptureWatcher, OldUnreadableAndSwitchedOffCapturesAreRecordedWithoutToast)
     const QString recent = w.file("recent.png", 29);
     const QString ahead = w.file("ahead.png", -60);
     w.source.add({recent, ahead});
-    EXPECT_EQ(w.shown, (QStringList{NotchToast::capture(QUrl::fromLocalFile(recent), false).description(),
-                                          NotchToast::capture(QUrl::fromLocalFile(ahead), false).description()}));
+    EXPECT_EQ(w.shown,
+              (QStringList{NotchToast::capture(QUrl::fromLocalFile(recent), false).description(),
+                           NotchToast::capture(QUrl::fromLocalFile(ahead), false).description()}));
 }
 
 TEST(CaptureWatcher, NothingIsTakenBeforeStart)
@@ -105,8 +107,9 @@ TEST(CaptureWatcher, DemoShowsTheNewestCaptureElseTheDesktopPicture)
     const QString shot = w.file("shot.png", 3600);
     w.source.add({shot});
     w.watcher.demo();
-    EXPECT_EQ(w.shown, (QStringList{NotchToast::capture(QUrl::fromLocalFile(CaptureWatcher::kDemoPicture), false).description(),
-                                          NotchToast::capture(QUrl::fromLocalFile(shot), false).description()}));
+    EXPECT_EQ(w.shown,
+              (QStringList{NotchToast::capture(QUrl::fromLocalFile(CaptureWatcher::kDemoPicture), false).description(),
+                           NotchToast::capture(QUrl::fromLocalFile(shot), false).description()}));
 }
 
 } // namespace

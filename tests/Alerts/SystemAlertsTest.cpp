@@ -125,8 +125,7 @@ TEST(SystemAlerts, ChargingAndFullCharge)
         m.battery(2, 18, false);
         m.battery(3, 19, false);
         m.battery(4, 17, true);
-        EXPECT_EQ(m.shown,
-                  (Shown{"1 battery(percent: 18)", "2 charging(percent: 18)", "4 battery(percent: 17)"}));
+        EXPECT_EQ(m.shown, (Shown{"1 battery(percent: 18)", "2 charging(percent: 18)", "4 battery(percent: 17)"}));
     }
     {
         // 99 then 100 on power: full charge, no charging toast.
@@ -219,8 +218,9 @@ TEST(SystemAlerts, DisplaysComeAndGo)
     m.at(4);
     m.screens.setScreens({Machine::display("Built-in")});
     m.at(6);
-    EXPECT_EQ(m.shown, (Shown{"1.8 display(name: \"DELL U2720Q\", connected: true)",
-                              "4 display(name: \"DELL U2720Q\", connected: false)"}));
+    EXPECT_EQ(m.shown,
+              (Shown{"1.8 display(name: \"DELL U2720Q\", connected: true)",
+                     "4 display(name: \"DELL U2720Q\", connected: false)"}));
 }
 
 TEST(SystemAlerts, BluetoothConnectAndDisconnect)

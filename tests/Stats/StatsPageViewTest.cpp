@@ -67,8 +67,7 @@ TEST_F(StatsPageView, FourTilesWithTheirValuesAndGraphs)
 
     const QStringList texts = view.texts(root);
     for (const char* expected : {"CPU", "50%", "Memory", "70%", "Network", "Storage", "200 GB", "available of 2.00 TB"})
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << "\n"
-                                                                  << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << "\n" << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("%1 cores").arg(Platform::activeProcessors())));
 
     // Four tiles of one width side by side.
@@ -119,12 +118,12 @@ TEST_F(StatsPageView, SparklinesGrowFromTheRightAndMetersKeepASliver)
     const QRect line = Testing::ViewHarness::area(in(0, "tileSparkline"));
     const QColor red = DS::N::destructive.color();
     const int quarter = line.width() / 4;
-    EXPECT_EQ(Testing::ViewHarness::count(image, QRect(line.left(), line.top(), line.width() - quarter - 4, line.height()),
-                                          red, 60),
+    EXPECT_EQ(Testing::ViewHarness::count(
+                  image, QRect(line.left(), line.top(), line.width() - quarter - 4, line.height()), red, 60),
               0);
-    EXPECT_GT(Testing::ViewHarness::count(image, QRect(line.right() - quarter, line.top(), quarter, line.height()), red,
-                                          60),
-              0);
+    EXPECT_GT(
+        Testing::ViewHarness::count(image, QRect(line.right() - quarter, line.top(), quarter, line.height()), red, 60),
+        0);
 
     // A share of 0.001 still shows 6 points of colour.
     QQuickItem* fill = findItem(in(1, "tileMeter"), "meterFill");
