@@ -17,6 +17,7 @@
 #include "Features/Music/MusicController.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Search/VoiceAsk.h"
+#include "Features/Stats/SystemStats.h"
 #include "Features/Timers/QuillmereShortcuts.h"
 #include "Features/Timers/TimerStore.h"
 #include "Features/Windows/SnapTracker.h"
@@ -61,6 +62,7 @@ void Shell::createServices()
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
     m_windows = std::make_unique<WindowService>(m_windowManager);
     m_audioLevels = std::make_unique<AudioLevels>(nullptr);
+    m_stats = std::make_unique<SystemStats>(m_statsSource, m_clock);
     provide(*m_music);
     provide(*m_timers);
     provide(*m_calendar);
@@ -69,6 +71,7 @@ void Shell::createServices()
     provide(*m_windows);
     m_settingsActions.setWindowService(m_windows.get());
     provide(*m_audioLevels);
+    provide(*m_stats);
 }
 
 void Shell::startNotchManager()
@@ -127,7 +130,15 @@ void Shell::updateShortcutParameters()
 
 void Shell::startSystemAlerts()
 {
-    m_systemAlerts = std::make_unique<SystemAlerts>();
+    const QDBusConnection systemBus = QDBusConnection::systemBus();
+    m_power = std::make_unique<Platform::UPowerSource>(systemBus);
+    m_unlock = std::make_unique<Platform::DBusUnlockWatcher>(QDBusConnection::sessionBus(), systemBus, m_clock);
+    m_capsLock = std::make_unique<Platform::XkbCapsLock>();
+    m_network = std::make_unique<Platform::QtNetworkPath>();
+    m_bluetooth = std::make_unique<Platform::BlueZDevices>(systemBus);
+    m_systemAlerts = std::make_unique<SystemAlerts>(
+        SystemAlerts::Sources{*m_power, *m_unlock, *m_capsLock, *m_network, m_screens, *m_bluetooth}, m_clock, m_prefs);
+    QObject::connect(m_systemAlerts.get(), &SystemAlerts::toast, m_notchManager.get(), &NotchManager::flash);
     m_systemAlerts->start();
 }
 
@@ -144,7 +155,9 @@ void Shell::startLevelHUD()
 
 void Shell::startCaptureWatcher()
 {
-    m_captureWatcher = std::make_unique<CaptureWatcher>();
+    m_captures = std::make_unique<Platform::FolderCaptureSource>(Platform::captureFolders(), m_clock);
+    m_captureWatcher = std::make_unique<CaptureWatcher>(*m_captures, m_clock, m_prefs);
+    QObject::connect(m_captureWatcher.get(), &CaptureWatcher::toast, m_notchManager.get(), &NotchManager::flash);
     m_captureWatcher->start();
 }
 

@@ -4,21 +4,28 @@
 #include "Base/Prefs.h"
 #include "Dev/FrameLog.h"
 #include "Features/Timers/IntentBridge.h"
+#include "Platform/BlueZDevices.h"
+#include "Platform/CaptureFolders.h"
 #include "Platform/Clock.h"
 #include "Platform/CrashReports.h"
+#include "Platform/DBusUnlockWatcher.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
 #include "Platform/Launcher.h"
 #include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
+#include "Platform/QtNetworkPath.h"
 #include "Platform/ReduceMotion.h"
 #include "Platform/Screens.h"
 #include "Platform/SoundPlayer.h"
+#include "Platform/StatsSource.h"
 #include "Platform/TextMeasurer.h"
+#include "Platform/UPowerSource.h"
 #include "Platform/Updates.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WindowManager.h"
 #include "Platform/X11EventMonitor.h"
+#include "Platform/XkbCapsLock.h"
 #include "Settings/ControlCenterModel.h"
 #include "Settings/FeedbackActions.h"
 #include "Settings/SettingsActions.h"
@@ -44,6 +51,7 @@ class NotchManager;
 class QuickSearch;
 class SnapTracker;
 class SystemAlerts;
+class SystemStats;
 class TimerStore;
 class VoiceAsk;
 class WindowService;
@@ -128,6 +136,8 @@ private:
     std::unique_ptr<WindowService> m_windows;
     std::unique_ptr<AudioLevels> m_audioLevels;
     std::unique_ptr<QuickSearch> m_quickSearch;
+    Platform::ProcStatsSource m_statsSource;
+    std::unique_ptr<SystemStats> m_stats;
 
     // The views' engine and the windows on it, destroyed before the objects they show.
     QQmlEngine m_qml;
@@ -142,6 +152,13 @@ private:
     std::unique_ptr<SnapTracker> m_snapTracker;
     std::unique_ptr<AgentServer> m_agentServer;
     std::unique_ptr<HookInstaller> m_hookInstaller;
+    // The machine's state that the alerts watch, made as they start.
+    std::unique_ptr<Platform::UPowerSource> m_power;
+    std::unique_ptr<Platform::DBusUnlockWatcher> m_unlock;
+    std::unique_ptr<Platform::XkbCapsLock> m_capsLock;
+    std::unique_ptr<Platform::QtNetworkPath> m_network;
+    std::unique_ptr<Platform::BlueZDevices> m_bluetooth;
+    std::unique_ptr<Platform::FolderCaptureSource> m_captures;
     std::unique_ptr<SystemAlerts> m_systemAlerts;
     std::unique_ptr<LevelHUD> m_levelHUD;
     std::unique_ptr<CaptureWatcher> m_captureWatcher;
