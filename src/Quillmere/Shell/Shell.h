@@ -7,15 +7,19 @@
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
+#include "Platform/KeyFile.h"
+#include "Platform/KeychainSecretStore.h"
 #include "Platform/Launcher.h"
 #include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
+#include "Platform/QtWebClient.h"
 #include "Platform/ReduceMotion.h"
 #include "Platform/Screens.h"
 #include "Platform/SoundPlayer.h"
 #include "Platform/TextMeasurer.h"
 #include "Platform/Updates.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/WebServices.h"
 #include "Platform/WindowManager.h"
 #include "Platform/X11EventMonitor.h"
 #include "Settings/ControlCenterModel.h"
@@ -28,6 +32,7 @@
 #include <memory>
 
 class AgentServer;
+class AnswerProviders;
 class AgentStore;
 class AppIcons;
 class AudioLevels;
@@ -115,6 +120,10 @@ private:
     IntentBridge m_intents;
     FrameLog m_frameLog;
     std::unique_ptr<AppIcons> m_appIcons;
+    Platform::QtWebClient m_web{m_clock};
+    Platform::WebServices m_webServices = Platform::WebServices::fromEnvironment();
+    std::unique_ptr<Platform::KeychainSecretStore> m_secrets;
+    std::unique_ptr<Platform::KeyFile> m_keys;
 
     // The stores (the launch's second step, in this order) and what the views read beside them.
     std::unique_ptr<MusicController> m_music;
@@ -124,6 +133,7 @@ private:
     std::unique_ptr<AgentStore> m_agents;
     std::unique_ptr<WindowService> m_windows;
     std::unique_ptr<AudioLevels> m_audioLevels;
+    std::unique_ptr<AnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
 
     // The views' engine and the windows on it, destroyed before the objects they show.
