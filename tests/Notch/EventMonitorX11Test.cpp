@@ -66,12 +66,12 @@ TEST(X11EventMonitor, ReportsModifierKeysWithTheirHeldFlagsAndOtherKeys)
     QSignalSpy modifiers(&monitor, &Platform::EventMonitor::modifierChanged);
     QSignalSpy others(&monitor, &Platform::EventMonitor::otherKeyPressed);
 
-    ASSERT_TRUE(xdotool({"keydown", "Shift_L", "keydown", "Control_R", "keyup", "Control_R", "keyup", "Shift_L"}));
+    ASSERT_TRUE(xdotool({"keydown", "Shift_L", "keydown", "Control_L", "keyup", "Control_L", "keyup", "Shift_L"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return modifiers.size() >= 4; }, 5000));
     const QList<QPair<int, quint32>> expected = {
         {SearchHotkey::kLeftShift, SearchHotkey::kShiftFlag},
-        {SearchHotkey::kRightControl, SearchHotkey::kShiftFlag | SearchHotkey::kControlFlag},
-        {SearchHotkey::kRightControl, SearchHotkey::kShiftFlag},
+        {SearchHotkey::kLeftControl, SearchHotkey::kShiftFlag | SearchHotkey::kControlFlag},
+        {SearchHotkey::kLeftControl, SearchHotkey::kShiftFlag},
         {SearchHotkey::kLeftShift, 0},
     };
     for (int i = 0; i < expected.size(); ++i) {
@@ -85,6 +85,12 @@ TEST(X11EventMonitor, ReportsModifierKeysWithTheirHeldFlagsAndOtherKeys)
     ASSERT_TRUE(xdotool({"key", "x"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !others.isEmpty(); }, 5000));
     EXPECT_EQ(modifiers.size(), 4);
+
+    // The right Control is told apart (xdotool may press the left one beside it).
+    modifiers.clear();
+    ASSERT_TRUE(xdotool({"key", "Control_R"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modifiers.isEmpty() && modifiers.last().at(1).toUInt() == 0; }, 5000));
+    EXPECT_EQ(modifiers.last().at(0).toInt(), SearchHotkey::kRightControl);
 }
 
 } // namespace

@@ -185,14 +185,12 @@ void X11EventMonitor::keyEvent(quint32 keycode, bool down, quint32 time)
             emit levelKeyPressed(*level);
         return;
     }
-    // A held key's repeats change nothing; a release of a key pressed before we watched
-    // still reports the key going up.
-    if (down && m_heldModifiers.contains(keycode))
+    // A held key's repeats change nothing, and neither does the release of a key that is
+    // not down (synthetic input sends such releases to clear its modifiers).
+    if (down ? m_heldModifiers.contains(keycode) : !m_heldModifiers.remove(keycode))
         return;
     if (down)
         m_heldModifiers.insert(keycode);
-    else
-        m_heldModifiers.remove(keycode);
     emit modifierChanged(modifier->key, heldFlags(), time / 1000.0);
 }
 
