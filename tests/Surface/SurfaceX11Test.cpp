@@ -1,10 +1,13 @@
 #include "Base/Prefs.h"
+#include "FakeSecretStore.h"
 #include "FakeSoundPlayer.h"
+#include "FakeWebClient.h"
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/AppIcons.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
+#include "Features/Search/AnswerProviders.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Timers/TimerStore.h"
 #include "ItemTree.h"
@@ -13,6 +16,7 @@
 #include "Notch/NotchPanel.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
+#include "Platform/KeyFile.h"
 #include "Platform/Launcher.h"
 #include "Platform/Screens.h"
 #include "Platform/TextMeasurer.h"
@@ -34,6 +38,7 @@
 #include <QQuickItemGrabResult>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -126,7 +131,12 @@ struct LiveSurface {
     AgentStore agents{clock, sounds, prefs};
     AudioLevels audioLevels{nullptr};
     AppIcons icons{entries};
-    QuickSearch search;
+    Testing::FakeWebClient web;
+    Testing::FakeSecretStore secrets;
+    QTemporaryDir keyFolder;
+    Platform::KeyFile keys{secrets, keyFolder.path()};
+    NoAnswerProviders answers;
+    QuickSearch search{{clock, prefs, monitor, web, {}, keys, answers, {}}};
     Testing::ViewHarness views;
 };
 

@@ -15,6 +15,7 @@
 #include "Features/Files/FileShelf.h"
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
+#include "Features/Search/AnswerProviders.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Search/VoiceAsk.h"
 #include "Features/Stats/SystemStats.h"
@@ -27,6 +28,7 @@
 #include "Platform/Paths.h"
 
 #include <QDBusConnection>
+#include <QDesktopServices>
 
 Shell::Shell(const QStringList& arguments)
     : m_defaults(Platform::UserDefaults::standardPath(), m_clock), m_prefs(m_defaults, m_motion),
@@ -77,7 +79,14 @@ void Shell::createServices()
 void Shell::startNotchManager()
 {
     // The surface hosts quick search, which starts later in the launch.
-    m_quickSearch = std::make_unique<QuickSearch>();
+    m_secrets = std::make_unique<Platform::KeychainSecretStore>(QStringLiteral("org.quillmere.Quillmere"),
+                                                                QDBusConnection::sessionBus());
+    m_keys = std::make_unique<Platform::KeyFile>(*m_secrets, Platform::Paths::dotDir());
+    m_answers = std::make_unique<NoAnswerProviders>();
+    m_quickSearch = std::make_unique<QuickSearch>(
+        QuickSearch::Collaborators{m_clock, m_prefs, m_eventMonitor, m_web, m_webServices, *m_keys, *m_answers,
+                                   [](const QUrl& url) { return QDesktopServices::openUrl(url); }});
+    provide(*m_quickSearch);
     m_notchManager = std::make_unique<NotchManager>(
         NotchManager::Collaborators{m_clock, m_prefs, m_screens, m_eventMonitor, m_haptics, m_measurer, *m_quickSearch,
                                     *m_music, *m_timers, *m_calendar, *m_agents, &m_qml});

@@ -11,10 +11,13 @@
 #include "Platform/DBusUnlockWatcher.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
+#include "Platform/KeyFile.h"
+#include "Platform/KeychainSecretStore.h"
 #include "Platform/Launcher.h"
 #include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/QtNetworkPath.h"
+#include "Platform/QtWebClient.h"
 #include "Platform/ReduceMotion.h"
 #include "Platform/Screens.h"
 #include "Platform/SoundPlayer.h"
@@ -23,6 +26,7 @@
 #include "Platform/UPowerSource.h"
 #include "Platform/Updates.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/WebServices.h"
 #include "Platform/WindowManager.h"
 #include "Platform/X11EventMonitor.h"
 #include "Platform/XkbCapsLock.h"
@@ -38,6 +42,7 @@
 #include <memory>
 
 class AgentServer;
+class AnswerProviders;
 class AgentStore;
 class AppIcons;
 class AudioLevels;
@@ -126,6 +131,10 @@ private:
     IntentBridge m_intents;
     FrameLog m_frameLog;
     std::unique_ptr<AppIcons> m_appIcons;
+    Platform::QtWebClient m_web{m_clock};
+    Platform::WebServices m_webServices = Platform::WebServices::fromEnvironment();
+    std::unique_ptr<Platform::KeychainSecretStore> m_secrets;
+    std::unique_ptr<Platform::KeyFile> m_keys;
 
     // The stores (the launch's second step, in this order) and what the views read beside them.
     std::unique_ptr<MusicController> m_music;
@@ -135,6 +144,7 @@ private:
     std::unique_ptr<AgentStore> m_agents;
     std::unique_ptr<WindowService> m_windows;
     std::unique_ptr<AudioLevels> m_audioLevels;
+    std::unique_ptr<AnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
     Platform::ProcStatsSource m_statsSource;
     std::unique_ptr<SystemStats> m_stats;
