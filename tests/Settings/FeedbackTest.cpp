@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -158,6 +160,10 @@ TEST(Feedback, SendingHandsTheLinkToTheMailApplication)
     EXPECT_TRUE(QUrlQuery(opened[1]).queryItemValue("body", QUrl::FullyDecoded).endsWith("— Diagnostics —\nsummary"));
     EXPECT_FALSE(actions.send("bug", "It broke", QVariant()));
     EXPECT_EQ(opened.size(), 2);
+
+    QGuiApplication::clipboard()->setText("something else");
+    actions.copyAddress();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Feedback::address());
 }
 
 } // namespace
