@@ -15,6 +15,7 @@
 #include "Features/Files/FileShelf.h"
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
+#include "Features/Music/NowPlayingSources.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Search/VoiceAsk.h"
 #include "Features/Timers/QuillmereShortcuts.h"
@@ -22,7 +23,11 @@
 #include "Features/Windows/SnapTracker.h"
 #include "Features/Windows/WindowService.h"
 #include "Notch/NotchManager.h"
+#include "Platform/MprisPlayers.h"
+#include "Platform/PulseAudioStreams.h"
+#include "Platform/X11WindowTitles.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 
 Shell::Shell(const QStringList& arguments)
@@ -45,7 +50,12 @@ Shell::~Shell() = default;
 
 void Shell::createServices()
 {
-    m_music = std::make_unique<MusicController>(m_clock);
+    m_mediaPlayers = std::make_unique<Platform::MprisPlayers>(QDBusConnection::sessionBus(), m_clock);
+    m_audioStreams = std::make_unique<Platform::PulseAudioStreams>(m_clock);
+    m_windowTitles = std::make_unique<Platform::X11WindowTitles>();
+    m_nowPlaying = std::make_unique<SystemNowPlayingSources>(*m_mediaPlayers, m_audioStreams.get(),
+                                                             m_windowTitles.get(), QCoreApplication::applicationPid());
+    m_music = std::make_unique<MusicController>(m_clock, MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get()});
     m_timers = std::make_unique<TimerStore>(m_clock);
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher);
     m_shelf = std::make_unique<FileShelf>(nullptr);

@@ -8,6 +8,9 @@
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
 #include "Platform/Launcher.h"
+#include "Platform/AudioStreams.h"
+#include "Platform/MediaPlayers.h"
+#include "Platform/WindowTitles.h"
 #include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/ReduceMotion.h"
@@ -37,6 +40,7 @@ class FileShelf;
 class HookInstaller;
 class LevelHUD;
 class MusicController;
+class SystemNowPlayingSources;
 class NotchManager;
 class QuickSearch;
 class SnapTracker;
@@ -115,6 +119,12 @@ private:
     IntentBridge m_intents;
     FrameLog m_frameLog;
     std::unique_ptr<AppIcons> m_appIcons;
+
+    // The media wires the music store reads; made with it, gone after it.
+    std::unique_ptr<Platform::MediaPlayers> m_mediaPlayers;
+    std::unique_ptr<Platform::AudioStreams> m_audioStreams;
+    std::unique_ptr<Platform::WindowTitles> m_windowTitles;
+    std::unique_ptr<SystemNowPlayingSources> m_nowPlaying;
 
     // The stores (the launch's second step, in this order) and what the views read beside them.
     std::unique_ptr<MusicController> m_music;

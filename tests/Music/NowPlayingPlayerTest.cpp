@@ -1,0 +1,251 @@
+#include "Base/Prefs.h"
+#include "FakeSoundPlayer.h"
+#include "Features/Agents/AgentStore.h"
+#include "Features/Agents/AppIcons.h"
+#include "Features/Calendar/CalendarStore.h"
+#include "Features/Music/AudioLevels.h"
+#include "Features/Music/MusicController.h"
+#include "Features/Music/NowPlayingSources.h"
+#include "Features/Search/QuickSearch.h"
+#include "Features/Timers/TimerStore.h"
+#include "ItemTree.h"
+#include "Notch/NotchController.h"
+#include "Notch/NotchManager.h"
+#include "Notch/NotchPanel.h"
+#include "Platform/Clock.h"
+#include "Platform/DesktopEntries.h"
+#include "Platform/HapticsBackend.h"
+#include "Platform/Launcher.h"
+#include "Platform/MprisPlayers.h"
+#include "Platform/PulseAudioStreams.h"
+#include "Platform/Screens.h"
+#include "Platform/TextMeasurer.h"
+#include "Platform/X11EventMonitor.h"
+#include "Platform/X11WindowTitles.h"
+#include "PrivateBus.h"
+#include "TempPrefs.h"
+#include "ToneFixture.h"
+#include "ViewHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// The notch on the session's own screens, showing the store under test.
+struct Surface {
+    explicit Surface(MusicController& music) : music(music)
+    {
+        prefs.setShowOnAllDisplays(false);
+        views.provide<Platform::Clock>(clock);
+        views.provide(m_prefs.motion);
+        views.provide(prefs);
+        views.provide(music);
+        views.provide(timers);
+        views.provide(calendar);
+        views.provide(agents);
+        views.provide(audioLevels);
+        views.provide(icons);
+        manager = std::make_unique<NotchManager>(NotchManager::Collaborators{
+            clock, prefs, screens, monitor, haptics, measurer, search, music, timers, calendar, agents,
+            &views.engine()});
+        manager->start();
+    }
+    ~Surface() { manager.reset(); }
+
+    MusicController& music;
+    Platform::SystemClock clock;
+    Platform::QtScreens screens;
+    Platform::X11EventMonitor monitor;
+    Platform::NullHapticsBackend haptics;
+    Platform::QtTextMeasurer measurer;
+    Testing::TempPrefs m_prefs;
+    Prefs& prefs = m_prefs.prefs;
+    Testing::FakeSoundPlayer sounds;
+    Platform::XdgDesktopEntries entries;
+    Platform::ProcessLauncher launcher;
+    TimerStore timers{clock};
+    CalendarStore calendar{clock, entries, launcher};
+    AgentStore agents{clock, sounds, prefs};
+    AudioLevels audioLevels{nullptr};
+    AppIcons icons{entries};
+    QuickSearch search;
+    Testing::ViewHarness views;
+    std::unique_ptr<NotchManager> manager;
+};
+
+// The item's rectangle on the screen, in X pixels.
+QRect onScreen(QQuickItem* item)
+{
+    const QPointF topLeft = item->mapToGlobal(QPointF(0, 0));
+    return QRectF(topLeft, QSizeF(item->width(), item->height())).toAlignedRect();
+}
+
+bool anyPixel(const QImage& shot, const QRect& rect, const std::function<bool(QRgb)>& test)
+{
+    const QRect inside = rect.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (test(shot.pixel(x, y)))
+                return true;
+    return false;
+}
+
+class NowPlayingPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("DISPLAY").isEmpty() || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X display";
+        if (!Testing::mpvWithMprisInstalled())
+            GTEST_SKIP() << "needs mpv and mpv-mpris (scripts/bootstrap installs them)";
+        if (QStandardPaths::findExecutable("playerctl").isEmpty())
+            GTEST_SKIP() << "needs playerctl (scripts/bootstrap installs it)";
+        ASSERT_TRUE(bus.isRunning());
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(Testing::writeTone(dir.filePath("first.wav"), "First Tone", "Test Artist", "Test Album", 60));
+        ASSERT_TRUE(Testing::writeTone(dir.filePath("second.wav"), "Second Tone", "Other Artist", "Test Album", 60));
+    }
+
+    void TearDown() override
+    {
+        if (mpv.state() != QProcess::NotRunning) {
+            mpv.kill();
+            mpv.waitForFinished(kWaitMs);
+        }
+    }
+
+    QProcessEnvironment onOurBus() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        return env;
+    }
+
+    void startMpv()
+    {
+        mpv.setProcessEnvironment(onOurBus());
+        mpv.start("mpv", {"--no-video", "--no-terminal", "--idle=no", "--ao=pulse,null", dir.filePath("first.wav"),
+                          dir.filePath("second.wav")});
+        ASSERT_TRUE(mpv.waitForStarted(kWaitMs));
+    }
+
+    // What a person would ask playerctl about our player.
+    QString playerctl(const QStringList& args) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(onOurBus());
+        p.start("playerctl", QStringList{"--player=mpv"} + args);
+        p.waitForFinished(kWaitMs);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    Testing::PrivateBus bus;
+    QTemporaryDir dir;
+    QProcess mpv;
+};
+
+} // namespace
+
+TEST_F(NowPlayingPlayerTest, ShowsARealPlayerSendsItCommandsAndLightsTheClosedBand)
+{
+    Platform::SystemClock clock;
+    Platform::MprisPlayers players(bus.connection(), clock);
+    Platform::PulseAudioStreams streams(clock);
+    Platform::X11WindowTitles titles;
+    SystemNowPlayingSources sources(players, &streams, &titles, QCoreApplication::applicationPid());
+    MusicController music(clock, MusicController::Wires{&sources, &players});
+    Surface surface(music);
+    ASSERT_FALSE(surface.manager->controllers().isEmpty());
+    NotchController& notch = *surface.manager->controllers().first();
+    const QString closed = [&] { return notch.state().property("closed").toString(); }();
+    EXPECT_EQ(closed, "idle");
+
+    startMpv();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return music.title() == "First Tone" && music.isPlaying(); }, kWaitMs))
+        << "shown: " << music.title().toStdString();
+    EXPECT_EQ(music.artist(), "Test Artist");
+    EXPECT_EQ(music.album(), "Test Album");
+    EXPECT_EQ(music.sourceName(), "mpv");
+    EXPECT_NEAR(music.duration(), 60, 0.5);
+    EXPECT_TRUE(music.canSeek());
+    EXPECT_EQ(playerctl({"status"}), "Playing");
+
+    // The closed band shows the music tile: the artwork tile in the left ear, the level
+    // bars in the right one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notch.state().property("closed").toString() == "music"; }, kWaitMs));
+    QQuickItem* art = nullptr;
+    QQuickItem* bars = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            art = Testing::findItem(notch.rootView(), QStringLiteral("artwork"));
+            bars = Testing::findItem(notch.rootView(), QStringLiteral("equalizer"));
+            return art && bars && art->isVisible() && bars->isVisible() && art->width() > 0 && bars->width() > 0;
+        },
+        kWaitMs));
+    const QString shotFile = Testing::shotPath(QStringLiteral("music"), QStringLiteral("closed-band-mpv"));
+    bool seen = false;
+    QImage shot;
+    QTest::qWaitFor(
+        [&] {
+            QProcess::execute("import", {"-window", "root", shotFile});
+            shot = QImage(shotFile);
+            const QRect tile = onScreen(art);
+            const QRect barArea = onScreen(bars);
+            // The bars are light on the black band; the tile is drawn, not left black.
+            seen = !shot.isNull() && tile.left() < barArea.left()
+                && anyPixel(shot, barArea, [](QRgb c) { return qGray(c) > 80; })
+                && anyPixel(shot, tile, [](QRgb c) { return qGray(c) > 12; });
+            return seen;
+        },
+        kWaitMs);
+    EXPECT_TRUE(seen) << "see " << shotFile.toStdString();
+
+    // Play/pause, next and seek from the store reach the player.
+    music.playPause();
+    EXPECT_FALSE(music.isPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playerctl({"status"}) == "Paused"; }, kWaitMs));
+    {
+        // The read after the command and a regular one: the player's own state agrees.
+        QSignalSpy polled(&music, &MusicController::polled);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return polled.size() >= 2; }, kWaitMs));
+        EXPECT_FALSE(music.isPlaying());
+    }
+    music.playPause();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playerctl({"status"}) == "Playing"; }, kWaitMs));
+
+    music.next();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playerctl({"metadata", "title"}) == "Second Tone"; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return music.title() == "Second Tone"; }, kWaitMs));
+    EXPECT_EQ(music.artist(), "Other Artist");
+
+    music.seek(30.7);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            bool ok = false;
+            const double at = playerctl({"position"}).toDouble(&ok);
+            return ok && at >= 30 && at < 33;
+        },
+        kWaitMs))
+        << playerctl({"position"}).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(music.position() - 31) < 2; }, kWaitMs));
+
+    // The player quits: the display clears and the band goes back to idle.
+    mpv.kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !music.source(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notch.state().property("closed").toString() == "idle"; }, kWaitMs));
+}
