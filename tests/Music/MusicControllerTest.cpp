@@ -1,6 +1,7 @@
 #include "Features/Music/MusicController.h"
 #include "FakeClock.h"
 #include "FakeMediaPlayers.h"
+#include "FakeSettingsApp.h"
 #include "LogCount.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
@@ -84,6 +85,7 @@ Platform::MediaPlayerState busPlayer(const QString& bus, const QString& entry)
     s.status = Platform::PlaybackStatus::playing;
     s.track.trackId = QStringLiteral("/track/1");
     s.canSeek = true;
+    s.canRaise = true;
     s.shuffle = false;
     return s;
 }
@@ -100,8 +102,9 @@ protected:
 
     Testing::FakeClock clock;
     Testing::FakeMediaPlayers players;
+    Testing::FakeSettingsApp settings;
     GatedSources sources;
-    MusicController music{clock, MusicController::Wires{&sources, &players}};
+    MusicController music{clock, MusicController::Wires{&sources, &players, nullptr, &settings}};
 };
 
 } // namespace
@@ -184,7 +187,10 @@ TEST_F(MusicControllerTest, TheDemoLoopsAndOwnsTheStateWhileOn)
     EXPECT_DOUBLE_EQ(music.position(), 5);
     EXPECT_EQ(sources.reads, 0) << "no player is read while the demo runs";
 
-    // The demo takes no commands.
+    // The demo takes no commands and has no player to show.
+    EXPECT_TRUE(music.appIcon().isNull());
+    music.openApp();
+    EXPECT_TRUE(players.raises.isEmpty());
     music.playPause();
     music.seek(100);
     music.toggleShuffle();
@@ -247,6 +253,11 @@ TEST_F(MusicControllerTest, CommandsReachTheShownPlayerAndAPlayerReadWholeIsRead
     music.toggleShuffle();
     ASSERT_EQ(players.shuffles.size(), 1);
     EXPECT_FALSE(players.shuffles[0].second);
+
+    music.openApp();
+    EXPECT_EQ(players.raises, QStringList{"org.mpris.MediaPlayer2.mpv.instance9"});
+    music.openOutputPicker();
+    EXPECT_EQ(settings.opened, QList{Platform::SettingsApp::Panel::Sound});
 }
 
 TEST_F(MusicControllerTest, ABrowserPageGetsItsPlayersCommandButNoEarlyRead)

@@ -200,7 +200,7 @@ TEST_F(NowPlayingPlayerTest, ShowsARealPlayerSendsItCommandsAndLightsTheClosedBa
     const QString shotFile = Testing::shotPath(QStringLiteral("music"), QStringLiteral("closed-band-mpv"));
     bool seen = false;
     QImage shot;
-    QTest::qWaitFor(
+    seen = QTest::qWaitFor(
         [&] {
             QProcess::execute("import", {"-window", "root", shotFile});
             shot = QImage(shotFile);

@@ -14,6 +14,7 @@
 #include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/ReduceMotion.h"
+#include "Platform/SettingsApp.h"
 #include "Platform/Screens.h"
 #include "Platform/SoundPlayer.h"
 #include "Platform/TextMeasurer.h"
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<Platform::AudioStreams> m_audioStreams;
     std::unique_ptr<Platform::WindowTitles> m_windowTitles;
     std::unique_ptr<SystemNowPlayingSources> m_nowPlaying;
+    std::unique_ptr<Platform::SettingsApp> m_settingsApp;
 
     // The stores (the launch's second step, in this order) and what the views read beside them.
     std::unique_ptr<MusicController> m_music;

@@ -2,8 +2,10 @@
 
 #include "Features/Music/DemoCover.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopEntries.h"
 #include "Platform/MediaPlayers.h"
 #include "Platform/QmlInstances.h"
+#include "Platform/SettingsApp.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -320,6 +322,36 @@ void MusicController::toggleShuffle()
     const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
     if (player && player->shuffle.has_value())
         m_wires.players->setShuffle(player->busName, m_shuffling);
+}
+
+void MusicController::openApp()
+{
+    if (!m_source || m_source->bundleID.empty() || !m_wires.players)
+        return;
+    const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
+    if (player && player->canRaise)
+        m_wires.players->raise(player->busName);
+}
+
+QIcon MusicController::appIcon() const
+{
+    if (!m_source || m_source->isDemo() || m_source->bundleID.empty() || !m_wires.entries)
+        return {};
+    // The player names its desktop entry; a program read from its window title is its own id.
+    QString desktopId = text(m_source->bundleID);
+    if (m_wires.players) {
+        const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
+        if (player && !player->desktopEntry.isEmpty())
+            desktopId = player->desktopEntry;
+    }
+    const auto entry = m_wires.entries->find(desktopId);
+    return entry ? m_wires.entries->icon(*entry) : QIcon();
+}
+
+void MusicController::openOutputPicker()
+{
+    if (m_wires.settings)
+        m_wires.settings->open(Platform::SettingsApp::Panel::Sound);
 }
 
 void MusicController::setSource(const std::optional<Source>& source)

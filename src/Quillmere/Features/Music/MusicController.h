@@ -5,6 +5,7 @@
 #include "NotchCore/NowPlayingChoice.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -20,7 +21,9 @@ class QThread;
 
 namespace Platform {
 class Clock;
+class DesktopEntries;
 class MediaPlayers;
+class SettingsApp;
 } // namespace Platform
 
 /// The now-playing store. Once a second it reads the players on a worker thread, chooses
@@ -54,11 +57,15 @@ public:
     /// How soon after a command the players are read again, to catch up with the player.
     static constexpr double kCommandRepollSeconds = 0.3;
 
-    /// Where the store reads players and sends commands. Either may be missing: without
+    /// Where the store reads players and sends commands. Any may be missing: without
     /// sources nothing but the demo track is shown; without players no command is sent.
     struct Wires {
         const NowPlayingSources* sources = nullptr;
         Platform::MediaPlayers* players = nullptr;
+        /// Players' icons, by their desktop entries.
+        const Platform::DesktopEntries* entries = nullptr;
+        /// Opens the sound output settings.
+        Platform::SettingsApp* settings = nullptr;
     };
 
     /// `clock` drives the poll and stamps where playback stands.
@@ -105,6 +112,12 @@ public:
     Q_INVOKABLE void previous();
     Q_INVOKABLE void seek(double seconds);
     Q_INVOKABLE void toggleShuffle();
+    /// Brings the shown player's window forward, when it can do that.
+    Q_INVOKABLE void openApp();
+    /// The shown player's icon; null for the demo, with nothing shown or no icon installed.
+    QIcon appIcon() const;
+    /// Opens the desktop's sound output settings.
+    Q_INVOKABLE void openOutputPicker();
 
     /// One poll tick (the timer's; public for tests and for a caller that wants news now).
     void poll();
