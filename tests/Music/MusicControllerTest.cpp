@@ -229,7 +229,8 @@ TEST_F(MusicControllerTest, CommandsReachTheShownPlayerAndAPlayerReadWholeIsRead
     clock.advance(0.6);
     music.playPause();
     ASSERT_EQ(players.commands.size(), 1);
-    EXPECT_EQ(players.commands[0], std::make_pair(QString("org.mpris.MediaPlayer2.mpv.instance9"), MediaCommand::playPause));
+    EXPECT_EQ(players.commands[0],
+              std::make_pair(QString("org.mpris.MediaPlayer2.mpv.instance9"), MediaCommand::playPause));
     EXPECT_FALSE(music.isPlaying()) << "flipped at once, before the player answers";
     EXPECT_DOUBLE_EQ(music.position(), 10.6) << "the timeline stops where it stood";
     clock.advance(0.3);
@@ -243,8 +244,8 @@ TEST_F(MusicControllerTest, CommandsReachTheShownPlayerAndAPlayerReadWholeIsRead
 
     music.seek(83.9);
     ASSERT_EQ(players.positions.size(), 1);
-    EXPECT_EQ(players.positions[0], std::make_tuple(QString("org.mpris.MediaPlayer2.mpv.instance9"),
-                                                    QString("/track/1"), 83.0));
+    EXPECT_EQ(players.positions[0],
+              std::make_tuple(QString("org.mpris.MediaPlayer2.mpv.instance9"), QString("/track/1"), 83.0));
     EXPECT_DOUBLE_EQ(music.basePosition(), 83.9) << "the timeline shows the target until the next poll";
     music.seek(std::nan(""));
     music.seek(1e300);
@@ -293,8 +294,8 @@ TEST(MusicWires, WithoutASessionBusOrASoundServerEachSaysSoOnceAndTheStoreRunsOn
     const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native");
     {
-        const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                                   QStringLiteral("music-no-bus"));
+        const QDBusConnection none =
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("music-no-bus"));
         ASSERT_FALSE(none.isConnected());
         Platform::SystemClock clock;
         Platform::MprisPlayers players(none, clock);

@@ -60,9 +60,9 @@ struct Surface {
         views.provide(agents);
         views.provide(audioLevels);
         views.provide(icons);
-        manager = std::make_unique<NotchManager>(NotchManager::Collaborators{
-            clock, prefs, screens, monitor, haptics, measurer, search, music, timers, calendar, agents,
-            &views.engine()});
+        manager = std::make_unique<NotchManager>(NotchManager::Collaborators{clock, prefs, screens, monitor, haptics,
+                                                                             measurer, search, music, timers, calendar,
+                                                                             agents, &views.engine()});
         manager->start();
     }
     ~Surface() { manager.reset(); }
@@ -139,8 +139,9 @@ protected:
     void startMpv()
     {
         mpv.setProcessEnvironment(onOurBus());
-        mpv.start("mpv", {"--no-video", "--no-terminal", "--idle=no", "--ao=pulse,null", dir.filePath("first.wav"),
-                          dir.filePath("second.wav")});
+        mpv.start("mpv",
+                  {"--no-video", "--no-terminal", "--idle=no", "--ao=pulse,null", dir.filePath("first.wav"),
+                   dir.filePath("second.wav")});
         ASSERT_TRUE(mpv.waitForStarted(kWaitMs));
     }
 
@@ -170,10 +171,13 @@ TEST_F(NowPlayingPlayerTest, ShowsARealPlayerSendsItCommandsAndLightsTheClosedBa
     SystemNowPlayingSources sources(players, &streams, &titles, QCoreApplication::applicationPid());
     MusicController music(clock, MusicController::Wires{&sources, &players});
     Surface surface(music);
-    ASSERT_FALSE(surface.manager->controllers().isEmpty());
-    NotchController& notch = *surface.manager->controllers().first();
-    const QString closed = [&] { return notch.state().property("closed").toString(); }();
-    EXPECT_EQ(closed, "idle");
+    // The manager may build its notches again as the screens settle: ask for the current one.
+    const auto notch = [&]() -> NotchController* {
+        const auto controllers = surface.manager->controllers();
+        return controllers.isEmpty() ? nullptr : controllers.first();
+    };
+    const auto closedShows = [&] { return notch() ? notch()->state().property("closed").toString() : QString(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedShows() == "idle"; }, kWaitMs)) << closedShows().toStdString();
 
     startMpv();
     ASSERT_TRUE(QTest::qWaitFor([&] { return music.title() == "First Tone" && music.isPlaying(); }, kWaitMs))
@@ -187,30 +191,27 @@ TEST_F(NowPlayingPlayerTest, ShowsARealPlayerSendsItCommandsAndLightsTheClosedBa
 
     // The closed band shows the music tile: the artwork tile in the left ear, the level
     // bars in the right one.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notch.state().property("closed").toString() == "music"; }, kWaitMs));
-    QQuickItem* art = nullptr;
-    QQuickItem* bars = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            art = Testing::findItem(notch.rootView(), QStringLiteral("artwork"));
-            bars = Testing::findItem(notch.rootView(), QStringLiteral("equalizer"));
-            return art && bars && art->isVisible() && bars->isVisible() && art->width() > 0 && bars->width() > 0;
-        },
-        kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedShows() == "music"; }, kWaitMs)) << closedShows().toStdString();
+    const auto item = [&](const QString& name) -> QQuickItem* {
+        QQuickItem* found = notch() ? Testing::findItem(notch()->rootView(), name) : nullptr;
+        return found && found->isVisible() && found->width() > 0 ? found : nullptr;
+    };
     const QString shotFile = Testing::shotPath(QStringLiteral("music"), QStringLiteral("closed-band-mpv"));
-    bool seen = false;
-    QImage shot;
-    seen = QTest::qWaitFor(
+    const bool seen = QTest::qWaitFor(
         [&] {
+            QQuickItem* art = item(QStringLiteral("artwork"));
+            QQuickItem* bars = item(QStringLiteral("equalizer"));
+            if (!art || !bars)
+                return false;
+            // The compositor shows a frame a moment after Qt drew it: photograph until it is there.
             QProcess::execute("import", {"-window", "root", shotFile});
-            shot = QImage(shotFile);
+            const QImage shot(shotFile);
             const QRect tile = onScreen(art);
             const QRect barArea = onScreen(bars);
             // The bars are light on the black band; the tile is drawn, not left black.
-            seen = !shot.isNull() && tile.left() < barArea.left()
+            return !shot.isNull() && tile.left() < barArea.left()
                 && anyPixel(shot, barArea, [](QRgb c) { return qGray(c) > 80; })
                 && anyPixel(shot, tile, [](QRgb c) { return qGray(c) > 12; });
-            return seen;
         },
         kWaitMs);
     EXPECT_TRUE(seen) << "see " << shotFile.toStdString();
@@ -247,5 +248,5 @@ TEST_F(NowPlayingPlayerTest, ShowsARealPlayerSendsItCommandsAndLightsTheClosedBa
     // The player quits: the display clears and the band goes back to idle.
     mpv.kill();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !music.source(); }, kWaitMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notch.state().property("closed").toString() == "idle"; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedShows() == "idle"; }, kWaitMs)) << closedShows().toStdString();
 }

@@ -58,7 +58,8 @@ void Shell::createServices()
     m_settingsApp = std::make_unique<Platform::DesktopSettingsApp>(m_desktopEntries, m_launcher,
                                                                    Platform::DesktopEntries::currentDesktops());
     m_music = std::make_unique<MusicController>(
-        m_clock, MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get(), &m_desktopEntries, m_settingsApp.get()});
+        m_clock,
+        MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get(), &m_desktopEntries, m_settingsApp.get()});
     m_timers = std::make_unique<TimerStore>(m_clock);
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher);
     m_shelf = std::make_unique<FileShelf>(nullptr);

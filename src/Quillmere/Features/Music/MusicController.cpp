@@ -181,7 +181,8 @@ void MusicController::poll()
         NowPlayingPoll poll = sources->read(uptime);
         // The destructor waits for this thread, so the store is still there to post to.
         QMetaObject::invokeMethod(
-            self.data(), [self, poll = std::move(poll), current, uptime] {
+            self.data(),
+            [self, poll = std::move(poll), current, uptime] {
                 if (self)
                     self->apply(poll, current, uptime);
             },
@@ -267,7 +268,7 @@ void MusicController::transport(Transport command)
     if (!m_source || m_mockEnabled || m_source->isDemo() || !m_wires.players)
         return;
     const Platform::MediaCommand verb = command == Transport::playPause ? Platform::MediaCommand::playPause
-                                        : command == Transport::next    ? Platform::MediaCommand::next
+        : command == Transport::next                                    ? Platform::MediaCommand::next
                                                                         : Platform::MediaCommand::previous;
     const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
     if (!player)

@@ -185,8 +185,8 @@ NowPlayingPoll SystemNowPlayingSources::read(double uptime) const
             continue;
         const std::string id = utf8(app->id);
         poll.running.insert(id);
-        if (stream.corked || playerPids.contains(pid) || taken.contains(id) || poll.scripted.contains(id) ||
-            NotchCore::NowPlaying::isScriptableID(id) || !Sources::titledPlayer(id))
+        if (stream.corked || playerPids.contains(pid) || taken.contains(id) || poll.scripted.contains(id)
+            || NotchCore::NowPlaying::isScriptableID(id) || !Sources::titledPlayer(id))
             continue;
         sending[id].insert(pid);
         if (stream.pid != 0)
