@@ -1,31 +1,15 @@
-#include "Base/Prefs.h"
-#include "FakeSoundPlayer.h"
-#include "Features/Agents/AgentStore.h"
-#include "Features/Agents/AppIcons.h"
-#include "Features/Calendar/CalendarStore.h"
-#include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Music/NowPlayingSources.h"
-#include "Features/Search/QuickSearch.h"
-#include "Features/Timers/TimerStore.h"
 #include "ItemTree.h"
+#include "LiveSurface.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
-#include "Notch/NotchPanel.h"
 #include "Platform/Clock.h"
-#include "Platform/DesktopEntries.h"
-#include "Platform/HapticsBackend.h"
-#include "Platform/Launcher.h"
 #include "Platform/MprisPlayers.h"
 #include "Platform/PulseAudioStreams.h"
-#include "Platform/Screens.h"
-#include "Platform/TextMeasurer.h"
-#include "Platform/X11EventMonitor.h"
 #include "Platform/X11WindowTitles.h"
 #include "PrivateBus.h"
-#include "TempPrefs.h"
 #include "ToneFixture.h"
-#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -46,48 +30,6 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
-// The notch on the session's own screens, showing the store under test.
-struct Surface {
-    explicit Surface(MusicController& music) : music(music)
-    {
-        prefs.setShowOnAllDisplays(false);
-        views.provide<Platform::Clock>(clock);
-        views.provide(m_prefs.motion);
-        views.provide(prefs);
-        views.provide(music);
-        views.provide(timers);
-        views.provide(calendar);
-        views.provide(agents);
-        views.provide(audioLevels);
-        views.provide(icons);
-        manager = std::make_unique<NotchManager>(NotchManager::Collaborators{clock, prefs, screens, monitor, haptics,
-                                                                             measurer, search, music, timers, calendar,
-                                                                             agents, &views.engine()});
-        manager->start();
-    }
-    ~Surface() { manager.reset(); }
-
-    MusicController& music;
-    Platform::SystemClock clock;
-    Platform::QtScreens screens;
-    Platform::X11EventMonitor monitor;
-    Platform::NullHapticsBackend haptics;
-    Platform::QtTextMeasurer measurer;
-    Testing::TempPrefs m_prefs;
-    Prefs& prefs = m_prefs.prefs;
-    Testing::FakeSoundPlayer sounds;
-    Platform::XdgDesktopEntries entries;
-    Platform::ProcessLauncher launcher;
-    TimerStore timers{clock};
-    CalendarStore calendar{clock, entries, launcher};
-    AgentStore agents{clock, sounds, prefs};
-    AudioLevels audioLevels{nullptr};
-    AppIcons icons{entries};
-    QuickSearch search;
-    Testing::ViewHarness views;
-    std::unique_ptr<NotchManager> manager;
-};
-
 // The item's rectangle on the screen, in X pixels.
 QRect onScreen(QQuickItem* item)
 {
@@ -105,7 +47,7 @@ bool anyPixel(const QImage& shot, const QRect& rect, const std::function<bool(QR
     return false;
 }
 
-class NowPlayingPlayerTest : public ::testing::Test {
+class NowPlayingX11Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -162,7 +104,7 @@ protected:
 
 } // namespace
 
-TEST_F(NowPlayingPlayerTest, ShowsARealPlayerSendsItCommandsAndLightsTheClosedBand)
+TEST_F(NowPlayingX11Test, ShowsARealPlayerSendsItCommandsAndLightsTheClosedBand)
 {
     Platform::SystemClock clock;
     Platform::MprisPlayers players(bus.connection(), clock);
@@ -170,10 +112,12 @@ TEST_F(NowPlayingPlayerTest, ShowsARealPlayerSendsItCommandsAndLightsTheClosedBa
     Platform::X11WindowTitles titles;
     SystemNowPlayingSources sources(players, &streams, &titles, QCoreApplication::applicationPid());
     MusicController music(clock, MusicController::Wires{&sources, &players});
-    Surface surface(music);
+    LiveSurface surface(&music);
+    auto manager = std::make_unique<NotchManager>(surface.collaborators());
+    manager->start();
     // The manager may build its notches again as the screens settle: ask for the current one.
     const auto notch = [&]() -> NotchController* {
-        const auto controllers = surface.manager->controllers();
+        const auto controllers = manager->controllers();
         return controllers.isEmpty() ? nullptr : controllers.first();
     };
     const auto closedShows = [&] { return notch() ? notch()->state().property("closed").toString() : QString(); };
