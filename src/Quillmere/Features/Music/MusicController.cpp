@@ -80,7 +80,17 @@ MusicController::MusicController(Platform::Clock& clock, Wires wires, QObject* p
         m_workerContext->moveToThread(m_worker);
         m_worker->start();
     }
-    m_clock.every(kPollSeconds, this, [this] { poll(); });
+    updatePollTimer();
+}
+
+void MusicController::updatePollTimer()
+{
+    // Without sources only the demo needs the tick.
+    const bool wanted = m_wires.sources || m_mockEnabled;
+    if (wanted && !m_pollTimer.isActive())
+        m_pollTimer = m_clock.every(kPollSeconds, this, [this] { poll(); });
+    else if (!wanted)
+        m_pollTimer.cancel();
 }
 
 MusicController::~MusicController()
@@ -149,6 +159,7 @@ void MusicController::setMockEnabled(bool on)
         applyMock();
     else
         clear();
+    updatePollTimer();
     if (changed)
         emit mockEnabledChanged();
 }

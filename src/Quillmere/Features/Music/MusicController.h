@@ -3,6 +3,7 @@
 #include "Features/Music/MediaKind.h"
 #include "Features/Music/NowPlayingSources.h"
 #include "NotchCore/NowPlayingChoice.h"
+#include "Platform/Clock.h"
 
 #include <QColor>
 #include <QIcon>
@@ -20,7 +21,6 @@ class QJSEngine;
 class QThread;
 
 namespace Platform {
-class Clock;
 class DesktopEntries;
 class MediaPlayers;
 class SettingsApp;
@@ -143,6 +143,7 @@ private:
     void apply(const NowPlayingPoll& poll, const std::optional<Source>& current, double uptime);
     void applyMock();
     void tickMock();
+    void updatePollTimer();
     void clear();
     void transport(Transport command);
     void setSource(const std::optional<Source>& source);
@@ -157,6 +158,7 @@ private:
     Wires m_wires;
     QThread* m_worker = nullptr;
     QObject* m_workerContext = nullptr;
+    Platform::TimerHandle m_pollTimer;
     NotchCore::NowPlaying::Chooser m_chooser;
     NotchCore::NowPlaying::PositionClock m_clockState;
     std::set<std::string> m_scripted; // of the last poll
