@@ -1,28 +1,8 @@
-#include "Base/Prefs.h"
-#include "FakeSecretStore.h"
-#include "FakeSoundPlayer.h"
-#include "FakeWebClient.h"
-#include "Features/Agents/AgentStore.h"
-#include "Features/Agents/AppIcons.h"
-#include "Features/Calendar/CalendarStore.h"
-#include "Features/Music/AudioLevels.h"
-#include "Features/Music/MusicController.h"
-#include "Features/Search/AnswerProviders.h"
-#include "Features/Search/QuickSearch.h"
-#include "Features/Timers/TimerStore.h"
 #include "ItemTree.h"
+#include "LiveSurface.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
-#include "Platform/DesktopEntries.h"
-#include "Platform/HapticsBackend.h"
-#include "Platform/KeyFile.h"
-#include "Platform/Launcher.h"
-#include "Platform/Screens.h"
-#include "Platform/TextMeasurer.h"
-#include "Platform/X11EventMonitor.h"
-#include "TempPrefs.h"
-#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +18,6 @@
 #include <QQuickItemGrabResult>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -92,53 +71,6 @@ bool settledAt(NotchController& c, QSizeF size)
     return s && qAbs(s->width() - size.width()) < 0.5 && qAbs(s->height() - size.height()) < 0.5
         && qAbs(s->opacity() - 1) < 0.01;
 }
-
-/// The notch on the session's own screens, pointer and clock, with fresh preferences and stores.
-struct LiveSurface {
-    LiveSurface()
-    {
-        // One notch, on the first screen, unless a test asks for one on every screen.
-        prefs.setShowOnAllDisplays(false);
-        views.provide<Platform::Clock>(clock);
-        views.provide(m_prefs.motion);
-        views.provide(prefs);
-        views.provide(music);
-        views.provide(timers);
-        views.provide(calendar);
-        views.provide(agents);
-        views.provide(audioLevels);
-        views.provide(icons);
-    }
-    NotchManager::Collaborators collaborators()
-    {
-        return {clock,  prefs, screens, monitor,  haptics, measurer,
-                search, music, timers,  calendar, agents,  &views.engine()};
-    }
-
-    Platform::SystemClock clock;
-    Platform::QtScreens screens;
-    Platform::X11EventMonitor monitor;
-    Platform::NullHapticsBackend haptics;
-    Platform::QtTextMeasurer measurer;
-    Testing::TempPrefs m_prefs;
-    Prefs& prefs = m_prefs.prefs;
-    Testing::FakeSoundPlayer sounds;
-    Platform::XdgDesktopEntries entries;
-    Platform::ProcessLauncher launcher;
-    MusicController music{clock};
-    TimerStore timers{clock};
-    CalendarStore calendar{clock, entries, launcher};
-    AgentStore agents{clock, sounds, prefs};
-    AudioLevels audioLevels{nullptr};
-    AppIcons icons{entries};
-    Testing::FakeWebClient web;
-    Testing::FakeSecretStore secrets;
-    QTemporaryDir keyFolder;
-    Platform::KeyFile keys{secrets, keyFolder.path()};
-    NoAnswerProviders answers;
-    QuickSearch search{{clock, prefs, monitor, web, {}, keys, answers, {}}};
-    Testing::ViewHarness views;
-};
 
 class SurfaceX11Test : public ::testing::Test {
 protected:

@@ -321,6 +321,8 @@ void MprisPlayers::apply(MediaPlayerState& state, const QString& property, const
         state.identity = value.toString();
     } else if (property == QLatin1String("DesktopEntry")) {
         state.desktopEntry = value.toString();
+    } else if (property == QLatin1String("CanRaise")) {
+        state.canRaise = value.toBool();
     } else if (property == QLatin1String("PlaybackStatus")) {
         const QString text = value.toString();
         const auto status = playbackStatusFromString(text);
@@ -503,6 +505,11 @@ void MprisPlayers::seek(const QString& busName, double offsetSeconds)
         return;
     }
     call(busName, QStringLiteral("Seek"), {qlonglong(std::llround(offsetSeconds * 1e6))}, kPlayer);
+}
+
+void MprisPlayers::raise(const QString& busName)
+{
+    call(busName, QStringLiteral("Raise"), {}, kRoot);
 }
 
 void MprisPlayers::setShuffle(const QString& busName, bool on)

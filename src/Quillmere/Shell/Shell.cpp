@@ -15,6 +15,7 @@
 #include "Features/Files/FileShelf.h"
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
+#include "Features/Music/NowPlayingSources.h"
 #include "Features/Search/AnswerProviders.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Search/VoiceAsk.h"
@@ -25,8 +26,12 @@
 #include "Features/Windows/WindowService.h"
 #include "Notch/NotchManager.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/MprisPlayers.h"
 #include "Platform/Paths.h"
+#include "Platform/PulseAudioStreams.h"
+#include "Platform/X11WindowTitles.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
 
@@ -57,7 +62,16 @@ void Shell::createServices()
          {Platform::Paths::configDir(), Platform::Paths::dotDir(), Platform::Paths::dotDir() + QStringLiteral("/bin"),
           Platform::Paths::home() + QStringLiteral("/.claude")})
         Platform::AtomicFile::removeStaleTemporaries(folder);
-    m_music = std::make_unique<MusicController>(m_clock);
+    m_mediaPlayers = std::make_unique<Platform::MprisPlayers>(QDBusConnection::sessionBus(), m_clock);
+    m_audioStreams = std::make_unique<Platform::PulseAudioStreams>(m_clock);
+    m_windowTitles = std::make_unique<Platform::X11WindowTitles>();
+    m_nowPlaying = std::make_unique<SystemNowPlayingSources>(*m_mediaPlayers, m_audioStreams.get(),
+                                                             m_windowTitles.get(), QCoreApplication::applicationPid());
+    m_settingsApp = std::make_unique<Platform::DesktopSettingsApp>(m_desktopEntries, m_launcher,
+                                                                   Platform::DesktopEntries::currentDesktops());
+    m_music = std::make_unique<MusicController>(
+        m_clock,
+        MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get(), &m_desktopEntries, m_settingsApp.get()});
     m_timers = std::make_unique<TimerStore>(m_clock);
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher);
     m_shelf = std::make_unique<FileShelf>(nullptr);

@@ -4,6 +4,7 @@
 #include "Base/Prefs.h"
 #include "Dev/FrameLog.h"
 #include "Features/Timers/IntentBridge.h"
+#include "Platform/AudioStreams.h"
 #include "Platform/BlueZDevices.h"
 #include "Platform/CaptureFolders.h"
 #include "Platform/Clock.h"
@@ -15,11 +16,13 @@
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/Launcher.h"
 #include "Platform/Log.h"
+#include "Platform/MediaPlayers.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/QtNetworkPath.h"
 #include "Platform/QtWebClient.h"
 #include "Platform/ReduceMotion.h"
 #include "Platform/Screens.h"
+#include "Platform/SettingsApp.h"
 #include "Platform/SoundPlayer.h"
 #include "Platform/StatsSource.h"
 #include "Platform/TextMeasurer.h"
@@ -28,6 +31,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/WebServices.h"
 #include "Platform/WindowManager.h"
+#include "Platform/WindowTitles.h"
 #include "Platform/X11EventMonitor.h"
 #include "Platform/XkbCapsLock.h"
 #include "Settings/ControlCenterModel.h"
@@ -52,6 +56,7 @@ class FileShelf;
 class HookInstaller;
 class LevelHUD;
 class MusicController;
+class SystemNowPlayingSources;
 class NotchManager;
 class QuickSearch;
 class SnapTracker;
@@ -135,6 +140,13 @@ private:
     Platform::WebServices m_webServices = Platform::WebServices::fromEnvironment();
     std::unique_ptr<Platform::KeychainSecretStore> m_secrets;
     std::unique_ptr<Platform::KeyFile> m_keys;
+
+    // The media wires the music store reads; made with it, gone after it.
+    std::unique_ptr<Platform::MediaPlayers> m_mediaPlayers;
+    std::unique_ptr<Platform::AudioStreams> m_audioStreams;
+    std::unique_ptr<Platform::WindowTitles> m_windowTitles;
+    std::unique_ptr<SystemNowPlayingSources> m_nowPlaying;
+    std::unique_ptr<Platform::SettingsApp> m_settingsApp;
 
     // The stores (the launch's second step, in this order) and what the views read beside them.
     std::unique_ptr<MusicController> m_music;
