@@ -24,7 +24,7 @@ Item {
                 // Taken once: the page leaving keeps its own content.
                 property string pageName: root.state ? root.state.page : ""
                 Component.onCompleted: pageName = pageName
-                sourceComponent: pageName === "agents" ? agentsPage : emptyPage
+                sourceComponent: pageName === "agents" ? agentsPage : pageName === "timers" ? timersPage : emptyPage
             }
         }
     }
@@ -33,6 +33,13 @@ Item {
         id: agentsPage
         AgentsPage {
             agents: AgentStore
+        }
+    }
+
+    Component {
+        id: timersPage
+        TimersPage {
+            timers: TimerStore
         }
     }
 

@@ -5,6 +5,7 @@
 #include "Dev/FrameLog.h"
 #include "Features/Timers/IntentBridge.h"
 #include "Platform/Clock.h"
+#include "Platform/DBusNotifier.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
 #include "Platform/Launcher.h"
@@ -105,6 +106,7 @@ private:
     Platform::QtScreens m_screens;
     Platform::X11EventMonitor m_eventMonitor;
     Platform::SystemSoundPlayer m_sounds;
+    Platform::DBusNotifier m_notifier{QDBusConnection::sessionBus()};
     Platform::NullHapticsBackend m_haptics;
     Platform::QtTextMeasurer m_measurer;
     Platform::XdgDesktopEntries m_desktopEntries;
