@@ -1,5 +1,5 @@
-#include "Features/Timers/TimerIntents.h"
 #include "Features/Timers/TimerStore.h"
+#include "Features/Timers/TimerIntents.h"
 
 #include "FakeClock.h"
 #include "FakeNotifier.h"
@@ -33,8 +33,8 @@ protected:
 
 TEST_F(TimerStoreTest, StartsNamesAndRefusesLengthsThatAreNoTimer)
 {
-    for (double bad : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                       1e300})
+    for (double bad :
+         {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300})
         EXPECT_FALSE(store.start(bad)) << bad;
     EXPECT_TRUE(store.timers().isEmpty());
     EXPECT_EQ(logCount(log, "Timer started"), 0) << "a refused length logs nothing";
@@ -225,10 +225,8 @@ TEST_F(TimerStoreTest, ActionsAnswerWhatHappened)
         return int(all.size());
     };
     EXPECT_EQ(start(0.5), "That timer is too short.");
-    EXPECT_EQ(start(std::numeric_limits<double>::quiet_NaN()),
-              "That timer is too short.");
-    EXPECT_EQ(start(std::numeric_limits<double>::infinity()),
-              "That timer is too long.");
+    EXPECT_EQ(start(std::numeric_limits<double>::quiet_NaN()), "That timer is too short.");
+    EXPECT_EQ(start(std::numeric_limits<double>::infinity()), "That timer is too long.");
     EXPECT_TRUE(store.timers().isEmpty());
 
     EXPECT_TRUE(start(120, QStringLiteral("Tea")).endsWith(" timer started."));

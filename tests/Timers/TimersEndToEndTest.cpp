@@ -112,12 +112,11 @@ QString gdbus(const App& app, const QStringList& method)
 {
     QProcess call;
     call.setProcessEnvironment(app.environment());
-    call.start(QStringLiteral("gdbus"), QStringList{QStringLiteral("call"), QStringLiteral("--session"),
-                                                    QStringLiteral("--dest"), QStringLiteral("org.quillmere.Quillmere"),
-                                                    QStringLiteral("--object-path"),
-                                                    QStringLiteral("/org/quillmere/Quillmere"),
-                                                    QStringLiteral("--method")}
-                                            + method);
+    call.start(QStringLiteral("gdbus"),
+               QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                           QStringLiteral("org.quillmere.Quillmere"), QStringLiteral("--object-path"),
+                           QStringLiteral("/org/quillmere/Quillmere"), QStringLiteral("--method")}
+                   + method);
     if (!QTest::qWaitFor([&] { return call.state() == QProcess::NotRunning; }, kWaitMs))
         return QStringLiteral("<no answer>");
     return QString::fromUtf8(call.readAllStandardOutput() + call.readAllStandardError()).trimmed();
@@ -180,8 +179,8 @@ protected:
     void launch()
     {
         app.emplace(bus.address());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app->output().contains("Quillmere ready") || !app->running(); },
-                                    kStartMs))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return app->output().contains("Quillmere ready") || !app->running(); }, kStartMs))
             << app->output().constData();
         ASSERT_TRUE(app->running()) << app->output().constData();
     }
@@ -199,6 +198,17 @@ TEST_F(TimersEndToEnd, TheActionsAnswerOverTheBus)
     EXPECT_EQ(gdbus(*app, {iface + "StartTimer", "5400", "Tea"}), "('1 hour, 30 minutes timer started.',)");
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->output().contains("Timer started: Tea"); }, kWaitMs));
     EXPECT_EQ(gdbus(*app, {iface + "CancelTimers"}), "('Cancelled.',)");
+    EXPECT_EQ(gdbus(*app, {iface + "CancelTimers"}), "('No timers are running.',)");
+
+    // The timer command starts a 2-minute timer named Tea and opens the timers page on it.
+    EXPECT_EQ(gdbus(*app, {iface + "OpenURL", "quillmere://timer?minutes=2&label=Tea"}), "()");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->output().count("Timer started: Tea") == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orangeAtTop(shoot(QStringLiteral("timers-url"))) > 300; }, kWaitMs))
+        << "no running face on screen";
+    EXPECT_EQ(gdbus(*app, {iface + "CancelTimers"}), "('Cancelled.',)");
+    // A bad length only logs.
+    EXPECT_EQ(gdbus(*app, {iface + "OpenURL", "quillmere://timer?minutes=abc"}), "()");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->output().contains("Cannot start the timer"); }, kWaitMs));
     EXPECT_EQ(gdbus(*app, {iface + "CancelTimers"}), "('No timers are running.',)");
 }
 

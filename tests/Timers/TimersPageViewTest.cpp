@@ -202,8 +202,7 @@ TEST_F(TimersPageView, RunningFaceShowsTheTimerEndingFirst)
     EXPECT_EQ(text(QStringLiteral("runningClock")), "1:30");
     const QImage paused = grab(QStringLiteral("running-paused"));
     const QRect clockArea = area(find(QStringLiteral("runningClock")));
-    EXPECT_EQ(Testing::ViewHarness::count(paused, clockArea, DS::N::timer.color(), 30), 0)
-        << "a paused time is dimmed";
+    EXPECT_EQ(Testing::ViewHarness::count(paused, clockArea, DS::N::timer.color(), 30), 0) << "a paused time is dimmed";
     EXPECT_GT(orange(paused, clockArea), 100);
 
     press(QStringLiteral("pauseTimer"), QStringLiteral("Resume"));
@@ -212,9 +211,9 @@ TEST_F(TimersPageView, RunningFaceShowsTheTimerEndingFirst)
     EXPECT_EQ(text(QStringLiteral("runningClock")), "1:29");
     stepper.step(1.0);
     const QImage running = grab(QStringLiteral("running"));
-    EXPECT_GT(Testing::ViewHarness::count(running, area(find(QStringLiteral("runningClock"))),
-                                          DS::N::timer.color(), 40),
-              100);
+    EXPECT_GT(
+        Testing::ViewHarness::count(running, area(find(QStringLiteral("runningClock"))), DS::N::timer.color(), 40),
+        100);
     EXPECT_GT(Testing::ViewHarness::brightest(running, area(find(QStringLiteral("runningLabel")))), 80);
 
     press(QStringLiteral("pauseTimer"), QStringLiteral("Pause"));
