@@ -124,11 +124,12 @@ protected:
                     return false;
         return true;
     }
-    /// The open surface fills `body` down to its lower corners.
+    /// The open surface fills `body` down to its lower edge: the strip below the page, which
+    /// no page draws into, is black near both ends.
     static bool bodyShown(const QImage& shot, const QRect& body)
     {
-        return allBlack(shot, QRect(body.left() + 10, body.bottom() - 40, 20, 20))
-            && allBlack(shot, QRect(body.right() - 30, body.bottom() - 40, 20, 20));
+        return allBlack(shot, QRect(body.left() + 40, body.bottom() - 14, 20, 8))
+            && allBlack(shot, QRect(body.right() - 60, body.bottom() - 14, 20, 8));
     }
     /// `shot` shows the desktop unchanged in `rect`.
     bool showsBackground(const QImage& shot, const QRect& rect) const

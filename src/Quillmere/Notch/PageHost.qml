@@ -26,6 +26,7 @@ Item {
                 Component.onCompleted: pageName = pageName
                 sourceComponent: pageName === "agents" ? agentsPage
                                : pageName === "stats" ? statsPage
+                               : pageName === "timers" ? timersPage
                                : emptyPage
             }
         }
@@ -42,6 +43,13 @@ Item {
         id: statsPage
         StatsPage {
             stats: SystemStats
+        }
+    }
+
+    Component {
+        id: timersPage
+        TimersPage {
+            timers: TimerStore
         }
     }
 

@@ -98,7 +98,9 @@ void AppDelegate::applicationDidFinishLaunching()
     // The bridges hold the store, which lives for the process, never this delegate.
     TimerStore* timers = &m_targets.timers();
     IntentBridge& intents = m_targets.intents();
-    intents.startTimer = [timers](double seconds, std::optional<QString> label) { timers->start(seconds, label); };
+    intents.startTimer = [timers](double seconds, std::optional<QString> label) {
+        return timers->start(seconds, label);
+    };
     intents.cancelTimers = [timers] {
         const QList<NotchTimer> snapshot = timers->timers();
         for (const NotchTimer& timer : snapshot)

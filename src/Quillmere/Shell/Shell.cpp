@@ -72,7 +72,7 @@ void Shell::createServices()
     m_music = std::make_unique<MusicController>(
         m_clock,
         MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get(), &m_desktopEntries, m_settingsApp.get()});
-    m_timers = std::make_unique<TimerStore>(m_clock);
+    m_timers = std::make_unique<TimerStore>(m_clock, &m_sounds, &m_notifier);
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher);
     m_shelf = std::make_unique<FileShelf>(nullptr);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
@@ -115,6 +115,8 @@ void Shell::startNotchManager()
     QObject::connect(m_agents.get(), &AgentStore::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });
     m_settingsActions.setNotchManager(m_notchManager.get());
+    QObject::connect(m_timers.get(), &TimerStore::openPageRequested, notches,
+                     [notches](NotchPage page) { notches->openActive(page, true); });
     m_notchManager->start();
 }
 

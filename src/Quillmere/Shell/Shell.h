@@ -9,6 +9,7 @@
 #include "Platform/CaptureFolders.h"
 #include "Platform/Clock.h"
 #include "Platform/CrashReports.h"
+#include "Platform/DBusNotifier.h"
 #include "Platform/DBusUnlockWatcher.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
@@ -126,6 +127,7 @@ private:
     Platform::QtScreens m_screens;
     Platform::X11EventMonitor m_eventMonitor;
     Platform::SystemSoundPlayer m_sounds;
+    Platform::DBusNotifier m_notifier{QDBusConnection::sessionBus()};
     Platform::NullHapticsBackend m_haptics;
     Platform::QtTextMeasurer m_measurer;
     Platform::XdgDesktopEntries m_desktopEntries;

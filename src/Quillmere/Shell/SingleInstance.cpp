@@ -21,7 +21,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList& urls)
     if (!m_adaptor) {
         // The object is exported before the name is taken, so no caller ever finds the
         // name without the method.
-        m_adaptor = new AppBusAdaptor(this);
+        m_adaptor = new AppBusAdaptor(this, m_bus);
         connect(m_adaptor, &AppBusAdaptor::openRequested, this, &SingleInstance::openRequested);
         m_bus.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportAdaptors);
     }
@@ -46,4 +46,10 @@ SingleInstance::Role SingleInstance::claim(const QStringList& urls)
     }
     Log::info(QStringLiteral("Quillmere is already running; handed over %1 URL(s)").arg(urls.size()));
     return Role::Forwarded;
+}
+
+void SingleInstance::serveIntents(const IntentBridge& intents)
+{
+    if (m_adaptor)
+        m_adaptor->serveIntents(intents);
 }

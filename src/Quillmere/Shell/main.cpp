@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     });
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching();
+        instance.serveIntents(shell.intents());
         launched = true;
         delegate.open(std::exchange(pending, {}));
     });
