@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QHostAddress>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
@@ -140,10 +140,7 @@ protected:
         ASSERT_TRUE(writeAll(home.file(QStringLiteral(".quillmere/token")), "secret-token\n"));
     }
 
-    void setPort(const QByteArray& value)
-    {
-        ASSERT_TRUE(writeAll(prefsPath(), R"({"agentPort":)" + value + "}"));
-    }
+    void setPort(const QByteArray& value) { ASSERT_TRUE(writeAll(prefsPath(), R"({"agentPort":)" + value + "}")); }
     QString prefsPath() const { return home.file(QStringLiteral(".config/quillmere/defaults.json")); }
 
     // Runs the helper to its end; its standard output.
@@ -168,7 +165,8 @@ protected:
 };
 
 const QByteArray kPermission = R"({"hook_event_name":"PermissionRequest","session_id":"s","tool_name":"Bash"})";
-const QByteArray kAllow = R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})";
+const QByteArray kAllow =
+    R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})";
 
 TEST_F(HookHelperTest, PrintsOnlyRepliesOfTheRightShape)
 {
@@ -309,9 +307,9 @@ TEST_F(HookHelperTest, ServerFollowsAReplacedTokenFile)
     // Replaced as tools replace files: a new file renamed over the old one.
     const QString token = home.file(QStringLiteral(".quillmere/token"));
     ASSERT_TRUE(writeAll(token + QStringLiteral(".new"), "fresh-token\n"));
-    ASSERT_EQ(::rename(QFile::encodeName(token + QStringLiteral(".new")).constData(),
-                       QFile::encodeName(token).constData()),
-              0);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(token + QStringLiteral(".new")).constData(), QFile::encodeName(token).constData()),
+        0);
     EXPECT_EQ(status("fresh-token"), "HTTP/1.1 200");
     EXPECT_EQ(status("secret-token"), "HTTP/1.1 401");
     EXPECT_EQ(status("other"), "HTTP/1.1 401");

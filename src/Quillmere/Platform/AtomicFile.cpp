@@ -104,7 +104,8 @@ int write(const QString& path, const QByteArray& bytes, int mode, QString* error
     }
     if (failure == 0) {
         // Makes the rename itself durable; the new file is in place whatever this says.
-        const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder =
+            ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0) {
             ::fsync(folder);
             ::close(folder);
