@@ -162,6 +162,30 @@ TEST(GlowPixels, EnteringDoneReplaysTheFillButStayingDoesNot)
     EXPECT_DOUBLE_EQ(glyph->pixelAt(2, 2), 0.15);
 }
 
+TEST(GlowPixels, RunningGlyphsShareOneTimelineAndHiddenOnesLeaveIt)
+{
+    Testing::FakeClock clock;
+    Testing::ViewHarness view({200, 60});
+    view.provide<Platform::Clock>(clock);
+    QQuickItem* root = view.load(R"(
+        Item {
+            GlowPixels { objectName: "glow"; animated: true; reduceMotion: false }
+            ShimmerText { objectName: "shimmer"; x: 40; text: "Reading files"; active: true; reduceMotion: false }
+        })");
+    ASSERT_TRUE(root) << view.errors().toStdString();
+    AnimationTicker& ticker = AnimationTicker::of(clock);
+    EXPECT_EQ(ticker.subscriberCount(), 2);
+    EXPECT_TRUE(ticker.isTicking());
+
+    auto* glow = view.find("glow");
+    glow->setVisible(false);
+    EXPECT_EQ(ticker.subscriberCount(), 1);
+    view.find("shimmer")->setVisible(false);
+    EXPECT_FALSE(ticker.isTicking());
+    glow->setVisible(true);
+    EXPECT_EQ(ticker.subscriberCount(), 1);
+}
+
 // Centre of pixel (r, c) of a glyph centred in a 60 × 60 view.
 QPoint pixelCentre(int r, int c)
 {

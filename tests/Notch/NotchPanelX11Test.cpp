@@ -170,7 +170,9 @@ TEST_F(NotchPanelX11, TakesTheKeyboardOnlyWhenAskedAndGivesItBack)
     EXPECT_EQ(resigned, 2);
     EXPECT_FALSE(panel->isKey());
     EXPECT_TRUE(panel->flags() & Qt::WindowDoesNotAcceptFocus);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isActive() && !panel->isActive(); }, 5000));
+    // Qt's own state changes before the window manager's answer lands on the root window.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return editor.isActive() && !panel->isActive() && X11Window::activeWindow() == editor.winId(); }, 5000));
     EXPECT_EQ(X11Window::activeWindow(), editor.winId());
     EXPECT_EQ(resigned, 2); // the focus-out that follows is not a second resign
 }

@@ -1,5 +1,6 @@
 #include "Design/ShimmerBand.h"
 
+#include "Design/AnimationTicker.h"
 #include "Design/Indicators.h"
 #include "Platform/QmlInstances.h"
 
@@ -10,6 +11,7 @@
 ShimmerBand::ShimmerBand(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+    connect(this, &QQuickItem::visibleChanged, this, &ShimmerBand::updateTicker);
 }
 
 ShimmerBand::~ShimmerBand()
@@ -54,10 +56,10 @@ void ShimmerBand::updateTicker()
 {
     m_ticker.cancel();
     m_ticker = {};
-    if (!m_running || !m_clock)
+    if (!m_running || !m_clock || !isVisible())
         return;
     refreshPhase();
-    m_ticker = m_clock->every(kFrameInterval, this, [this] { refreshPhase(); });
+    m_ticker = AnimationTicker::of(*m_clock).subscribe(this, [this] { refreshPhase(); });
 }
 
 void ShimmerBand::refreshPhase()

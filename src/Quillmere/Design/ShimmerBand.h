@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Design/AnimationTicker.h"
 #include "Platform/Clock.h"
 
 #include <QFont>
@@ -9,7 +10,8 @@
 
 /// The moving highlight of ShimmerText: the text in white, seen only through a band (clear,
 /// white, clear) that sweeps across it once every 1 / 0.55 s. Redraws at most 30 times a
-/// second from the clock of its engine (Platform::QmlInstances), and only while `running`.
+/// second on its clock's one animation ticker (the clock of its engine), and only while
+/// `running` and visible.
 class ShimmerBand : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -35,7 +37,7 @@ public:
     void paint(QPainter* painter) override;
     void classBegin() override;
 
-    static constexpr double kFrameInterval = 1.0 / 30.0;
+    static constexpr double kFrameInterval = AnimationTicker::kFrameInterval;
 
 signals:
     void textChanged();

@@ -7,6 +7,7 @@ list(APPEND QM_SOURCES
   Design/Transitions.h Design/Transitions.cpp
   Design/Indicators.h Design/Indicators.cpp
   Design/ProgressRingShape.h Design/ProgressRingShape.cpp
+  Design/AnimationTicker.h Design/AnimationTicker.cpp
   Design/ShimmerBand.h Design/ShimmerBand.cpp
   Design/ButtonStyles.h Design/ButtonStyles.cpp
   Design/CapsuleMask.h Design/CapsuleMask.cpp

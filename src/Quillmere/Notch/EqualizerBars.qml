@@ -18,11 +18,9 @@ Item {
     implicitWidth: 17
     implicitHeight: 16
 
-    Timer {
-        interval: 33
-        repeat: true
+    AnimationFrames {
         running: root.playing && !root.reduceMotion && !root.liveMode && root.visible
-        onTriggered: root.time = BandPresenter.referenceNow()
+        onTicked: root.time = BandPresenter.referenceNow()
     }
 
     Row {

@@ -129,6 +129,7 @@ GlowPixels::GlowPixels(QQuickItem* parent) : QQuickItem(parent)
     m_canvas = new GlowPixelsCanvas(this);
     setImplicitSize(kSide, kSide);
     placeCanvas();
+    connect(this, &QQuickItem::visibleChanged, this, &GlowPixels::updateTimeline);
 }
 
 GlowPixels::~GlowPixels()
@@ -260,11 +261,12 @@ void GlowPixels::geometryChange(const QRectF& newGeometry, const QRectF& oldGeom
 
 void GlowPixels::updateTimeline()
 {
-    const bool wanted = (m_animated || m_mode == Mode::done) && !m_reduceMotion && m_clock;
+    // A hidden glyph draws nothing, so it takes no frames either.
+    const bool wanted = (m_animated || m_mode == Mode::done) && !m_reduceMotion && m_clock && isVisible();
     if (wanted == m_ticker.isActive())
         return;
     if (wanted)
-        m_ticker = m_clock->every(kFrameInterval, this, [this] { redraw(); });
+        m_ticker = AnimationTicker::of(*m_clock).subscribe(this, [this] { redraw(); });
     else
         m_ticker.cancel();
     emit runningChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Design/AnimationTicker.h"
 #include "Features/Agents/AgentPhase.h"
 #include "Platform/Clock.h"
 
@@ -45,7 +46,7 @@ public:
     static constexpr double kPixel = 7;
     static constexpr double kHaloRadius = 4;
     static constexpr double kHaloBlur = 8;
-    static constexpr double kFrameInterval = 1.0 / 30;
+    static constexpr double kFrameInterval = AnimationTicker::kFrameInterval;
 
     /// The mode that shows an agent phase: waiting pulses, done settles, the rest walk.
     static Mode modeFor(AgentPhase phase);
