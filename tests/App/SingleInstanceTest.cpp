@@ -1,6 +1,7 @@
 #include "PrivateBus.h"
 #include "ShellFixtures.h"
 
+#include "Shell/AppBusAdaptor.h"
 #include "Shell/CommandLine.h"
 #include "Shell/SingleInstance.h"
 
@@ -52,20 +53,20 @@ TEST(SingleInstance, ALaterLaunchHandsItsUrlsToTheFirst)
 
 TEST(SingleInstance, AnOverlongUrlOverTheBusIsRefusedAndTheBusStaysUsable)
 {
-    // A bus of its own: the other test here claims the same name on the shared bus.
-    Testing::PrivateBus privateBus;
-    if (!privateBus.isRunning())
-        GTEST_SKIP() << "no dbus-daemon";
-    QDBusConnection bus = privateBus.connection();
-    SingleInstance first(bus);
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus";
+    // The program's interface on a connection of its own, reached by its unique name, so the
+    // other tests' claim on the well-known name is left alone.
+    QDBusConnection server = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "quillmere-long-url-server");
+    QObject host;
+    auto* adaptor = new AppBusAdaptor(&host, server);
     QStringList received;
-    QObject::connect(&first, &SingleInstance::openRequested, [&](const QString& url) { received << url; });
-    ASSERT_EQ(first.claim({}), SingleInstance::Role::Primary);
+    QObject::connect(adaptor, &AppBusAdaptor::openRequested, [&](const QString& url) { received << url; });
+    ASSERT_TRUE(server.registerObject(SingleInstance::kPath, &host, QDBusConnection::ExportAdaptors));
 
-    // Another connection calls, as a second launch or any other client would.
-    QDBusConnection caller = QDBusConnection::connectToBus(privateBus.address(), "quillmere-long-url");
+    QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "quillmere-long-url");
     const auto call = [&](const QString& url) {
-        QDBusMessage message = QDBusMessage::createMethodCall(SingleInstance::kService, SingleInstance::kPath,
+        QDBusMessage message = QDBusMessage::createMethodCall(server.baseService(), SingleInstance::kPath,
                                                               SingleInstance::kInterface, "OpenURL");
         message << url;
         QDBusPendingCall pending = caller.asyncCall(message, 30000);
@@ -79,9 +80,9 @@ TEST(SingleInstance, AnOverlongUrlOverTheBusIsRefusedAndTheBusStaysUsable)
     EXPECT_TRUE(Testing::logMessagesSince(offset).contains(
         "Refused a URL of 1000022 characters: a command URL has at most 8192"));
 
+    server.unregisterObject(SingleInstance::kPath);
     QDBusConnection::disconnectFromBus("quillmere-long-url");
-    bus.unregisterObject(SingleInstance::kPath);
-    bus.interface()->unregisterService(SingleInstance::kService);
+    QDBusConnection::disconnectFromBus("quillmere-long-url-server");
 }
 
 TEST(SingleInstance, TimerActionsWaitForTheBridgeAndAnswerThroughIt)
