@@ -46,6 +46,9 @@ TEST_F(RevertToNormal, UndoesEveryDemoAndLeavesTheRestAlone)
     agents.simulate("start");
     agents.simulate("permission");
     calendar.injectDemoMeeting(true);
+    timers.start(1, QStringLiteral("Egg"));
+    clock.advance(1.5);
+    ASSERT_TRUE(timers.isRinging());
     for (const char* label : {"Playground", "Tea", "tea", "Playground", "Pasta"})
         timers.start(300, QString::fromLatin1(label));
     manager->flash(NotchToast::battery(20));
@@ -67,6 +70,7 @@ TEST_F(RevertToNormal, UndoesEveryDemoAndLeavesTheRestAlone)
         EXPECT_FALSE(item.id.startsWith("demo")) << item.id.toStdString();
     // Exactly "Playground" and "Tea" go, in any number; other letter cases stay.
     EXPECT_EQ(labels(), (QStringList{"tea", "Pasta"}));
+    EXPECT_FALSE(timers.isRinging());
     EXPECT_EQ(prefs.forcedStyle(), DisplayStyle::auto_);
     EXPECT_FALSE(prefs.notchHidden());
     EXPECT_EQ(prefs.pageNames(), pages);

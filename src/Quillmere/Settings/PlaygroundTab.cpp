@@ -42,6 +42,7 @@ void PlaygroundTab::revertToNormal(const Stores& stores)
         if (demoTimerLabels().contains(timer.label))
             stores.timers.cancel(timer);
     }
+    stores.timers.stopRinging();
     stores.notches.clearToast();
     const QList<NotchController*> controllers = stores.notches.controllers();
     for (NotchController* controller : controllers)
