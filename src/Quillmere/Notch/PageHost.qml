@@ -24,7 +24,9 @@ Item {
                 // Taken once: the page leaving keeps its own content.
                 property string pageName: root.state ? root.state.page : ""
                 Component.onCompleted: pageName = pageName
-                sourceComponent: pageName === "agents" ? agentsPage : emptyPage
+                sourceComponent: pageName === "agents" ? agentsPage
+                               : pageName === "calendar" ? calendarPage
+                               : emptyPage
             }
         }
     }
@@ -33,6 +35,13 @@ Item {
         id: agentsPage
         AgentsPage {
             agents: AgentStore
+        }
+    }
+
+    Component {
+        id: calendarPage
+        CalendarPage {
+            cal: CalendarStore
         }
     }
 

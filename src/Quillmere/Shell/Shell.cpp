@@ -22,6 +22,7 @@
 #include "Features/Windows/SnapTracker.h"
 #include "Features/Windows/WindowService.h"
 #include "Notch/NotchManager.h"
+#include "Platform/CalendarSource.h"
 
 #include <QDBusConnection>
 
@@ -47,7 +48,10 @@ void Shell::createServices()
 {
     m_music = std::make_unique<MusicController>(m_clock);
     m_timers = std::make_unique<TimerStore>(m_clock);
-    m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher);
+    m_calendarSource = Platform::makeCalendarSource(QDBusConnection::sessionBus(), m_defaults);
+    m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher, m_calendarSource.get());
+    QObject::connect(m_calendar.get(), &CalendarStore::accessRequested, m_calendar.get(),
+                     [this] { m_delegate.showControlCenter(ControlCenterTab::permissions); });
     m_shelf = std::make_unique<FileShelf>(nullptr);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
     m_windows = std::make_unique<WindowService>(m_windowManager);
