@@ -44,8 +44,9 @@ protected:
             ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_CALENDAR_STORE_FIXTURES "/") + QLatin1String(name),
                                     dir.filePath(QLatin1String(name))));
         }
-        defaults.setValue(QString::fromLatin1(Platform::IcsCalendarSource::kPathsKey),
-                          QStringList{dir.filePath(QStringLiteral("work.ics")), dir.filePath(QStringLiteral("home.ics"))});
+        defaults.setValue(
+            QString::fromLatin1(Platform::IcsCalendarSource::kPathsKey),
+            QStringList{dir.filePath(QStringLiteral("work.ics")), dir.filePath(QStringLiteral("home.ics"))});
         source = std::make_unique<Platform::IcsCalendarSource>(defaults, QTimeZone::utc());
         store = std::make_unique<CalendarStore>(clock, entries, launcher, source.get());
     }

@@ -42,7 +42,10 @@ QString EventText::dayPrefix(const CalendarItem& item, const QDateTime& now)
 
 QString EventText::clockTime(const QDateTime& time)
 {
-    return QLocale().toString(time.toLocalTime().time(), QLocale::ShortFormat);
+    // Some locales' short form still carries seconds (the C locale's "HH:mm:ss").
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QLatin1String(":ss"));
+    return QLocale().toString(time.toLocalTime().time(), format);
 }
 
 QString EventText::weekday(const QDateTime& day)
