@@ -52,7 +52,7 @@ void Shell::createServices()
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher, m_calendarSource.get());
     QObject::connect(m_calendar.get(), &CalendarStore::accessRequested, m_calendar.get(),
                      [this] { m_delegate.showControlCenter(ControlCenterTab::permissions); });
-    m_shelf = std::make_unique<FileShelf>(nullptr);
+    m_shelf = std::make_unique<FileShelf>(m_defaults);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
     m_windows = std::make_unique<WindowService>(m_windowManager);
     m_audioLevels = std::make_unique<AudioLevels>(nullptr);
@@ -79,6 +79,7 @@ void Shell::startNotchManager()
         if (const auto known = ControlCenterTabs::fromString(tab))
             m_delegate.showControlCenter(*known);
     });
+    QObject::connect(notches, &NotchManager::filesDropped, m_shelf.get(), &FileShelf::add);
     QObject::connect(m_quickSearch.get(), &QuickSearch::toggleRequested, notches, &NotchManager::toggleSearch);
     QObject::connect(m_agents.get(), &AgentStore::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });
