@@ -26,6 +26,7 @@ Item {
                 Component.onCompleted: pageName = pageName
                 sourceComponent: pageName === "agents" ? agentsPage
                                : pageName === "calendar" ? calendarPage
+                               : pageName === "files" ? filesPage
                                : emptyPage
             }
         }
@@ -42,6 +43,14 @@ Item {
         id: calendarPage
         CalendarPage {
             cal: CalendarStore
+        }
+    }
+
+    Component {
+        id: filesPage
+        FilesPage {
+            shelf: FileShelf
+            fileDragNearby: root.state ? root.state.fileDragNearby : false
         }
     }
 

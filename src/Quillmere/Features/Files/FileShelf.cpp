@@ -4,7 +4,9 @@
 #include "Platform/QmlInstances.h"
 #include "Platform/UserDefaults.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QVariantMap>
 
 FileShelf::FileShelf(Platform::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
@@ -36,6 +38,9 @@ QVariantList FileShelf::itemList() const
             {QStringLiteral("path"), item.url.toLocalFile()},
             {QStringLiteral("name"), item.url.fileName()},
             {QStringLiteral("selected"), m_selection.contains(item.id)},
+            {QStringLiteral("image"),
+             QImageReader::supportedImageFormats().contains(
+                 QFileInfo(item.url.fileName()).suffix().toLower().toUtf8())},
         });
     }
     return out;
@@ -112,6 +117,15 @@ void FileShelf::toggle(const QUuid& id)
         m_selection.insert(id);
     emit selectionChanged();
     emit itemsChanged();
+}
+
+void FileShelf::open(const QString& id) const
+{
+    const QUuid uuid = QUuid::fromString(id);
+    for (const ShelfItem& item : m_items) {
+        if (item.id == uuid && item.url.isLocalFile())
+            QDesktopServices::openUrl(item.url);
+    }
 }
 
 void FileShelf::showDemo(const QList<QUrl>& urls)

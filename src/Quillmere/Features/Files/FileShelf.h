@@ -39,7 +39,7 @@ public:
     QSet<QUuid> selection() const { return m_selection; }
     int count() const { return int(m_items.size()); }
     int selectedCount() const { return int(m_selection.size()); }
-    /// For the views: per item its "id", "url", "path", "name" and whether it is "selected".
+    /// For the views: per item its "id", "url", "path", "name", whether it is "selected" and whether its type is an "image" Qt reads.
     QVariantList itemList() const;
 
     /// Appends the local files not yet in the drawer (each once, in the given order), saves,
@@ -53,6 +53,8 @@ public:
     /// Selects the item with `id`, or deselects it when it is selected.
     void toggle(const QUuid& id);
     Q_INVOKABLE void toggle(const QString& id) { toggle(QUuid::fromString(id)); }
+    /// Opens the item's file with the desktop's default application.
+    Q_INVOKABLE void open(const QString& id) const;
     /// Shows these files in place of the drawer without storing them; the user's own entries
     /// stay stored, and come back with endDemo().
     void showDemo(const QList<QUrl>& urls);
