@@ -27,6 +27,8 @@ Item {
                 sourceComponent: pageName === "agents" ? agentsPage
                                : pageName === "calendar" ? calendarPage
                                : pageName === "files" ? filesPage
+                               : pageName === "stats" ? statsPage
+                               : pageName === "timers" ? timersPage
                                : emptyPage
             }
         }
@@ -47,10 +49,24 @@ Item {
     }
 
     Component {
+        id: statsPage
+        StatsPage {
+            stats: SystemStats
+        }
+    }
+
+    Component {
         id: filesPage
         FilesPage {
             shelf: FileShelf
             fileDragNearby: root.state ? root.state.fileDragNearby : false
+        }
+    }
+
+    Component {
+        id: timersPage
+        TimersPage {
+            timers: TimerStore
         }
     }
 

@@ -25,10 +25,13 @@ public:
 
     /// Whether the process may read and move other windows, as noted at creation.
     bool trusted() const { return m_trusted; }
+    /// Asks the window manager again, for a permission that can be granted while running.
+    void refreshTrust();
 
 signals:
     void trustedChanged();
 
 private:
+    const Platform::WindowManager& m_windowManager;
     bool m_trusted = false;
 };
