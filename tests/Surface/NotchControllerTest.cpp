@@ -3,6 +3,8 @@
 #include "Notch/PageLabels.h"
 #include "SurfaceFixture.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 namespace {
@@ -234,7 +236,11 @@ TEST_F(NotchControllerTest, AHoverOpenIsNotRepeatedUntilThePointerLeaves)
 TEST_F(NotchControllerTest, ADropShowsTheFilesPageWithoutOpening)
 {
     auto c = make();
-    c->dropFiles({QUrl::fromLocalFile("/tmp/a.txt"), QUrl("https://example.org/b")});
+    QSignalSpy dropped(c.get(), &NotchController::filesDropped);
+    const QList<QUrl> urls{QUrl::fromLocalFile("/tmp/a.txt"), QUrl("https://example.org/b")};
+    c->dropFiles(urls);
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped[0][0].value<QList<QUrl>>(), urls);
     EXPECT_EQ(c->state().page(), NotchPage::files);
     EXPECT_FALSE(c->state().isOpen());
 }

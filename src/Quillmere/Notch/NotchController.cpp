@@ -386,11 +386,6 @@ void NotchController::checkCamera()
 
 void NotchController::dropFiles(const QList<QUrl>& urls)
 {
-    QStringList paths;
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    Log::info(QStringLiteral("FileShelf: keeping %1 dropped file(s) in the drawer is not built yet").arg(paths.size()));
+    emit filesDropped(urls);
     setPage(NotchPage::files);
 }

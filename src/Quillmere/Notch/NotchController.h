@@ -141,6 +141,8 @@ signals:
     void settingsRequested(const QString& tab);
     /// The active notch (of whichever screen) is wanted open on `page`.
     void activePageRequested(NotchPage page, bool sticky);
+    /// Files were dropped on the notch: the drawer keeps them.
+    void filesDropped(const QList<QUrl>& urls);
     /// The context menu is to close: Escape, a press outside it, the keyboard going to
     /// another window, or the panel closing.
     void dismissContextMenu();

@@ -159,6 +159,7 @@ void NotchManager::rebuild()
         c->panel().installEventFilter(this);
         connect(c, &NotchController::settingsRequested, this, &NotchManager::settingsRequested);
         connect(c, &NotchController::activePageRequested, this, &NotchManager::openActive);
+        connect(c, &NotchController::filesDropped, this, &NotchManager::filesDropped);
         m_controllers.append(c);
         emit panelCreated(&c->panel());
     }

@@ -99,6 +99,8 @@ signals:
     void settingsRequested(const QString& tab);
     /// A panel was made (for the frame log).
     void panelCreated(QQuickWindow* panel);
+    /// Files were dropped on a notch.
+    void filesDropped(const QList<QUrl>& urls);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,6 +25,8 @@ Item {
                 property string pageName: root.state ? root.state.page : ""
                 Component.onCompleted: pageName = pageName
                 sourceComponent: pageName === "agents" ? agentsPage
+                               : pageName === "calendar" ? calendarPage
+                               : pageName === "files" ? filesPage
                                : pageName === "stats" ? statsPage
                                : pageName === "timers" ? timersPage
                                : emptyPage
@@ -40,9 +42,24 @@ Item {
     }
 
     Component {
+        id: calendarPage
+        CalendarPage {
+            cal: CalendarStore
+        }
+    }
+
+    Component {
         id: statsPage
         StatsPage {
             stats: SystemStats
+        }
+    }
+
+    Component {
+        id: filesPage
+        FilesPage {
+            shelf: FileShelf
+            fileDragNearby: root.state ? root.state.fileDragNearby : false
         }
     }
 

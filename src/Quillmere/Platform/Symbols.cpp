@@ -45,6 +45,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("cpu"), QStringLiteral("memory")},
         {QStringLiteral("display"), QStringLiteral("desktop_windows")},
         {QStringLiteral("display.trianglebadge.exclamationmark"), QStringLiteral("desktop_access_disabled")},
+        {QStringLiteral("doc"), QStringLiteral("description")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("content_copy")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("warning")},
         {QStringLiteral("folder"), QStringLiteral("folder")},

@@ -26,6 +26,7 @@
 #include "Features/Windows/WindowService.h"
 #include "Notch/NotchManager.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/CalendarSource.h"
 #include "Platform/MprisPlayers.h"
 #include "Platform/Paths.h"
 #include "Platform/PulseAudioStreams.h"
@@ -73,8 +74,11 @@ void Shell::createServices()
         m_clock,
         MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get(), &m_desktopEntries, m_settingsApp.get()});
     m_timers = std::make_unique<TimerStore>(m_clock, &m_sounds, &m_notifier);
-    m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher);
-    m_shelf = std::make_unique<FileShelf>(nullptr);
+    m_calendarSource = Platform::makeCalendarSource(QDBusConnection::sessionBus(), m_defaults);
+    m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher, m_calendarSource.get());
+    QObject::connect(m_calendar.get(), &CalendarStore::accessRequested, m_calendar.get(),
+                     [this] { m_delegate.showControlCenter(ControlCenterTab::permissions); });
+    m_shelf = std::make_unique<FileShelf>(m_defaults);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
     m_windows = std::make_unique<WindowService>(m_windowManager);
     m_audioLevels = std::make_unique<AudioLevels>(nullptr);
@@ -111,6 +115,7 @@ void Shell::startNotchManager()
         if (const auto known = ControlCenterTabs::fromString(tab))
             m_delegate.showControlCenter(*known);
     });
+    QObject::connect(notches, &NotchManager::filesDropped, m_shelf.get(), &FileShelf::add);
     QObject::connect(m_quickSearch.get(), &QuickSearch::toggleRequested, notches, &NotchManager::toggleSearch);
     QObject::connect(m_agents.get(), &AgentStore::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });

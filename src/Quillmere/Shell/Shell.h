@@ -52,6 +52,9 @@ class AgentStore;
 class AppIcons;
 class AudioLevels;
 class CalendarStore;
+namespace Platform {
+class CalendarSource;
+}
 class CaptureWatcher;
 class FileShelf;
 class HookInstaller;
@@ -153,6 +156,7 @@ private:
     // The stores (the launch's second step, in this order) and what the views read beside them.
     std::unique_ptr<MusicController> m_music;
     std::unique_ptr<TimerStore> m_timers;
+    std::unique_ptr<Platform::CalendarSource> m_calendarSource;
     std::unique_ptr<CalendarStore> m_calendar;
     std::unique_ptr<FileShelf> m_shelf;
     std::unique_ptr<AgentStore> m_agents;

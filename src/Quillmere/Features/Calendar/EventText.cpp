@@ -1,5 +1,7 @@
 #include "Features/Calendar/EventText.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 QString EventText::duration(double seconds)
@@ -25,4 +27,38 @@ QString EventText::startsIn(const QDateTime& start, const QDateTime& now)
 QString EventText::placeSymbol(const CalendarItem& item)
 {
     return item.hasMeeting() ? QStringLiteral("video") : QStringLiteral("mappin");
+}
+
+QString EventText::dayPrefix(const CalendarItem& item, const QDateTime& now)
+{
+    const QDate today = now.toLocalTime().date();
+    const QDate day = item.start.toLocalTime().date();
+    if (day == today || (item.allDay && item.start <= now))
+        return {};
+    if (day == today.addDays(1))
+        return tr("Tmrw ");
+    return QLocale().toString(day, QStringLiteral("ddd")) + QLatin1Char(' ');
+}
+
+QString EventText::clockTime(const QDateTime& time)
+{
+    // Some locales' short form still carries seconds (the C locale's "HH:mm:ss").
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QLatin1String(":ss"));
+    return QLocale().toString(time.toLocalTime().time(), format);
+}
+
+QString EventText::weekday(const QDateTime& day)
+{
+    return QLocale().toString(day.toLocalTime().date(), QStringLiteral("dddd"));
+}
+
+QString EventText::dayOfMonth(const QDateTime& day)
+{
+    return QString::number(day.toLocalTime().date().day());
+}
+
+QString EventText::month(const QDateTime& day)
+{
+    return QLocale().toString(day.toLocalTime().date(), QStringLiteral("MMMM"));
 }

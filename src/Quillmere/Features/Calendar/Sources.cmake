@@ -7,4 +7,5 @@ list(APPEND QM_SOURCES
 list(APPEND QM_QML
   Features/Calendar/EventLabel.qml
   Features/Calendar/EventGlance.qml
+  Features/Calendar/CalendarPage.qml
 )

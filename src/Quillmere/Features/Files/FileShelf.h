@@ -4,28 +4,79 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
 
-/// The file drawer; the Shell makes one for the process.
+namespace Platform {
+class UserDefaults;
+}
+
+/// The file drawer: references to files dropped on the notch, kept across launches as plain
+/// paths in the preferences. It never copies, moves or opens the files. The Shell makes one
+/// for the process. GUI thread only.
 class FileShelf final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QVariantList itemList READ itemList NOTIFY itemsChanged)
+    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
 
 public:
-    /// QML would make its own default-constructed one in place of the engine's; hence no default.
-    explicit FileShelf(QObject* parent);
+    /// The preference holding the drawer: the files' paths, oldest first.
+    static constexpr const char* kKey = "shelfPaths";
+
+    /// Loads the drawer from `defaults`, leaving out files that no longer exist.
+    explicit FileShelf(Platform::UserDefaults& defaults, QObject* parent = nullptr);
     /// The QML singleton: the engine's FileShelf (see Platform::QmlInstances).
     static FileShelf* create(QQmlEngine* engine, QJSEngine*);
 
     QList<ShelfItem> items() const { return m_items; }
+    QSet<QUuid> selection() const { return m_selection; }
+    int count() const { return int(m_items.size()); }
+    int selectedCount() const { return int(m_selection.size()); }
+    /// For the views: per item its "id", "url", "path", "name", whether it is "selected" and whether its type is an "image" Qt reads.
+    QVariantList itemList() const;
+
+    /// Appends the local files not yet in the drawer (each once, in the given order), saves,
+    /// and logs how many were added.
+    void add(const QList<QUrl>& urls);
+    /// Removes the item with `id` from the drawer and the selection; saves.
+    void remove(const QUuid& id);
+    Q_INVOKABLE void remove(const QString& id) { remove(QUuid::fromString(id)); }
+    /// Empties the drawer and the selection; saves.
+    Q_INVOKABLE void clear();
+    /// Selects the item with `id`, or deselects it when it is selected.
+    void toggle(const QUuid& id);
+    Q_INVOKABLE void toggle(const QString& id) { toggle(QUuid::fromString(id)); }
+    /// Opens the item's file with the desktop's default application.
+    Q_INVOKABLE void open(const QString& id) const;
+    /// Shows these files in place of the drawer without storing them; the user's own entries
+    /// stay stored, and come back with endDemo().
+    void showDemo(const QList<QUrl>& urls);
+    /// Shows the user's own entries again after showDemo().
+    void endDemo();
+
+    /// The selected files in drawer order; all files when none of them is selected.
+    QList<QUrl> targets() const;
 
 signals:
     void itemsChanged();
+    void selectionChanged();
 
 private:
+    void save();
+    QList<ShelfItem> ownItems() const;
+
+    Platform::UserDefaults& m_defaults;
     QList<ShelfItem> m_items;
+    QSet<QUuid> m_selection;
+    /// Ids of the shown items that are demo files, never stored.
+    QSet<QUuid> m_demoIds;
+    /// The user's entries while a demo is on show in their place.
+    QList<ShelfItem> m_hidden;
 };

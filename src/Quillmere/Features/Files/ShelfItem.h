@@ -7,4 +7,6 @@
 struct ShelfItem {
     QUuid id;
     QUrl url;
+
+    bool operator==(const ShelfItem&) const = default;
 };

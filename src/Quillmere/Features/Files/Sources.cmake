@@ -3,3 +3,6 @@ list(APPEND QM_SOURCES
   Features/Files/ShelfItem.h
   Features/Files/FileShelf.h Features/Files/FileShelf.cpp
 )
+list(APPEND QM_QML
+  Features/Files/FilesPage.qml
+)
