@@ -2,6 +2,7 @@
 
 #include "Base/MotionTuning.h"
 #include "Base/Prefs.h"
+#include "Features/Calendar/CalendarStore.h"
 #include "Features/Timers/TimerStore.h"
 #include "Features/Windows/WindowService.h"
 #include "Platform/DesktopEntries.h"
@@ -18,6 +19,7 @@
 #include "FakeClock.h"
 #include "FakeCrashReports.h"
 #include "FakeEventMonitor.h"
+#include "FakeLauncher.h"
 #include "FakeScreens.h"
 #include "FakeWindowManager.h"
 #include "OfflineQuickSearch.h"
@@ -93,6 +95,7 @@ struct ShellParts {
         Platform::QmlInstances::provide(engine, actions);
         Platform::QmlInstances::provide(engine, feedback);
         Platform::QmlInstances::provide(engine, quickSearch.search);
+        Platform::QmlInstances::provide(engine, calendar);
     }
 
     /// A delegate on these parts.
@@ -118,6 +121,8 @@ struct ShellParts {
     FeedbackActions feedback{{screens, crashes, targets.clock, entries}, [](const QUrl&) { return false; }};
     Testing::FakeEventMonitor monitor;
     Testing::OfflineQuickSearch quickSearch{targets.clock, prefs, monitor};
+    Testing::FakeLauncher launcher;
+    CalendarStore calendar{targets.clock, entries, launcher};
     QQmlEngine engine;
     SettingsWindow settings;
 };

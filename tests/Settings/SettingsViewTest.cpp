@@ -1,4 +1,5 @@
 #include "Features/Agents/HookInstaller.h"
+#include "Features/Calendar/CalendarStore.h"
 #include "Features/Windows/WindowService.h"
 #include "Platform/Updates.h"
 #include "Settings/ControlCenterModel.h"
@@ -6,9 +7,11 @@
 #include "Settings/SettingsActions.h"
 #include "Settings/SettingsWindow.h"
 
+#include "FakeCalendarSource.h"
 #include "FakeClock.h"
 #include "FakeCrashReports.h"
 #include "FakeEventMonitor.h"
+#include "FakeLauncher.h"
 #include "FakeScreens.h"
 #include "FakeWindowManager.h"
 #include "ItemTree.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -73,6 +77,7 @@ protected:
         view.provide(windows);
         view.provide(feedback);
         view.provide(quickSearch.search);
+        view.provide(calendar);
         actions.setWindowService(&windows);
         window = view.loadType(QStringLiteral("ControlCenterView"), {}, {0, 0});
     }
@@ -103,6 +108,9 @@ protected:
                                  mailed << url;
                                  return mailAccepted;
                              }};
+    Testing::FakeLauncher launcher;
+    FakeCalendarSource calendarSource;
+    CalendarStore calendar{clock, entries, launcher, &calendarSource};
     Testing::FakeEventMonitor monitor;
     Testing::OfflineQuickSearch quickSearch{clock, temp.prefs, monitor};
     Testing::ViewHarness view{{720, 560}, QStringLiteral("settings")};
@@ -316,7 +324,21 @@ TEST_F(SettingsView, PermissionsFollowTheWindowManagerWhileShown)
     windowManager.setTrusted(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return row->property("status").toString() == "granted"; }, 5000));
     EXPECT_FALSE(grantShown());
-    EXPECT_FALSE(find("calendar")->isEnabled());
+    // The calendar row follows whether a calendar can be read; "Grant…" says where to add one.
+    QQuickItem* calendarRow = find("calendar");
+    EXPECT_EQ(calendarRow->property("status").toString(), "granted");
+    calendarSource.setAccess(Platform::CalendarAccess::Denied);
+    EXPECT_EQ(calendarRow->property("status").toString(), "denied");
+    QSignalSpy asked(&calendar, &CalendarStore::accessRequested);
+    for (QQuickItem* child : calendarRow->childItems()) {
+        if (child->property("text").toString() == "Grant…")
+            press(child);
+    }
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_TRUE(shown(find("calendarHint")));
+    calendarSource.setAccess(Platform::CalendarAccess::FullAccess);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calendarRow->property("status").toString() == "granted"; }, 5000));
+    EXPECT_FALSE(shown(find("calendarHint")));
     EXPECT_EQ(find("automation")->property("status").toString(), "unknown");
     view.grab(QStringLiteral("permissions-granted"));
     windowManager.setTrusted(false);

@@ -10,6 +10,7 @@ ColumnLayout {
     spacing: 18
 
     LocalBox { id: hint; value: "" }
+    LocalBox { id: calendarHint; value: "" }
 
     Timer {
         interval: 1500
@@ -76,11 +77,22 @@ ColumnLayout {
         }
         PermissionRow {
             objectName: "calendar"
-            enabled: false
             name: "Calendar"
-            status: "unknown"
-            why: "Shows upcoming events. Not available yet: the calendar page does not read calendars in this version."
+            status: CalendarStore.hasAccess ? "granted" : "denied"
+            why: "Shows upcoming events."
             action: "Grant…"
+            onAct: {
+                calendarHint.value = "Quillmere reads the desktop's calendars (the calendar server that GNOME "
+                                   + "Calendar, Evolution and online accounts fill) or the iCalendar files listed "
+                                   + "under calendarFiles in its preferences. Add a calendar there; this row turns "
+                                   + "green by itself."
+                CalendarStore.requestAccess()
+            }
+        }
+        Caption {
+            objectName: "calendarHint"
+            visible: calendarHint.value !== "" && !CalendarStore.hasAccess
+            text: calendarHint.value
         }
         PermissionRow {
             objectName: "automation"
