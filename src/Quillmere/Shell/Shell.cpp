@@ -22,6 +22,7 @@
 #include "Features/Windows/SnapTracker.h"
 #include "Features/Windows/WindowService.h"
 #include "Notch/NotchManager.h"
+#include "Notch/NotchSnapSurface.h"
 
 #include <QDBusConnection>
 
@@ -50,7 +51,7 @@ void Shell::createServices()
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher);
     m_shelf = std::make_unique<FileShelf>(nullptr);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
-    m_windows = std::make_unique<WindowService>(m_windowManager);
+    m_windows = std::make_unique<WindowService>(m_windowManager, m_clock);
     m_audioLevels = std::make_unique<AudioLevels>(nullptr);
     provide(*m_music);
     provide(*m_timers);
@@ -83,7 +84,9 @@ void Shell::startNotchManager()
 
 void Shell::startSnapTracker()
 {
-    m_snapTracker = std::make_unique<SnapTracker>();
+    m_snapSurface = std::make_unique<NotchSnapSurface>(*m_notchManager);
+    m_snapTracker = std::make_unique<SnapTracker>(
+        SnapTracker::Collaborators{m_eventMonitor, *m_windows, *m_snapSurface, m_prefs, m_screens, m_clock, m_haptics});
     m_snapTracker->start();
 }
 

@@ -2,6 +2,7 @@
 list(APPEND QM_SOURCES
   Features/Windows/WindowService.h Features/Windows/WindowService.cpp
   Features/Windows/SnapTracker.h Features/Windows/SnapTracker.cpp
+  Features/Windows/SnapPreviewWindow.h Features/Windows/SnapPreviewWindow.cpp
 )
 list(APPEND QM_QML
   Features/Windows/SnapPickerView.qml
