@@ -1,12 +1,12 @@
+#include "Features/Windows/SnapTracker.h"
 #include "../Surface/SurfaceFixture.h"
 #include "FakeWindowManager.h"
 #include "Features/Windows/SnapPreviewWindow.h"
-#include "Features/Windows/SnapTracker.h"
 #include "Features/Windows/WindowService.h"
 #include "LogCount.h"
+#include "Notch/NotchSnapSurface.h"
 #include "NotchCore/SnapGeometry.h"
 #include "NotchCore/SnapLayout.h"
-#include "Notch/NotchSnapSurface.h"
 
 #include <memory>
 

@@ -43,7 +43,9 @@ protected:
     }
 };
 
-SnapPreviewWindow::SnapPreviewWindow(QObject* parent) : QObject(parent) { }
+SnapPreviewWindow::SnapPreviewWindow(QObject* parent) : QObject(parent)
+{
+}
 
 SnapPreviewWindow::~SnapPreviewWindow() = default;
 
@@ -63,9 +65,9 @@ void SnapPreviewWindow::show(const QRect& frame)
         connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             const double t = value.toDouble();
             const auto mix = [t](int a, int b) { return qRound(a + (b - a) * t); };
-            m_window->setGeometry(QRect(QPoint(mix(m_from.left(), m_target.left()), mix(m_from.top(), m_target.top())),
-                                        QSize(mix(m_from.width(), m_target.width()),
-                                              mix(m_from.height(), m_target.height()))));
+            m_window->setGeometry(
+                QRect(QPoint(mix(m_from.left(), m_target.left()), mix(m_from.top(), m_target.top())),
+                      QSize(mix(m_from.width(), m_target.width()), mix(m_from.height(), m_target.height()))));
             if (m_fading)
                 m_window->setOpacity(t);
         });
