@@ -1,4 +1,5 @@
 #include "NotchCore/AgentEvent.h"
+#include "NotchCore/JsonDepth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -162,7 +163,7 @@ Result<AgentEvent> AgentEvent::fromJson(const nlohmann::json& json)
 
 Result<AgentEvent> AgentEvent::decode(std::string_view body)
 {
-    Json json = Json::parse(body, nullptr, false);
+    Json json = parseJson(body);
     if (json.is_discarded())
         return Error{"Cannot decode the agent event because the body is not valid JSON"};
     return fromJson(json);

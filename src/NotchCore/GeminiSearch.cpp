@@ -1,5 +1,6 @@
 #include "NotchCore/GeminiSearch.h"
 #include "NotchCore/AnswerText.h"
+#include "NotchCore/JsonDepth.h"
 #include "NotchCore/UnicodeText.h"
 #include "NotchCore/WebLink.h"
 
@@ -74,7 +75,7 @@ const json* objectArray(const json& object, const char* name)
 
 json parsed(std::string_view body)
 {
-    return json::parse(body.begin(), body.end(), nullptr, false);
+    return parseJson(body);
 }
 
 bool contains(std::string_view text, std::string_view part)

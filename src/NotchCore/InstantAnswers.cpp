@@ -1,5 +1,6 @@
 #include "NotchCore/InstantAnswers.h"
 #include "NotchCore/AnswerText.h"
+#include "NotchCore/JsonDepth.h"
 #include "NotchCore/UnicodeText.h"
 #include "NotchCore/WebLink.h"
 
@@ -76,7 +77,7 @@ ServiceRequest get(std::string path)
 
 json parsed(std::string_view body)
 {
-    return json::parse(body.begin(), body.end(), nullptr, false);
+    return parseJson(body);
 }
 
 const json* member(const json& object, const char* name)

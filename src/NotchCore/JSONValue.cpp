@@ -1,4 +1,5 @@
 #include "NotchCore/JSONValue.h"
+#include "NotchCore/JsonDepth.h"
 
 #include "NotchCore/Hashing.h"
 #include "NotchCore/JsonText.h"
@@ -168,7 +169,7 @@ Result<JSONValue> JSONValue::fromJson(const nlohmann::json& json, int depth)
 
 Result<JSONValue> JSONValue::parse(std::string_view text)
 {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json json = parseJson(text);
     if (json.is_discarded())
         return Error{"Cannot read a JSON value because the text is not valid JSON"};
     return fromJson(json);

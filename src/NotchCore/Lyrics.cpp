@@ -1,4 +1,5 @@
 #include "NotchCore/Lyrics.h"
+#include "NotchCore/JsonDepth.h"
 
 #include "NotchCore/MediaText.h"
 #include "NotchCore/UnicodeText.h"
@@ -101,7 +102,7 @@ std::optional<Result> readExactReply(const Reply& reply)
 {
     if (!reply.answered || reply.status != 200)
         return std::nullopt;
-    const nlohmann::json body = nlohmann::json::parse(reply.body, nullptr, false);
+    const nlohmann::json body = parseJson(reply.body);
     if (!body.is_object())
         return std::nullopt;
     return choose(body);
@@ -111,7 +112,7 @@ Result readSearchReply(const Reply& reply)
 {
     if (!reply.answered || reply.status != 200)
         return Result{State::none, {}, true};
-    const nlohmann::json body = nlohmann::json::parse(reply.body, nullptr, false);
+    const nlohmann::json body = parseJson(reply.body);
     if (!body.is_array() || body.empty())
         return Result{};
     for (const nlohmann::json& record : body) {

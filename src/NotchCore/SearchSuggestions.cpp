@@ -1,4 +1,5 @@
 #include "NotchCore/SearchSuggestions.h"
+#include "NotchCore/JsonDepth.h"
 
 #include "NotchCore/AnswerText.h"
 #include "NotchCore/UnicodeText.h"
@@ -19,7 +20,7 @@ std::vector<std::pair<std::string, std::string>> queryItems(std::string_view tri
 
 std::optional<std::vector<std::string>> parse(std::string_view body)
 {
-    const auto json = nlohmann::json::parse(body, nullptr, false);
+    const auto json = parseJson(body);
     if (json.is_discarded() || !json.is_array() || json.size() < 2 || !json[1].is_array())
         return std::nullopt;
     std::vector<std::string> out;

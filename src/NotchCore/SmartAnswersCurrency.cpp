@@ -1,3 +1,4 @@
+#include "NotchCore/JsonDepth.h"
 #include "NotchCore/SmartAnswers.h"
 #include "NotchCore/UnicodeText.h"
 
@@ -122,7 +123,7 @@ std::string money(double value, std::string_view code)
 
 std::optional<RateTable> parseRates(std::string_view body)
 {
-    const auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    const auto json = parseJson(body);
     if (json.is_discarded() || !json.is_object())
         return std::nullopt;
     const auto rates = json.find("rates");

@@ -1,3 +1,4 @@
+#include "NotchCore/JsonDepth.h"
 #include "NotchCore/SmartAnswers.h"
 #include "NotchCore/UnicodeText.h"
 
@@ -149,7 +150,7 @@ translateQuery(std::string_view text, const std::optional<std::string>& source, 
 
 std::optional<Translation> parseTranslation(std::string_view body, const std::optional<std::string>& requestedSource)
 {
-    const auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    const auto json = parseJson(body);
     if (json.is_discarded() || !json.is_array() || json.empty() || !json[0].is_array())
         return std::nullopt;
     std::string text;

@@ -120,6 +120,12 @@ bool SystemAlertRules::start(SteadyTime now, std::optional<BatteryReading> batte
     return true;
 }
 
+void SystemAlertRules::batteryRead(SteadyTime now, std::optional<BatteryReading> battery)
+{
+    if (battery)
+        checkBattery(now, *battery, false, AlertSwitches{});
+}
+
 void SystemAlertRules::unlocked(SteadyTime now, const AlertSwitches& on)
 {
     if (on.unlock)

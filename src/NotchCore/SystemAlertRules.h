@@ -99,6 +99,9 @@ public:
     bool start(SteadyTime now, std::optional<BatteryReading> battery, std::vector<std::string> displays);
     bool isStarted() const { return m_started; }
 
+    /// The battery's first reading, when it came only after start(): taken as the starting
+    /// point, without any toast.
+    void batteryRead(SteadyTime now, std::optional<BatteryReading> battery);
     /// The screen was unlocked: "unlocked" 0.35 s later.
     void unlocked(SteadyTime now, const AlertSwitches& on);
     /// A change of the power sources: the warning at 20, 10 and 5 % (each once a discharge),

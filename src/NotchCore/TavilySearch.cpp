@@ -1,5 +1,6 @@
 #include "NotchCore/TavilySearch.h"
 #include "NotchCore/AnswerText.h"
+#include "NotchCore/JsonDepth.h"
 #include "NotchCore/UnicodeText.h"
 #include "NotchCore/WebLink.h"
 
@@ -180,7 +181,7 @@ ServiceRequest request(std::string_view query, std::string_view key)
 
 std::variant<Result, APIError> read(int status, std::string_view body, std::string_view query, std::string_view key)
 {
-    json answer = json::parse(body.begin(), body.end(), nullptr, false);
+    json answer = parseJson(body);
     if (answer.is_discarded() || !answer.is_object())
         answer = json::object();
 

@@ -3,12 +3,18 @@
 //   quillmere-hook event        POST stdin to /event
 //   quillmere-hook permission   POST stdin to /permission and print the decision
 //
-// Whatever goes wrong (no server, no token, a refusal, a time-out), the hook prints nothing
-// and exits 0, so the agent carries on as if no hook were installed.
+// Whatever goes wrong (no server, no token, a refusal, a time-out, a port held by another
+// user, a reply of the wrong shape), the hook prints nothing and exits 0, so the agent
+// carries on as if no hook were installed.
+
+#include "NotchCore/AgentPort.h"
+#include "NotchCore/HookReply.h"
+#include "NotchCore/JsonDepth.h"
 
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,14 +31,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kDefaultPort = 47821;
 // The agent gives an event hook 5 s and a permission hook 600 s; the server holds a
 // permission request for up to 540 s.
 constexpr int kEventTimeoutMs = 4000;
 constexpr int kPermissionTimeoutMs = 590 * 1000;
+// A reply's status line and headers plus the longest body the helper prints.
+constexpr size_t kMaxReplyBytes = NotchCore::kMaxHookReplyBytes + 8192;
 
 std::string env(const char* name)
 {
@@ -65,22 +73,42 @@ std::string home()
     return env("HOME");
 }
 
+// The port as the app reads it; a preferences file the app would set aside counts as none.
 int configuredPort()
 {
     std::string config = env("XDG_CONFIG_HOME");
     if (config.empty() || config.front() != '/')
         config = home() + "/.config";
     const auto text = readFile(config + "/quillmere/defaults.json");
-    if (!text)
-        return kDefaultPort;
+    if (!text || !NotchCore::jsonNestingWithin(*text))
+        return NotchCore::kDefaultAgentPort;
     const auto prefs = nlohmann::json::parse(*text, nullptr, false);
     if (!prefs.is_object())
-        return kDefaultPort;
+        return NotchCore::kDefaultAgentPort;
     const auto found = prefs.find("agentPort");
-    if (found == prefs.end() || !found->is_number())
-        return kDefaultPort;
-    const double port = found->get<double>();
-    return port >= 1 && port <= 65535 && port == static_cast<int>(port) ? static_cast<int>(port) : kDefaultPort;
+    return NotchCore::agentPortFrom(found == prefs.end() ? nlohmann::json() : *found);
+}
+
+// Whether every socket listening on `port` belongs to this user. Another user's process
+// that took the port while Quillmere is not running must never see the token or the event.
+bool portIsOurs(int port)
+{
+    std::vector<unsigned> owners;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        const auto text = readFile(table);
+        if (!text)
+            continue;
+        const auto found = NotchCore::listenerUids(*text, port);
+        owners.insert(owners.end(), found.begin(), found.end());
+    }
+    if (owners.empty())
+        return false;
+    const unsigned self = ::getuid();
+    for (const unsigned owner : owners) {
+        if (owner != self)
+            return false;
+    }
+    return true;
 }
 
 long long remainingMs(const timespec& deadline)
@@ -129,7 +157,22 @@ std::optional<std::string> exchange(int port, const std::string& request, int ti
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    // Non-blocking, so that connecting counts against the deadline too.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return std::nullopt;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS && errno != EINTR)
+            return std::nullopt;
+        if (!waitFor(fd, POLLOUT, deadline))
+            return std::nullopt;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            return std::nullopt;
+    }
+    // Checked once connected: the listener that took this connection is still there.
+    if (!portIsOurs(port))
         return std::nullopt;
 
     size_t sent = 0;
@@ -137,7 +180,7 @@ std::optional<std::string> exchange(int port, const std::string& request, int ti
         if (!waitFor(fd, POLLOUT, deadline))
             return std::nullopt;
         const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return std::nullopt;
@@ -150,13 +193,15 @@ std::optional<std::string> exchange(int port, const std::string& request, int ti
         if (!waitFor(fd, POLLIN, deadline))
             return std::nullopt;
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             return reply;
         reply.append(chunk, static_cast<size_t>(n));
+        if (reply.size() > kMaxReplyBytes)
+            return std::nullopt;
     }
 }
 
@@ -209,6 +254,8 @@ int main(int argc, char** argv)
         return 0;
 
     const int port = configuredPort();
+    if (!NotchCore::agentPortUsable(port))
+        return 0;
     std::string request = "POST /" + kind + " HTTP/1.1\r\n";
     request += "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
     request += "Content-Type: application/json\r\n";
@@ -223,7 +270,7 @@ int main(int argc, char** argv)
     const auto reply = exchange(port, request, kind == "permission" ? kPermissionTimeoutMs : kEventTimeoutMs);
     if (!reply)
         return 0;
-    if (const auto answer = okBody(*reply)) {
+    if (const auto answer = okBody(*reply); answer && NotchCore::hookReplyAcceptable(kind, *answer)) {
         std::cout << *answer;
         std::cout.flush();
     }

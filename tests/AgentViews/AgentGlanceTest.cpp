@@ -4,6 +4,7 @@
 #include "FakeClock.h"
 #include "FakeSoundPlayer.h"
 #include "Features/Agents/AgentStore.h"
+#include "Features/Agents/AgentsPageModel.h"
 #include "NotchCore/JSONValue.h"
 #include "TempPrefs.h"
 #include "ViewHarness.h"
@@ -69,6 +70,18 @@ TEST(AgentGlance, GlyphWordAndStatusLineFollowTheGlance)
         EXPECT_EQ(look.statusText, c.status);
         EXPECT_EQ(look.statusColor, c.statusColor);
     }
+}
+
+TEST(AgentGlance, LongTextsAreCutBeforeLayout)
+{
+    const QString huge(1'000'000, QLatin1Char('x'));
+    AgentSession s = session("quill", "");
+    s.lastActivity = huge;
+    const auto look = AgentGlanceModel::look(std::nullopt, s, AgentPhase::running);
+    EXPECT_EQ(look.statusText, AgentsPageModel::shown(huge));
+    EXPECT_EQ(look.statusText.size(), AgentsPageModel::kShownCharacters + 1);
+    EXPECT_EQ(AgentGlanceModel::look(huge, std::nullopt, AgentPhase::waiting).statusText.size(),
+              AgentsPageModel::kShownCharacters + 1);
 }
 
 class StoreGlance : public ::testing::Test {

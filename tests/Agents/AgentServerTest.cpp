@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "FakeSoundPlayer.h"
 #include "Features/Agents/AgentStore.h"
+#include "Platform/FileLimit.h"
 #include "TempHome.h"
 #include "TempPrefs.h"
 
@@ -20,8 +21,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,7 +82,13 @@ public:
         }
         return m_closed;
     }
-    void drop() { m_socket.abort(); }
+    /// Fails the connection: a reset, not the end of data that a half-close also sends.
+    void drop()
+    {
+        const linger reset{1, 0};
+        ::setsockopt(int(m_socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        m_socket.abort();
+    }
     const QByteArray& received() const { return m_received; }
 
 private:
@@ -108,10 +119,63 @@ QByteArray blockingExchange(int port, const QByteArray& request)
     return reply;
 }
 
+/// A plain blocking socket, for what QTcpSocket cannot do: half-close, read with a limit.
+class RawClient {
+public:
+    explicit RawClient(int port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { ::close(m_fd); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return m_connected; }
+    bool send(const QByteArray& bytes) const
+    {
+        return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    void finishSending() const { ::shutdown(m_fd, SHUT_WR); }
+    /// Everything until the server closes; nothing when it is still open after `waitMs`.
+    std::optional<QByteArray> readToEnd(int waitMs = kWaitMs) const
+    {
+        QByteArray reply;
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            pollfd ready{m_fd, POLLIN, 0};
+            const int left = int(waitMs - timer.elapsed());
+            if (left <= 0 || ::poll(&ready, 1, left) <= 0)
+                return std::nullopt;
+            char chunk[4096];
+            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                return reply;
+            reply.append(chunk, n);
+        }
+    }
+    /// True while the server has neither written nor closed.
+    bool stillOpen() const
+    {
+        pollfd ready{m_fd, POLLIN, 0};
+        return ::poll(&ready, 1, 0) == 0;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
 class AgentServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        server.setLimits(limits());
         server.start(0);
         ASSERT_GT(server.port(), 0);
         ASSERT_EQ(server.token().size(), 72);
@@ -139,6 +203,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return !store.pending().isEmpty(); }, kWaitMs));
         return m_clients.back().get();
     }
+
+    virtual AgentServer::Limits limits() const { return {}; }
+
+    QByteArray health() const { return blockingExchange(server.port(), "GET /health HTTP/1.1\r\n\r\n"); }
 
     Testing::TempHome home;
     Testing::FakeClock clock;
@@ -305,6 +373,9 @@ TEST_F(AgentServerTest, ConnectionLostBeforeTheStoreHeardOfIt)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::send(fd, request.constData(), request.size(), MSG_NOSIGNAL), request.size());
+    // Reset, so the connection fails rather than only ending its data.
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     ::close(fd);
     // The server thread is serial: once it answered these, it has seen the close.
     for (int i = 0; i < 2; ++i)
@@ -322,6 +393,201 @@ TEST_F(AgentServerTest, StoreCallsRunOnTheGuiThread)
     QObject::connect(&store, &AgentStore::openPageRequested, [&] { seen = QThread::currentThread(); });
     ask();
     EXPECT_EQ(seen, QThread::currentThread());
+}
+
+TEST_F(AgentServerTest, RequestEndingOnAFullReadIsAnswered)
+{
+    // Reads come in 64 KiB chunks: a request that ends exactly on one must still be parsed.
+    for (const qsizetype total : {qsizetype(65'536), qsizetype(131'072)}) {
+        QByteArray request;
+        // The length's digits grow with the padding: start a little short and step up.
+        for (qsizetype padding = total - post("/event", kStop).size() - 8; request.size() != total; ++padding) {
+            request = post("/event", kStop + QByteArray(padding, ' '));
+            if (request.size() > total)
+                FAIL() << "no padding gives " << total << " bytes";
+        }
+        RawClient client(server.port());
+        ASSERT_TRUE(client.send(request));
+        EXPECT_EQ(client.readToEnd(), answer("200 OK", "{}")) << total;
+    }
+}
+
+TEST_F(AgentServerTest, HalfClosedClientKeepsItsPrompt)
+{
+    RawClient client(server.port());
+    ASSERT_TRUE(client.send(post("/permission", R"({"hook_event_name":"PermissionRequest","session_id":"s1"})")));
+    client.finishSending();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !store.pending().isEmpty(); }, kWaitMs));
+    // The server thread is serial: once it answered these, it has read the end of data.
+    ASSERT_EQ(health(), answer("200 OK", R"({"ok":true})"));
+    ASSERT_EQ(health(), answer("200 OK", R"({"ok":true})"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(store.pending().size(), 1);
+    store.decide(store.pending().first(), PermissionDecision::allow);
+    EXPECT_EQ(client.readToEnd(), answer("200 OK", kAllowBody));
+}
+
+TEST_F(AgentServerTest, UnreadableRequestsGet400)
+{
+    const QByteArray bad = answer("400 Bad Request", {});
+    const struct {
+        const char* name;
+        QByteArray request;
+    } cases[] = {
+        {"one-word request line", "GET\r\n\r\n"},
+        {"empty request line", "\r\n\r\n"},
+        {"header not UTF-8", "GET /health HTTP/1.1\r\nx-a: \xff\xfe\r\n\r\n"},
+        {"request line not UTF-8", "GET /\xc3 HTTP/1.1\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        RawClient client(server.port());
+        ASSERT_TRUE(client.send(c.request)) << c.name;
+        EXPECT_EQ(client.readToEnd(), bad) << c.name;
+    }
+}
+
+class ServerLimitsTest : public AgentServerTest {
+protected:
+    AgentServer::Limits limits() const override
+    {
+        AgentServer::Limits limits;
+        limits.requestSeconds = 30;
+        limits.connections = 6;
+        limits.headerBytes = 1'024;
+        limits.bodyBytes = 8'192;
+        limits.totalBytes = 12'288;
+        return limits;
+    }
+};
+
+class RequestDeadlineTest : public ServerLimitsTest {
+protected:
+    AgentServer::Limits limits() const override
+    {
+        AgentServer::Limits limits = ServerLimitsTest::limits();
+        limits.requestSeconds = 0.3;
+        return limits;
+    }
+};
+
+TEST_F(RequestDeadlineTest, IncompleteRequestsAreClosedAtTheDeadline)
+{
+    const struct {
+        const char* name;
+        QByteArray request;
+        bool halfClose;
+    } cases[] = {
+        {"nothing sent", "", false},
+        {"nothing sent, then the end", "", true},
+        {"LF-only line ends", "GET /health HTTP/1.1\n\n", false},
+        {"body shorter than announced", post("/event", kStop).replace("Content-Length: 44", "Content-Length: 90"),
+         false},
+        {"header without its blank line", "GET /health HTTP/1.1\r\nx-a: b\r\n", false},
+    };
+    for (const auto& c : cases) {
+        RawClient client(server.port());
+        ASSERT_TRUE(client.send(c.request)) << c.name;
+        if (c.halfClose)
+            client.finishSending();
+        EXPECT_EQ(client.readToEnd(), QByteArray()) << c.name;
+    }
+}
+
+TEST_F(RequestDeadlineTest, HeldPromptOutlivesTheRequestDeadline)
+{
+    Client* held = ask();
+    // An idle connection opened after the prompt is closed at its deadline; the prompt is
+    // older, so its deadline has passed too.
+    RawClient idle(server.port());
+    ASSERT_EQ(idle.readToEnd(), QByteArray());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.pending().size(), 1);
+    store.decide(store.pending().first(), PermissionDecision::deny);
+    ASSERT_TRUE(held->waitClosed());
+    EXPECT_EQ(held->received(), answer("200 OK", kDenyBody));
+}
+
+TEST_F(ServerLimitsTest, PastTheCapTheOldestIdleConnectionMakesWay)
+{
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 6; ++i) {
+        idle.push_back(std::make_unique<RawClient>(server.port()));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    // The server accepts in the order of the connections.
+    ASSERT_EQ(health(), answer("200 OK", R"({"ok":true})"));
+    EXPECT_EQ(idle[0]->readToEnd(), QByteArray()) << "the oldest is closed without a reply";
+    for (size_t i = 1; i < idle.size(); ++i)
+        EXPECT_TRUE(idle[i]->stillOpen()) << i;
+}
+
+TEST_F(ServerLimitsTest, PastTheCapOfHeldPromptsNewConnectionsAreRefusedAtOnce)
+{
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 6; ++i) {
+        held.push_back(std::make_unique<RawClient>(server.port()));
+        ASSERT_TRUE(held.back()->send(
+            post("/permission",
+                 R"({"hook_event_name":"PermissionRequest","session_id":"s)" + QByteArray::number(i) + "\"}")));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.pending().size() == 6; }, kWaitMs));
+    // Closed without a reply, long before any deadline.
+    RawClient refused(server.port());
+    refused.send("GET /health HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(refused.readToEnd(), QByteArray());
+    // Once a prompt is answered, the server answers again.
+    store.decide(store.pending().first(), PermissionDecision::allow);
+    EXPECT_EQ(held[0]->readToEnd(), answer("200 OK", kAllowBody));
+    EXPECT_EQ(health(), answer("200 OK", R"({"ok":true})"));
+}
+
+TEST_F(ServerLimitsTest, BufferingIsBoundedBeforeTheTokenAndInTotal)
+{
+    // A header block past its limit is dropped without waiting for the deadline.
+    RawClient longHeader(server.port());
+    longHeader.send("GET /health HTTP/1.1\r\nx-a: " + QByteArray(2'000, 'a'));
+    EXPECT_EQ(longHeader.readToEnd(), QByteArray());
+
+    // Without the token the body is read past, never kept: a large one still gets its 401.
+    const QByteArray big(100'000, ' ');
+    RawClient stranger(server.port());
+    stranger.send("POST /event HTTP/1.1\r\nContent-Length: " + QByteArray::number(big.size()) + "\r\n\r\n" + big);
+    EXPECT_EQ(stranger.readToEnd(), answer("401 Unauthorized", {}));
+
+    // With the token a body past its limit is dropped.
+    RawClient tooLarge(server.port());
+    tooLarge.send(post("/event", kStop + QByteArray(9'000, ' ')));
+    EXPECT_EQ(tooLarge.readToEnd(), QByteArray());
+
+    // Two partial bodies within their own limit but past the total: the second is dropped,
+    // the first completes.
+    const QByteArray body = kStop + QByteArray(7'000, ' ');
+    const QByteArray request = post("/event", body);
+    const qsizetype partial = request.size() - 10;
+    RawClient first(server.port());
+    first.send(request.left(partial));
+    ASSERT_EQ(health(), answer("200 OK", R"({"ok":true})"));
+    RawClient second(server.port());
+    second.send(request.left(partial));
+    EXPECT_EQ(second.readToEnd(), QByteArray());
+    first.send(request.mid(partial));
+    EXPECT_EQ(first.readToEnd(), answer("200 OK", "{}"));
+}
+
+TEST(DescriptorLimit, SoftLimitIsRaisedToTheHardOne)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max == RLIM_INFINITY || before.rlim_max < 512)
+        GTEST_SKIP() << "no finite hard limit to raise to";
+    rlimit lowered = before;
+    lowered.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    EXPECT_EQ(Platform::raiseDescriptorLimit(), long(before.rlim_max));
+    rlimit after{};
+    ::getrlimit(RLIMIT_NOFILE, &after);
+    EXPECT_EQ(after.rlim_cur, before.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &before);
 }
 
 TEST(AgentServerToken, CreatedPrivateReusedTrimmedAndTightened)

@@ -1,6 +1,7 @@
 // The whole permission round trip on a real X display: the hook blocks on the running app,
 // the notch opens on the prompt, a click on Allow answers the hook.
 
+#include "AppRun.h"
 #include "NotchCore/PermissionDecision.h"
 
 #include <gtest/gtest.h>
@@ -25,42 +26,7 @@ constexpr int kStartMs = 30000;
 constexpr int kShowMs = 60000;
 constexpr int kAnswerMs = 10000;
 
-/// A child process that is stopped by its own pid when the test ends, passed or not.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { stop(); }
-
-    QProcess& process() { return m_process; }
-    QByteArray& output() { return m_output; }
-
-    void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-    {
-        m_process.setProcessEnvironment(env);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-                         [this] { m_output += m_process.readAllStandardOutput(); });
-        m_process.start(program, arguments);
-    }
-
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
+using Testing::Child;
 
 int freePort()
 {
@@ -68,45 +34,21 @@ int freePort()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-/// A throwaway home with the XDG folders under it and the agent port preference set.
-struct Home {
-    QTemporaryDir root;
+/// A throwaway home with the agent port preference set.
+struct Home : Testing::AppHome {
     int port = freePort();
-
-    QString path() const { return root.path(); }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", path());
-        env.insert("XDG_CONFIG_HOME", path() + "/.config");
-        env.insert("XDG_STATE_HOME", path() + "/.local/state");
-        env.insert("XDG_CACHE_HOME", path() + "/.cache");
-        env.insert("XDG_DATA_HOME", path() + "/.local/share");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("QT_SCALE_FACTOR", "1");
-        env.remove("TERM_PROGRAM");
-        return env;
-    }
 
     bool writePort() const
     {
-        return writeFile(path() + "/.config/quillmere/defaults.json",
-                         QByteArray("{\"agentPort\": ") + QByteArray::number(port) + "}");
+        return Testing::writeFile(path() + "/.config/quillmere/defaults.json",
+                                  QByteArray("{\"agentPort\": ") + QByteArray::number(port) + "}");
     }
 };
 
 const QByteArray kRequest =
     R"({"hook_event_name":"PermissionRequest","session_id":"s1","tool_name":"Bash","tool_input":{"command":"ls"}})";
 
-void startHook(Child& hook, const Home& home)
+void startHook(Testing::Child& hook, const Home& home)
 {
     hook.start(QStringLiteral(QUILLMERE_HOOK_PATH), {"permission"}, home.environment());
     ASSERT_TRUE(hook.process().waitForStarted(5000));
@@ -116,14 +58,7 @@ void startHook(Child& hook, const Home& home)
 
 QImage shoot(const QString& name)
 {
-    const QString dir = QStringLiteral(QUILLMERE_SHOTS_DIR);
-    QDir().mkpath(dir);
-    const QString path = dir + "/" + name + ".png";
-    QFile::remove(path);
-    QProcess import;
-    import.start("import", {"-window", "root", path});
-    import.waitForFinished(10000);
-    return QImage(path);
+    return Testing::shootScreen(QStringLiteral(QUILLMERE_SHOTS_DIR), name);
 }
 
 /// The centre of the Allow button's green disc in the top part of the screen, if shown.
@@ -160,13 +95,6 @@ int notchRows(const QImage& shot)
     return rows;
 }
 
-bool xdotool(const QStringList& arguments)
-{
-    QProcess p;
-    p.start("xdotool", arguments);
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
-
 class AgentsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -184,7 +112,7 @@ TEST_F(AgentsEndToEnd, AllowInTheNotchAnswersTheHeldHook)
     ASSERT_TRUE(home.writePort());
 
     // A bus of its own, so another test's running instance cannot take the launch over.
-    Child bus;
+    Testing::Child bus;
     bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, home.environment());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bus.output().contains('\n') || !bus.running(); }, kStartMs));
     const QByteArray address = bus.output().trimmed();
@@ -192,7 +120,7 @@ TEST_F(AgentsEndToEnd, AllowInTheNotchAnswersTheHeldHook)
 
     QProcessEnvironment appEnv = home.environment();
     appEnv.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address));
-    Child app;
+    Testing::Child app;
     app.start(QStringLiteral(QUILLMERE_APP_PATH), {}, appEnv);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.output().contains("Quillmere ready") || !app.running(); }, kStartMs))
         << app.output().constData();
@@ -201,7 +129,7 @@ TEST_F(AgentsEndToEnd, AllowInTheNotchAnswersTheHeldHook)
     ASSERT_FALSE(closed.isNull());
     EXPECT_FALSE(allowButton(closed));
 
-    Child hook;
+    Testing::Child hook;
     ASSERT_NO_FATAL_FAILURE(startHook(hook, home));
 
     // Wait for the button to hold still in two shots in a row, so the click does not land
@@ -221,8 +149,8 @@ TEST_F(AgentsEndToEnd, AllowInTheNotchAnswersTheHeldHook)
     EXPECT_GT(notchRows(shown), notchRows(closed) + 100);
     EXPECT_TRUE(hook.running()) << "the hook returned before an answer: " << hook.output().constData();
 
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(allow->x()), QString::number(allow->y())}));
-    ASSERT_TRUE(xdotool({"click", "1"}));
+    ASSERT_TRUE(Testing::xdotool({"mousemove", QString::number(allow->x()), QString::number(allow->y())}));
+    ASSERT_TRUE(Testing::xdotool({"click", "1"}));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hook.running(); }, kAnswerMs)) << "the click did not answer the hook";
     shoot("3-answered");
@@ -241,12 +169,12 @@ TEST_F(AgentsEndToEnd, HookWithoutTheAppPrintsNothingAndReturnsAtOnce)
         Home home;
         ASSERT_TRUE(home.writePort());
         if (staleToken) {
-            ASSERT_TRUE(writeFile(home.path() + "/.quillmere/token", "0123456789abcdef\n"));
+            ASSERT_TRUE(Testing::writeFile(home.path() + "/.quillmere/token", "0123456789abcdef\n"));
         }
 
         QElapsedTimer clock;
         clock.start();
-        Child hook;
+        Testing::Child hook;
         ASSERT_NO_FATAL_FAILURE(startHook(hook, home));
         ASSERT_TRUE(hook.process().waitForFinished(1000));
         EXPECT_LT(clock.elapsed(), 1000);

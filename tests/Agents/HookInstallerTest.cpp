@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -285,6 +286,78 @@ TEST_F(HookInstallerTest, IsInstalledReadsTheTextOnly)
     EXPECT_TRUE(HookInstaller::isInstalled());
     ASSERT_TRUE(writeAll(settings(), "{}"));
     EXPECT_FALSE(HookInstaller::isInstalled());
+}
+
+TEST_F(HookInstallerTest, KeepsEveryEntryItDoesNotOwnWhateverItsShape)
+{
+    QDir().mkpath(m_home->file(QStringLiteral(".claude")));
+    const Json mine = {{"matcher", "Bash"}, {"hooks", Json::array({{{"type", "command"}, {"command", "mine"}}})}};
+    const Json theirs = Json::array({"echo hi", mine, 5, nullptr, Json::array({1})});
+    ASSERT_TRUE(writeAll(settings(), QByteArray::fromStdString(Json{{"hooks", {{"PreToolUse", theirs}}}}.dump())));
+
+    installer().install();
+    Json list = settingsJson().at("hooks").at("PreToolUse");
+    ASSERT_EQ(list.size(), theirs.size() + 1);
+    EXPECT_EQ(Json(std::vector<Json>(list.begin(), list.end() - 1)), theirs);
+    EXPECT_EQ(ownEntries(list), 1);
+
+    HookInstaller::uninstall();
+    EXPECT_EQ(settingsJson().at("hooks").at("PreToolUse"), theirs);
+}
+
+TEST_F(HookInstallerTest, TwoInstallsInOneSecondKeepBothBackups)
+{
+    QDir().mkpath(m_home->file(QStringLiteral(".claude")));
+    ASSERT_TRUE(writeAll(settings(), R"({"model":"opus"})"));
+    installer().install();
+    const QByteArray first = readAll(settings());
+    installer().install();
+    installer().install();
+    EXPECT_EQ(backups(),
+              (QStringList{QStringLiteral("settings.json.quillmere-backup-1800000000"),
+                           QStringLiteral("settings.json.quillmere-backup-1800000000-2"),
+                           QStringLiteral("settings.json.quillmere-backup-1800000000-3")}));
+    EXPECT_EQ(readAll(m_home->file(QStringLiteral(".claude/settings.json.quillmere-backup-1800000000"))),
+              R"({"model":"opus"})");
+    EXPECT_EQ(readAll(m_home->file(QStringLiteral(".claude/settings.json.quillmere-backup-1800000000-2"))), first);
+}
+
+TEST_F(HookInstallerTest, ADeeplyNestedFileIsRefusedNotRewritten)
+{
+    QDir().mkpath(m_home->file(QStringLiteral(".claude")));
+    QByteArray deep = "{\"hooks\":{},\"x\":";
+    for (int i = 0; i < 100000; ++i)
+        deep += "[";
+    deep += QByteArray(100000, ']') + "}";
+    ASSERT_TRUE(writeAll(settings(), deep));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(installer().install(), HookInstaller::Error);
+    EXPECT_THROW(HookInstaller::uninstall(), HookInstaller::Error);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(readAll(settings()), deep);
+    EXPECT_TRUE(backups().isEmpty());
+}
+
+TEST_F(HookInstallerTest, UninstallOnAFullDiskKeepsTheFileAndReportsIt)
+{
+    installer().install();
+    const QByteArray before = readAll(settings());
+    ASSERT_TRUE(writeAll(settings(), "{\"model\":\"opus\",\n" + before.mid(1)));
+    const QByteArray installed = readAll(settings());
+
+    // A child whose files may not grow past 8 bytes: the smaller new file still cannot be
+    // written (EFBIG), as on a full disk.
+    QProcess probe;
+    probe.start(QStringLiteral(FILE_WRITE_PROBE), {QStringLiteral("8"), QStringLiteral("uninstall")});
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    EXPECT_EQ(probe.exitCode(), 1) << "the failure reaches the caller";
+    EXPECT_EQ(readAll(settings()), installed);
+    const QString said = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_TRUE(said.contains(QStringLiteral("Cannot write ") + settings())) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Removed Quillmere hooks"))) << said.toStdString();
+    EXPECT_EQ(QDir(m_home->file(QStringLiteral(".claude"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("settings.json")});
 }
 
 } // namespace

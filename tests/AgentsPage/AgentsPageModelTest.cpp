@@ -309,3 +309,28 @@ TEST_F(AgentsPageModelStore, ElapsedKeepsItselfCurrentOnlyWhileSessionsShow)
     EXPECT_EQ(model.elapsed(), QString());
     EXPECT_EQ(clock.pending(), 0);
 }
+
+TEST_F(AgentsPageModelStore, LongTextsAreCutForShowOnly)
+{
+    const std::string huge(1'000'000, 'x');
+    AgentEvent event = hook("s1", "PostToolUse", "TodoWrite");
+    event.tool_input = JSONValue::parse(R"({"todos":[{"content":")" + huge + R"(","status":"in_progress"}]})").value();
+    store.record(event);
+    const auto cut = [](const QString& text) {
+        return text.size() == AgentsPageModel::kShownCharacters + 1 && text.endsWith(QChar(0x2026));
+    };
+    const QVariantMap step = model.steps().value("rows").toList().value(0).toMap();
+    EXPECT_TRUE(cut(step.value("text").toString()));
+    EXPECT_TRUE(cut(model.focused().value("lastActivity").toString()));
+    EXPECT_EQ(store.sessions().first().todos.front().content.size(), huge.size());
+
+    ask(permission("s2", "Bash", (R"({"command":")" + huge + R"("})").c_str()));
+    EXPECT_TRUE(cut(model.approval().value("request").toString()));
+    EXPECT_EQ(store.pending().first().request().size(), qsizetype(huge.size()));
+
+    // A text at the limit is whole; a pair of surrogates across it is never split.
+    const QString full(AgentsPageModel::kShownCharacters, QLatin1Char('a'));
+    EXPECT_EQ(AgentsPageModel::shown(full), full);
+    const QString before(AgentsPageModel::kShownCharacters - 1, QLatin1Char('a'));
+    EXPECT_EQ(AgentsPageModel::shown(before + QString::fromUtf8("😀")), before + QChar(0x2026));
+}

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace {
 
 QVariantList rows(const QStringList& ids, const QString& note = {})
@@ -21,14 +23,17 @@ TEST(SessionRowsModel, KeepsRowsByIdAcrossChanges)
     const struct {
         const char* name;
         QStringList before, after;
+        // Signals: one for each run of neighbouring rows.
         int inserted, removed, resets;
     } cases[] = {
         {"a new session comes first", {"a", "b"}, {"c", "a", "b"}, 1, 0, 0},
         {"a hidden session goes", {"a", "b", "c"}, {"a", "c"}, 0, 1, 0},
         {"one goes, one comes", {"a", "b"}, {"c", "a"}, 1, 1, 0},
         {"the same ids", {"a", "b"}, {"a", "b"}, 0, 0, 0},
-        {"to nothing", {"a", "b"}, {}, 0, 2, 0},
+        {"to nothing", {"a", "b"}, {}, 0, 1, 0},
         {"a new order", {"a", "b"}, {"b", "a"}, 0, 0, 1},
+        {"runs come and go", {"a", "b", "c", "d", "e"}, {"x", "y", "a", "d", "z"}, 2, 2, 0},
+        {"from nothing", {}, {"a", "b"}, 1, 0, 0},
     };
     for (const auto& c : cases) {
         SessionRowsModel model;
@@ -45,7 +50,11 @@ TEST(SessionRowsModel, KeepsRowsByIdAcrossChanges)
         EXPECT_EQ(resets.count(), c.resets) << c.name;
         for (int i = 0; i < model.rowCount(); ++i)
             EXPECT_EQ(model.index(i).data(SessionRowsModel::RowRole).toMap().value("note"), "new") << c.name;
-        if (c.resets == 0)
-            EXPECT_EQ(updated.count(), c.after.size() - c.inserted) << c.name;
+        // Every row that stayed is updated; new ones come with their data.
+        const auto stayed =
+            std::count_if(c.after.begin(), c.after.end(), [&](const QString& id) { return c.before.contains(id); });
+        if (c.resets == 0) {
+            EXPECT_EQ(updated.count(), stayed) << c.name;
+        }
     }
 }

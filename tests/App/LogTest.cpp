@@ -77,6 +77,25 @@ TEST_F(LogTest, LineFormat)
     EXPECT_TRUE(Log::stamp(QString()).endsWith(QStringLiteral("] ")));
 }
 
+TEST_F(LogTest, OutsideTextIsEscapedToOneHarmlessLine)
+{
+    const struct {
+        QString text;
+        QString escaped;
+    } cases[] = {
+        {QStringLiteral("plain text, é and 日本"), QStringLiteral("plain text, é and 日本")},
+        {QStringLiteral("a\nb\rc\td"), QStringLiteral("a\\nb\\rc\\td")},
+        {QStringLiteral("\x1b[31mred"), QStringLiteral("\\x1b[31mred")},
+        {QString(QChar(0)) + QStringLiteral("\x7f"), QStringLiteral("\\x00\\x7f")},
+        {QString(QChar(0x85)) + QChar(0x9b), QStringLiteral("\\x85\\x9b")},
+        {QString(QChar(0x2028)) + QChar(0x202e) + QChar(0x2066), QStringLiteral("\\u{2028}\\u{202e}\\u{2066}")},
+        {QStringLiteral("back\\slash"), QStringLiteral("back\\slash")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Log::escaped(c.text), c.escaped) << c.text.toStdString();
+}
+
 TEST_F(LogTest, StampIsTheTimeOfDayInTheUsersLocale)
 {
     // Hours, minutes and seconds in the locale's standard style, no date; the system locale

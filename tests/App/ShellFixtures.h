@@ -3,15 +3,21 @@
 #include "Base/MotionTuning.h"
 #include "Base/Prefs.h"
 #include "Features/Timers/TimerStore.h"
+#include "Features/Windows/WindowService.h"
+#include "Platform/DesktopEntries.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/Updates.h"
 #include "Platform/UserDefaults.h"
 #include "Settings/ControlCenterModel.h"
+#include "Settings/FeedbackActions.h"
+#include "Settings/SettingsActions.h"
 #include "Settings/SettingsWindow.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/AppTargets.h"
 
 #include "FakeClock.h"
+#include "FakeCrashReports.h"
+#include "FakeScreens.h"
 #include "FakeWindowManager.h"
 
 #include <QQmlEngine>
@@ -80,6 +86,10 @@ struct ShellParts {
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         Platform::QmlInstances::provide(engine, model);
+        Platform::QmlInstances::provide(engine, prefs);
+        Platform::QmlInstances::provide(engine, windows);
+        Platform::QmlInstances::provide(engine, actions);
+        Platform::QmlInstances::provide(engine, feedback);
     }
 
     /// A delegate on these parts.
@@ -96,6 +106,13 @@ struct ShellParts {
     FakeWindowManager windowManager;
     Updates updates;
     ControlCenterModel model{nullptr};
+    // What the settings window's tabs read and drive.
+    WindowService windows{windowManager, targets.clock};
+    SettingsActions actions{updates, targets.clock};
+    FakeScreens screens;
+    FakeCrashReports crashes;
+    Platform::XdgDesktopEntries entries;
+    FeedbackActions feedback{{screens, crashes, targets.clock, entries}, [](const QUrl&) { return false; }};
     QQmlEngine engine;
     SettingsWindow settings;
 };

@@ -1,15 +1,23 @@
+#include "PrivateBus.h"
 #include "ShellFixtures.h"
 
+#include "Shell/AppBusAdaptor.h"
 #include "Shell/CommandLine.h"
 #include "Shell/SingleInstance.h"
+
+#include "PrivateBus.h"
 
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 #include <QProcess>
 #include <QTest>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,6 +49,96 @@ TEST(SingleInstance, ALaterLaunchHandsItsUrlsToTheFirst)
 
     bus.unregisterObject(SingleInstance::kPath);
     bus.interface()->unregisterService(SingleInstance::kService);
+}
+
+TEST(SingleInstance, AnOverlongUrlOverTheBusIsRefusedAndTheBusStaysUsable)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus";
+    // The program's interface on a connection of its own, reached by its unique name, so the
+    // other tests' claim on the well-known name is left alone.
+    QDBusConnection server = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "quillmere-long-url-server");
+    QObject host;
+    auto* adaptor = new AppBusAdaptor(&host, server);
+    QStringList received;
+    QObject::connect(adaptor, &AppBusAdaptor::openRequested, [&](const QString& url) { received << url; });
+    ASSERT_TRUE(server.registerObject(SingleInstance::kPath, &host, QDBusConnection::ExportAdaptors));
+
+    QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "quillmere-long-url");
+    const auto call = [&](const QString& url) {
+        QDBusMessage message = QDBusMessage::createMethodCall(server.baseService(), SingleInstance::kPath,
+                                                              SingleInstance::kInterface, "OpenURL");
+        message << url;
+        QDBusPendingCall pending = caller.asyncCall(message, 30000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 30000));
+        EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+    };
+    const qint64 offset = Testing::logSize();
+    call("quillmere://open?page=" + QString(1'000'000, 'a'));
+    call("quillmere://open?page=files");
+    EXPECT_EQ(received, QStringList{"quillmere://open?page=files"});
+    EXPECT_TRUE(Testing::logMessagesSince(offset).contains(
+        "Refused a URL of 1000022 characters: a command URL has at most 8192"));
+
+    server.unregisterObject(SingleInstance::kPath);
+    QDBusConnection::disconnectFromBus("quillmere-long-url");
+    QDBusConnection::disconnectFromBus("quillmere-long-url-server");
+}
+
+TEST(SingleInstance, TimerActionsWaitForTheBridgeAndAnswerThroughIt)
+{
+    Testing::PrivateBus privateBus;
+    if (!privateBus.isRunning())
+        GTEST_SKIP() << "no dbus-daemon";
+    const QString name = QStringLiteral("timer-actions-instance");
+    {
+        SingleInstance instance(QDBusConnection::connectToBus(privateBus.address(), name));
+        ASSERT_EQ(instance.claim({}), SingleInstance::Role::Primary);
+
+        QDBusConnection caller = privateBus.connection();
+        const auto call = [&](const QString& method, const QVariantList& args) {
+            QDBusMessage message = QDBusMessage::createMethodCall(SingleInstance::kService, SingleInstance::kPath,
+                                                                  SingleInstance::kInterface, method);
+            message.setArguments(args);
+            return caller.asyncCall(message);
+        };
+        // Calls made before the launch has installed the bridge.
+        QDBusPendingReply<QString> start = call(QStringLiteral("StartTimer"), {120.0, QStringLiteral("Tea")});
+        QDBusPendingReply<QString> cancel = call(QStringLiteral("CancelTimers"), {});
+        // The instance takes one caller's calls in order: once this one is answered, both came.
+        QDBusPendingReply<> after = call(QStringLiteral("OpenURL"), {QStringLiteral("quillmere://search")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return after.isFinished(); }, 10000));
+        EXPECT_FALSE(start.isFinished()) << "held until the bridge is there";
+        EXPECT_FALSE(cancel.isFinished());
+
+        QList<std::pair<double, std::optional<QString>>> started;
+        IntentBridge bridge;
+        bridge.startTimer = [&](double seconds, std::optional<QString> label) {
+            started.append({seconds, label});
+            return true;
+        };
+        bridge.cancelTimers = [&] { return int(started.size()); };
+        instance.serveIntents(bridge);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return start.isFinished() && cancel.isFinished(); }, 10000));
+        EXPECT_TRUE(start.value().endsWith(" timer started.")) << start.value().toStdString();
+        EXPECT_EQ(cancel.value(), "Cancelled.");
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started[0].first, 120.0);
+        EXPECT_EQ(started[0].second, QStringLiteral("Tea"));
+
+        // From now on calls are answered at once; an empty label is no label, and a length
+        // that is no timer never reaches the store.
+        QDBusPendingReply<QString> unnamed = call(QStringLiteral("StartTimer"), {60.0, QString()});
+        QDBusPendingReply<QString> tooShort = call(QStringLiteral("StartTimer"), {0.5, QString()});
+        QDBusPendingReply<QString> endless =
+            call(QStringLiteral("StartTimer"), {std::numeric_limits<double>::infinity(), QString()});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return endless.isFinished(); }, 10000));
+        ASSERT_EQ(started.size(), 2);
+        EXPECT_EQ(started[1].second, std::nullopt);
+        EXPECT_EQ(tooShort.value(), "That timer is too short.");
+        EXPECT_EQ(endless.value(), "That timer is too long.");
+    }
+    QDBusConnection::disconnectFromBus(name);
 }
 
 TEST(SingleInstance, RunsOnItsOwnWithoutABus)

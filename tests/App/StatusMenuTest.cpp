@@ -151,9 +151,10 @@ TEST_F(StatusMenu, SettingsWindowIsMadeOnceAndSwitchesTabs)
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->size(), QSize(700, 540)) << "kept from the previous showing";
         EXPECT_EQ(parts.model.tab(), step.tab);
-        const auto* title = window->rootObject()->findChild<QObject*>("tabTitle");
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->property("text").toString(), ControlCenterTabs::toString(step.tab));
+        // The sidebar shows the tab selected.
+        const auto* sidebar = window->rootObject()->findChild<QObject*>("tabList");
+        ASSERT_NE(sidebar, nullptr);
+        EXPECT_EQ(sidebar->property("currentIndex").toInt(), ControlCenterTabs::allCases().indexOf(step.tab));
         window->close();
         EXPECT_FALSE(window->isVisible());
     }

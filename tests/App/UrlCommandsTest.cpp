@@ -3,6 +3,7 @@
 #include "Base/Prefs.h"
 #include "Platform/Paths.h"
 #include "Shell/AppDelegate.h"
+#include "Shell/RawUrl.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST_P(UrlCommands, DispatchByTheHostAsWritten)
     const QStringList log = Testing::logMessagesSince(offset);
     qsizetype at = -1;
     for (const QString& url : urls) {
-        const qsizetype next = log.indexOf("URL: " + QString(url).replace("\n", "%0A"), at + 1);
+        const qsizetype next = log.indexOf("URL: " + QString(url).replace("\n", "\\n"), at + 1);
         EXPECT_GT(next, at) << "logged in order: " << url.toStdString();
         at = next;
     }
@@ -119,5 +120,38 @@ INSTANTIATE_TEST_SUITE_P(
                 {"quillmere://demo?out=$ELSE/list.txt", "quillmere://demo?name=x"},
                 {"demo:x:-"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UrlCommandLimits, AnOverlongUrlIsRefusedBeforeAnythingElse)
+{
+    Testing::ShellParts parts;
+    const auto delegate = parts.delegate();
+    const QString url = "quillmere://open?page=agents&pad=" + QString(RawUrl::kMaxLength, 'a');
+    const qint64 offset = Testing::logSize();
+    delegate->open({url, "quillmere://open?page=files"});
+
+    EXPECT_EQ(parts.targets.calls, QStringList{"open:files"});
+    const QStringList log = Testing::logMessagesSince(offset);
+    EXPECT_EQ(log.value(0),
+              QStringLiteral("Refused a URL of %1 characters: a command URL has at most %2")
+                  .arg(url.size())
+                  .arg(RawUrl::kMaxLength));
+    EXPECT_EQ(log.value(1), "URL: quillmere://open?page=files");
+    EXPECT_FALSE(RawUrl::parse(url));
+    EXPECT_TRUE(RawUrl::parse(url.left(RawUrl::kMaxLength)));
+}
+
+TEST(UrlCommandLimits, DecodedValuesCannotForgeLogLines)
+{
+    Testing::ShellParts parts;
+    const auto delegate = parts.delegate();
+    const qint64 offset = Testing::logSize();
+    delegate->open({"quillmere://notchcheck?dir=/x%0A%5B12:00:00%5D%20forged%1B%5B31m%E2%80%AE"});
+
+    const QStringList log = Testing::logMessagesSince(offset);
+    EXPECT_TRUE(log.contains(QStringLiteral("Cannot write to /x\\n[12:00:00] forged\\x1b[31m\\u{202e} because it is "
+                                            "outside %1")
+                                 .arg(Platform::Paths::outputDir())))
+        << log.join('|').toStdString();
+}
 
 } // namespace

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 using Platform::UserDefaults;
@@ -217,4 +221,50 @@ TEST_F(UserDefaultsTest, SecondCorruptFileInTheSameSecondGetsItsOwnName)
     UserDefaults second(path(), clock);
     EXPECT_EQ(readFile(path() + QStringLiteral(".corrupt-20260302-090000")), QByteArray("{"));
     EXPECT_EQ(readFile(path() + QStringLiteral(".corrupt-20260302-090000-2")), QByteArray("}"));
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteKeepsTheOldFileAndSaysSo)
+{
+    {
+        UserDefaults d(path(), m_clock);
+        d.setValue(QStringLiteral("agentPort"), 48003);
+        d.setValue(QStringLiteral("pages"), QStringList{QStringLiteral("music"), QStringLiteral("agents")});
+    }
+    const QByteArray before = readFile(path());
+    ASSERT_GT(before.size(), 40);
+
+    // A child process whose files may not grow past 40 bytes: the write fails with EFBIG, as
+    // on a full disk, partway through the new file.
+    QProcess probe;
+    probe.start(QStringLiteral(FILE_WRITE_PROBE),
+                {QStringLiteral("40"), QStringLiteral("defaults"), path(), QStringLiteral("hudStyle"),
+                 QStringLiteral("panel")});
+    ASSERT_TRUE(probe.waitForFinished(10000));
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
+
+    EXPECT_EQ(readFile(path()), before);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("defaults.json")}) << "no temporary left";
+    const QString said = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_TRUE(said.contains(QStringLiteral("Cannot write %1 (cannot write: %2); the old file is kept")
+                                  .arg(path(), QString::fromLocal8Bit(std::strerror(EFBIG)))))
+        << said.toStdString();
+}
+
+TEST_F(UserDefaultsTest, ADeeplyNestedFileIsSetAsideAtOnce)
+{
+    QByteArray deep = "{\"agentPort\":48003,\"x\":";
+    for (int i = 0; i < 100000; ++i)
+        deep += "{\"a\":";
+    deep += "1" + QByteArray(100000 + 1, '}');
+    writeFile(deep);
+
+    Testing::FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    QElapsedTimer timer;
+    timer.start();
+    UserDefaults d(path(), clock);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_FALSE(d.contains(QStringLiteral("agentPort")));
+    EXPECT_EQ(readFile(path() + QStringLiteral(".corrupt-20260302-090000")), deep);
+    d.setValue(QStringLiteral("agentPort"), 48004);
+    EXPECT_EQ(UserDefaults(path(), clock).integerValue(QStringLiteral("agentPort")), 48004);
 }

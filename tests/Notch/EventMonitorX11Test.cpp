@@ -1,3 +1,4 @@
+#include "NotchCore/SearchHotkey.h"
 #include "Platform/X11EventMonitor.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,43 @@ TEST(X11EventMonitor, ReportsPointerButtonsAndWheelOfTheWholeSession)
 
     monitor.stop();
     EXPECT_FALSE(monitor.isRunning());
+}
+
+TEST(X11EventMonitor, ReportsModifierKeysWithTheirHeldFlagsAndOtherKeys)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    using NotchCore::SearchHotkey;
+    Platform::X11EventMonitor monitor;
+    ASSERT_TRUE(monitor.start());
+    QSignalSpy modifiers(&monitor, &Platform::EventMonitor::modifierChanged);
+    QSignalSpy others(&monitor, &Platform::EventMonitor::otherKeyPressed);
+
+    ASSERT_TRUE(xdotool({"keydown", "Shift_L", "keydown", "Control_L", "keyup", "Control_L", "keyup", "Shift_L"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modifiers.size() >= 4; }, 5000));
+    const QList<QPair<int, quint32>> expected = {
+        {SearchHotkey::kLeftShift, SearchHotkey::kShiftFlag},
+        {SearchHotkey::kLeftControl, SearchHotkey::kShiftFlag | SearchHotkey::kControlFlag},
+        {SearchHotkey::kLeftControl, SearchHotkey::kShiftFlag},
+        {SearchHotkey::kLeftShift, 0},
+    };
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(modifiers[i].at(0).toInt(), expected[i].first) << i;
+        EXPECT_EQ(modifiers[i].at(1).toUInt(), expected[i].second) << i;
+    }
+    // The server's own times, in seconds, in order.
+    EXPECT_LE(modifiers[0].at(2).toDouble(), modifiers[3].at(2).toDouble());
+    EXPECT_TRUE(others.isEmpty());
+
+    ASSERT_TRUE(xdotool({"key", "x"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !others.isEmpty(); }, 5000));
+    EXPECT_EQ(modifiers.size(), 4);
+
+    // The right Control is told apart (xdotool may press the left one beside it).
+    modifiers.clear();
+    ASSERT_TRUE(xdotool({"key", "Control_R"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modifiers.isEmpty() && modifiers.last().at(1).toUInt() == 0; }, 5000));
+    EXPECT_EQ(modifiers.last().at(0).toInt(), SearchHotkey::kRightControl);
 }
 
 } // namespace

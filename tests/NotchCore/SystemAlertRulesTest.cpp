@@ -111,6 +111,15 @@ TEST(SystemAlertRules, BatteryStartAndFalls)
         EXPECT_EQ(play.shown, (Shown{"2 battery 5"}));
     }
     {
+        // The battery read only after the start: the same silent starting point.
+        Play play;
+        play.rules.start(SteadyTime(0), std::nullopt, {});
+        play.at(0.5, [&](SteadyTime now) { play.rules.batteryRead(now, BatteryReading{8, true}); });
+        play.battery(1, 7, true);
+        play.battery(2, 5, true);
+        EXPECT_EQ(play.shown, (Shown{"2 battery 5"}));
+    }
+    {
         // A fall past several thresholds between two checks: one toast, for the lowest.
         Play play;
         play.rules.start(SteadyTime(0), BatteryReading{25, true}, {});

@@ -5,18 +5,22 @@
 #include "FakeClock.h"
 #include "FakeEventMonitor.h"
 #include "FakeScreens.h"
+#include "FakeSecretStore.h"
 #include "FakeSoundPlayer.h"
+#include "FakeWebClient.h"
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/AppIcons.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
+#include "Features/Search/AnswerProviders.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Timers/TimerStore.h"
 #include "Notch/Haptics.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Platform/DesktopEntries.h"
+#include "Platform/KeyFile.h"
 #include "Platform/Launcher.h"
 #include "Platform/Log.h"
 #include "Platform/TextMeasurer.h"
@@ -24,6 +28,8 @@
 #include "ViewHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 /// Everything a notch stands on in a test, made fresh for each: virtual time, described
 /// screens, a driven pointer monitor, recorded haptics, preferences at their defaults (but one
@@ -80,7 +86,12 @@ protected:
     AgentStore agents{clock, sounds, prefs};
     AudioLevels audioLevels{nullptr};
     AppIcons icons{entries};
-    QuickSearch search;
+    Testing::FakeWebClient web;
+    Testing::FakeSecretStore secrets;
+    QTemporaryDir keyFolder;
+    Platform::KeyFile keys{secrets, keyFolder.path()};
+    NoAnswerProviders answers;
+    QuickSearch search{{clock, prefs, monitor, web, {}, keys, answers, {}}};
     Haptics feel{haptics, prefs, clock};
     Testing::ViewHarness views;
 };

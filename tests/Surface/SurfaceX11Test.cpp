@@ -1,24 +1,8 @@
-#include "Base/Prefs.h"
-#include "FakeSoundPlayer.h"
-#include "Features/Agents/AgentStore.h"
-#include "Features/Agents/AppIcons.h"
-#include "Features/Calendar/CalendarStore.h"
-#include "Features/Music/AudioLevels.h"
-#include "Features/Music/MusicController.h"
-#include "Features/Search/QuickSearch.h"
-#include "Features/Timers/TimerStore.h"
 #include "ItemTree.h"
+#include "LiveSurface.h"
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
-#include "Platform/DesktopEntries.h"
-#include "Platform/HapticsBackend.h"
-#include "Platform/Launcher.h"
-#include "Platform/Screens.h"
-#include "Platform/TextMeasurer.h"
-#include "Platform/X11EventMonitor.h"
-#include "TempPrefs.h"
-#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -88,48 +72,6 @@ bool settledAt(NotchController& c, QSizeF size)
         && qAbs(s->opacity() - 1) < 0.01;
 }
 
-/// The notch on the session's own screens, pointer and clock, with fresh preferences and stores.
-struct LiveSurface {
-    LiveSurface()
-    {
-        // One notch, on the first screen, unless a test asks for one on every screen.
-        prefs.setShowOnAllDisplays(false);
-        views.provide<Platform::Clock>(clock);
-        views.provide(m_prefs.motion);
-        views.provide(prefs);
-        views.provide(music);
-        views.provide(timers);
-        views.provide(calendar);
-        views.provide(agents);
-        views.provide(audioLevels);
-        views.provide(icons);
-    }
-    NotchManager::Collaborators collaborators()
-    {
-        return {clock,  prefs, screens, monitor,  haptics, measurer,
-                search, music, timers,  calendar, agents,  &views.engine()};
-    }
-
-    Platform::SystemClock clock;
-    Platform::QtScreens screens;
-    Platform::X11EventMonitor monitor;
-    Platform::NullHapticsBackend haptics;
-    Platform::QtTextMeasurer measurer;
-    Testing::TempPrefs m_prefs;
-    Prefs& prefs = m_prefs.prefs;
-    Testing::FakeSoundPlayer sounds;
-    Platform::XdgDesktopEntries entries;
-    Platform::ProcessLauncher launcher;
-    MusicController music{clock};
-    TimerStore timers{clock};
-    CalendarStore calendar{clock, entries, launcher};
-    AgentStore agents{clock, sounds, prefs};
-    AudioLevels audioLevels{nullptr};
-    AppIcons icons{entries};
-    QuickSearch search;
-    Testing::ViewHarness views;
-};
-
 class SurfaceX11Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -182,11 +124,12 @@ protected:
                     return false;
         return true;
     }
-    /// The open surface fills `body` down to its lower corners.
+    /// The open surface fills `body` down to its lower edge: the strip below the page, which
+    /// no page draws into, is black near both ends.
     static bool bodyShown(const QImage& shot, const QRect& body)
     {
-        return allBlack(shot, QRect(body.left() + 10, body.bottom() - 40, 20, 20))
-            && allBlack(shot, QRect(body.right() - 30, body.bottom() - 40, 20, 20));
+        return allBlack(shot, QRect(body.left() + 40, body.bottom() - 14, 20, 8))
+            && allBlack(shot, QRect(body.right() - 60, body.bottom() - 14, 20, 8));
     }
     /// `shot` shows the desktop unchanged in `rect`.
     bool showsBackground(const QImage& shot, const QRect& rect) const

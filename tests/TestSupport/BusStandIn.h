@@ -29,6 +29,11 @@ public:
         : m_name(connectionName), m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
     {
     }
+    /// The same on the bus at `address` (a PrivateBus of the test).
+    BusStandIn(const QString& connectionName, const QString& address)
+        : m_name(connectionName), m_bus(QDBusConnection::connectToBus(address, connectionName))
+    {
+    }
     ~BusStandIn()
     {
         for (const QString& name : std::as_const(m_owned))

@@ -39,12 +39,14 @@ public:
     void seek(const QString& busName, double offsetSeconds) override { seeks.append({busName, offsetSeconds}); }
     void setShuffle(const QString& busName, bool on) override { shuffles.append({busName, on}); }
     void refreshPosition(const QString& busName) override { refreshes.append(busName); }
+    void raise(const QString& busName) override { raises.append(busName); }
 
     QList<std::pair<QString, Platform::MediaCommand>> commands;
     QList<std::tuple<QString, QString, double>> positions;
     QList<std::pair<QString, double>> seeks;
     QList<std::pair<QString, bool>> shuffles;
     QStringList refreshes;
+    QStringList raises;
 
 private:
     QList<Platform::MediaPlayerState> m_players;

@@ -72,6 +72,7 @@ TEST_F(WindowServiceTest, RefusedOrIgnoredMovesReportFailure)
 
     // Not trusted: nothing is found and nothing moves.
     wm.setTrusted(false);
+    service.refreshTrust();
     EXPECT_FALSE(service.trusted());
     EXPECT_EQ(service.windowAt({150, 120}), std::nullopt);
     EXPECT_EQ(move(7, {8, 8, 952, 1064}), false);

@@ -1,6 +1,7 @@
 #include "Base/Prefs.h"
 
 #include "Base/MotionTuning.h"
+#include "NotchCore/AgentPort.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/UserDefaults.h"
 
@@ -157,7 +158,8 @@ Prefs::Prefs(Platform::UserDefaults& defaults, MotionTuning& motion, QObject* pa
     m_windowGap = readDouble("windowGap");
     m_quickSearchEnabled = readBool("quickSearchEnabled");
     m_agentAutoOpen = readBool("agentAutoOpen");
-    m_agentPort = int(d.integerValue(QStringLiteral("agentPort")));
+    // The hook helper reads the same file by the same rule, so both agree on the port.
+    m_agentPort = NotchCore::agentPortFrom(d.json(QStringLiteral("agentPort")));
     m_notchHidden = readBool("notchHidden");
     m_alertUnlock = readBool("alertUnlock");
     m_alertBattery = readBool("alertBattery");

@@ -32,8 +32,8 @@ Platform::TimerHandle AnimationTicker::subscribe(QObject* context, std::function
 
 int AnimationTicker::subscriberCount() const
 {
-    return int(std::count_if(m_entries.begin(), m_entries.end(),
-                             [](const Entry& e) { return e.state->active && e.context; }));
+    return int(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.state->active && e.context; }));
 }
 
 void AnimationTicker::tick()
@@ -58,7 +58,9 @@ void AnimationTicker::prune()
         m_timer.cancel();
 }
 
-AnimationFrames::AnimationFrames(QObject* parent) : QObject(parent) { }
+AnimationFrames::AnimationFrames(QObject* parent) : QObject(parent)
+{
+}
 
 AnimationFrames::~AnimationFrames()
 {

@@ -4,6 +4,6 @@
 
 void CutoutCheck::run(const QUrl& dir)
 {
-    Log::info(QStringLiteral("CutoutCheck: the cut-out check is not built yet (") + dir.toLocalFile()
+    Log::info(QStringLiteral("CutoutCheck: the cut-out check is not built yet (") + Log::escaped(dir.toLocalFile())
               + QLatin1Char(')'));
 }

@@ -4,6 +4,6 @@
 
 void FeatureDemos::run(const QString& name, const std::optional<QString>& out)
 {
-    Log::info(QStringLiteral("FeatureDemos: the demos are not built yet (") + name
-              + (out ? QStringLiteral(", ") + *out : QString()) + QLatin1Char(')'));
+    Log::info(QStringLiteral("FeatureDemos: the demos are not built yet (") + Log::escaped(name)
+              + (out ? QStringLiteral(", ") + Log::escaped(*out) : QString()) + QLatin1Char(')'));
 }

@@ -4,6 +4,6 @@
 
 void MarketingShots::run(const QUrl& dir)
 {
-    Log::info(QStringLiteral("MarketingShots: the marketing shots are not built yet (") + dir.toLocalFile()
-              + QLatin1Char(')'));
+    Log::info(QStringLiteral("MarketingShots: the marketing shots are not built yet (")
+              + Log::escaped(dir.toLocalFile()) + QLatin1Char(')'));
 }

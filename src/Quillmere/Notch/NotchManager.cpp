@@ -36,6 +36,14 @@ NotchManager::NotchManager(const Collaborators& collaborators, QObject* parent)
     connect(&m_activity, &ClosedActivity::changed, this, &NotchManager::applyActivity);
     connect(&m_activity, &ClosedActivity::earsChanged, this, &NotchManager::applyEars);
     connect(&m_activity, &ClosedActivity::nudged, this, &NotchManager::applyNudge);
+    // Search closes the notch that shows it.
+    connect(&collaborators.search, &QuickSearch::closeRequested, this, [this](QObject* host) {
+        for (NotchController* c : std::as_const(m_controllers))
+            if (&c->state() == host) {
+                c->close();
+                return;
+            }
+    });
 }
 
 NotchManager::~NotchManager()

@@ -31,7 +31,7 @@ public:
     /// Whether the panel holds the keyboard focus.
     bool isKey() const { return m_key; }
     /// Lets the panel take the keyboard focus and asks for it.
-    void makeKey();
+    Q_INVOKABLE void makeKey();
     /// Gives the keyboard focus back to the window that had it, then calls onResignKey.
     void resignKey();
 

@@ -24,7 +24,10 @@ Item {
                 // Taken once: the page leaving keeps its own content.
                 property string pageName: root.state ? root.state.page : ""
                 Component.onCompleted: pageName = pageName
-                sourceComponent: pageName === "agents" ? agentsPage : emptyPage
+                sourceComponent: pageName === "agents" ? agentsPage
+                               : pageName === "stats" ? statsPage
+                               : pageName === "timers" ? timersPage
+                               : emptyPage
             }
         }
     }
@@ -33,6 +36,20 @@ Item {
         id: agentsPage
         AgentsPage {
             agents: AgentStore
+        }
+    }
+
+    Component {
+        id: statsPage
+        StatsPage {
+            stats: SystemStats
+        }
+    }
+
+    Component {
+        id: timersPage
+        TimersPage {
+            timers: TimerStore
         }
     }
 

@@ -87,7 +87,7 @@ void BlueZDevices::readAll()
             if (!m_told) {
                 m_told = true;
                 Log::info(QStringLiteral("Cannot watch Bluetooth devices because BlueZ is not running (%1)")
-                              .arg(reply.errorMessage()));
+                              .arg(Log::escaped(reply.errorMessage())));
             }
             return;
         }

@@ -204,11 +204,11 @@ void DBusNotifier::failed(const QString& errorName, const QString& message)
     if (errorName == QLatin1String("no-bus"))
         Log::info(QStringLiteral("Cannot show notifications because there is no session bus"));
     else if (absent)
-        Log::info(
-            QStringLiteral("Cannot show notifications because no notification service is running (%1)").arg(message));
+        Log::info(QStringLiteral("Cannot show notifications because no notification service is running (%1)")
+                      .arg(Log::escaped(message)));
     else
-        Log::info(
-            QStringLiteral("Cannot show a notification because the notification service refused it (%1)").arg(message));
+        Log::info(QStringLiteral("Cannot show a notification because the notification service refused it (%1)")
+                      .arg(Log::escaped(message)));
 }
 
 std::optional<QString> DBusNotifier::idOf(const QDBusMessage& message, uint serverId) const

@@ -24,7 +24,7 @@ QString usablePath(const QUrl& url, const QString& action)
     }
     const QString path = url.toLocalFile();
     if (!QFileInfo::exists(path)) {
-        Log::info(QStringLiteral("Cannot %1 %2 because it no longer exists").arg(action, path));
+        Log::info(QStringLiteral("Cannot %1 %2 because it no longer exists").arg(action, Log::escaped(path)));
         return {};
     }
     return path;
@@ -46,7 +46,7 @@ bool DesktopFileActions::open(const QUrl& url)
         return false;
     if (m_openUrl(QUrl::fromLocalFile(path)))
         return true;
-    Log::info(QStringLiteral("Cannot open %1 because no application takes it").arg(path));
+    Log::info(QStringLiteral("Cannot open %1 because no application takes it").arg(Log::escaped(path)));
     return false;
 }
 
@@ -85,7 +85,8 @@ bool DesktopFileActions::openFolder(const QUrl& url)
     if (opened)
         emit revealed(url, false);
     else
-        Log::info(QStringLiteral("Cannot show %1 because no application opens its folder").arg(url.toLocalFile()));
+        Log::info(QStringLiteral("Cannot show %1 because no application opens its folder")
+                      .arg(Log::escaped(url.toLocalFile())));
     return opened;
 }
 

@@ -1,6 +1,7 @@
 // Built with QT_NO_KEYWORDS: GLib's headers use "signals" as a name. The calendar server's
 // headers come after Qt's.
 #include "Platform/EdsCalendarSource.h"
+#include "Platform/Log.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDBusConnectionInterface>
@@ -219,7 +220,8 @@ struct EdsCalendarSource::Private {
         d->connecting.remove(pending->uid);
         if (!client) {
             d->report(pending->uid,
-                      QStringLiteral("Cannot read the calendar %1 because %2").arg(pending->uid, messageOf(error)));
+                      QStringLiteral("Cannot read the calendar %1 because %2")
+                          .arg(Log::escaped(pending->uid), Log::escaped(messageOf(error))));
             g_clear_error(&error);
             return;
         }
@@ -248,7 +250,7 @@ struct EdsCalendarSource::Private {
         if (error) {
             report(uid,
                    QStringLiteral("Cannot follow changes of the calendar %1 because %2")
-                       .arg(text(e_source_get_display_name(source)), messageOf(error)));
+                       .arg(Log::escaped(text(e_source_get_display_name(source))), Log::escaped(messageOf(error))));
             g_clear_error(&error);
         }
         calendars.push_back(c);
@@ -319,7 +321,7 @@ struct EdsCalendarSource::Private {
         if (!e_cal_client_get_object_list_sync(c.client, sexp.toUtf8().constData(), &comps, cancellable, &error)) {
             report(c.uid,
                    QStringLiteral("Cannot read the events of the calendar %1 because %2")
-                       .arg(text(e_source_get_display_name(c.source)), messageOf(error)));
+                       .arg(Log::escaped(text(e_source_get_display_name(c.source))), Log::escaped(messageOf(error))));
             g_clear_error(&error);
             return;
         }

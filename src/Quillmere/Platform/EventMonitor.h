@@ -5,8 +5,8 @@
 
 namespace Platform {
 
-/// Pointer events and the volume and brightness keys of the whole session, including those
-/// that go to other applications. No event is swallowed and no key is grabbed. Positions
+/// Pointer events, the modifier keys and the volume and brightness keys of the whole session,
+/// including those that go to other applications. No event is swallowed and no key is grabbed. Positions
 /// are Qt global coordinates (top-left origin, logical pixels). GUI thread only.
 class EventMonitor : public QObject {
     Q_OBJECT
@@ -32,6 +32,12 @@ signals:
     void scrolled(QPoint position, int dx, int dy);
     /// A volume or brightness key went down, again on each repeat of a held key.
     void levelKeyPressed(Platform::EventMonitor::LevelKey key);
+    /// A modifier key went down or up. `key` and `flags` (the modifiers held after the
+    /// change) are in NotchCore::SearchHotkey's numbering; `seconds` is the event's own time
+    /// on the display server's clock (only differences count).
+    void modifierChanged(int key, quint32 flags, double seconds);
+    /// A key that is no modifier went down.
+    void otherKeyPressed();
 };
 
 } // namespace Platform

@@ -271,13 +271,14 @@ void IcsCalendarSource::ParsedCalendar::readEvent(icalcomponent* event,
 
     icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     if (!startProperty) {
-        Log::info(QStringLiteral("Cannot show the event \"%1\" of %2 because it has no start").arg(name, path));
+        Log::info(QStringLiteral("Cannot show the event \"%1\" of %2 because it has no start")
+                      .arg(Log::escaped(name), Log::escaped(path)));
         return;
     }
     const NotchCore::Result<IcalTime> start = timeOf(startProperty);
     if (!start.ok()) {
         Log::info(QStringLiteral("Cannot show the event \"%1\" of %2 because %3")
-                      .arg(name, path, QString::fromStdString(start.error().message)));
+                      .arg(Log::escaped(name), Log::escaped(path), QString::fromStdString(start.error().message)));
         return;
     }
     NotchCore::EventLength length;
@@ -295,8 +296,9 @@ void IcsCalendarSource::ParsedCalendar::readEvent(icalcomponent* event,
     if (icalproperty* rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
         const NotchCore::Result<IcalTime> original = timeOf(rid);
         if (!original.ok()) {
-            Log::info(QStringLiteral("Cannot show a moved time of \"%1\" in %2 because %3")
-                          .arg(name, path, QString::fromStdString(original.error().message)));
+            Log::info(
+                QStringLiteral("Cannot show a moved time of \"%1\" in %2 because %3")
+                    .arg(Log::escaped(name), Log::escaped(path), QString::fromStdString(original.error().message)));
             return;
         }
         entry.set.overrides.push_back({original.value(), start.value(), length, cancelled});
@@ -314,7 +316,7 @@ void IcsCalendarSource::ParsedCalendar::readEvent(icalcomponent* event,
             entry.set.rule = std::move(parsed).value();
         else
             Log::info(QStringLiteral("Cannot repeat the event \"%1\" of %2 because %3; only its first time is shown")
-                          .arg(name, path, QString::fromStdString(parsed.error().message)));
+                          .arg(Log::escaped(name), Log::escaped(path), QString::fromStdString(parsed.error().message)));
     }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
@@ -435,7 +437,8 @@ void IcsCalendarSource::reload()
             readable = true;
             m_calendars.push_back(std::move(calendar));
         } else {
-            Log::info(QStringLiteral("Cannot read the calendar file %1 because %2").arg(path, problem));
+            Log::info(QStringLiteral("Cannot read the calendar file %1 because %2")
+                          .arg(Log::escaped(path), Log::escaped(problem)));
         }
     }
     m_access = chosen.isEmpty() ? CalendarAccess::NotDetermined

@@ -102,7 +102,7 @@ void KdeConnectShare::send(const QList<QUrl>& files, const QString& targetId, QO
         if (!url.isLocalFile() || !file.isFile()) {
             const QString detail =
                 QStringLiteral("%1 is not a file on this computer").arg(url.toDisplayString(QUrl::PreferLocalFile));
-            Log::info(QStringLiteral("Cannot send to a device because ") + detail);
+            Log::info(QStringLiteral("Cannot send to a device because ") + Log::escaped(detail));
             later(context, [done, detail] { done(Outcome::Failed, detail); });
             return;
         }

@@ -68,6 +68,41 @@ QString Log::fileURL()
     return Platform::Paths::stateDir() + QStringLiteral("/Quillmere.log");
 }
 
+QString Log::escaped(const QString& text)
+{
+    const auto needsEscape = [](char32_t c) {
+        return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 || (c >= 0x202a && c <= 0x202e)
+            || (c >= 0x2066 && c <= 0x2069);
+    };
+    bool plain = true;
+    for (const QChar c : text) {
+        if (needsEscape(c.unicode())) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const char32_t c : text.toUcs4()) {
+        if (!needsEscape(c)) {
+            out += QString::fromUcs4(&c, 1);
+        } else if (c == '\n') {
+            out += QStringLiteral("\\n");
+        } else if (c == '\r') {
+            out += QStringLiteral("\\r");
+        } else if (c == '\t') {
+            out += QStringLiteral("\\t");
+        } else if (c < 0x100) {
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\u{%1}").arg(uint(c), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
 QString Log::stamp(const QString& message)
 {
     return stamp(message, QTime::currentTime());

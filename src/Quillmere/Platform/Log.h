@@ -35,6 +35,12 @@ public:
     /// the in-memory list is updated on the GUI thread.
     static void info(const QString& message);
 
+    /// `text` from outside (a URL, a name, a message) made safe to put in a log line: line
+    /// breaks, escape and other control characters and the bidirectional overrides become
+    /// visible escapes ("\n", "\x1b", "\u{202e}"), so no outside text can forge a line or
+    /// drive a terminal. Every outside text goes through this before it is logged.
+    static QString escaped(const QString& text);
+
     /// $XDG_STATE_HOME/quillmere/Quillmere.log.
     static QString fileURL();
     /// "[" + time of day in the user's locale + "] " + message.
@@ -44,7 +50,7 @@ public:
 
     QStringList lines() const { return m_lines; }
 
-signals:
+Q_SIGNALS:
     void linesChanged();
 
 private:

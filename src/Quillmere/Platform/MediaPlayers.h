@@ -52,6 +52,7 @@ struct MediaPlayerState {
     double rate = 1;
     std::optional<bool> shuffle; ///< absent when the player offers none
     bool canControl = false;
+    bool canRaise = false; ///< it can bring its own window forward
     bool canPlay = false;
     bool canPause = false;
     bool canGoNext = false;
@@ -94,6 +95,8 @@ public:
     /// Moves by `offsetSeconds`, backwards when negative.
     virtual void seek(const QString& busName, double offsetSeconds) = 0;
     virtual void setShuffle(const QString& busName, bool on) = 0;
+    /// Asks the player to bring its window forward.
+    virtual void raise(const QString& busName) = 0;
     /// Reads the position again; playerChanged follows when it arrives.
     virtual void refreshPosition(const QString& busName) = 0;
 

@@ -131,7 +131,8 @@ void MprisPlayers::listNames()
         w->deleteLater();
         QDBusPendingReply<QStringList> reply = *w;
         if (reply.isError()) {
-            Log::info(QStringLiteral("Cannot list media players because %1").arg(reply.error().message()));
+            Log::info(
+                QStringLiteral("Cannot list media players because %1").arg(Log::escaped(reply.error().message())));
             return;
         }
         for (const QString& name : reply.value()) {
@@ -240,30 +241,29 @@ void MprisPlayers::readAll(const QString& busName, quint64 generation, const QSt
         QDBusMessage::createMethodCall(entry->state.owner, kPath, kProperties, QStringLiteral("GetAll"));
     call << interface;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kTimeoutMs), this);
-    connect(
-        watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, busName, generation, interface](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            QDBusPendingReply<QVariantMap> reply = *w;
-            Entry* entry = find(busName, generation);
-            if (!entry)
-                return;
-            if (reply.isError()) {
-                Log::info(
-                    QStringLiteral("Cannot read the media player %1 because %2").arg(busName, reply.error().message()));
-                // Without its player state a name is no usable player.
-                if (interface == kPlayer) {
-                    forget(busName);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, busName, generation, interface](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                QDBusPendingReply<QVariantMap> reply = *w;
+                Entry* entry = find(busName, generation);
+                if (!entry)
                     return;
+                if (reply.isError()) {
+                    Log::info(QStringLiteral("Cannot read the media player %1 because %2")
+                                  .arg(Log::escaped(busName), Log::escaped(reply.error().message())));
+                    // Without its player state a name is no usable player.
+                    if (interface == kPlayer) {
+                        forget(busName);
+                        return;
+                    }
+                } else {
+                    const QVariantMap values = reply.value();
+                    QMutexLocker lock(&m_mutex);
+                    for (auto it = values.cbegin(); it != values.cend(); ++it)
+                        apply(entry->state, it.key(), it.value());
                 }
-            } else {
-                const QVariantMap values = reply.value();
-                QMutexLocker lock(&m_mutex);
-                for (auto it = values.cbegin(); it != values.cend(); ++it)
-                    apply(entry->state, it.key(), it.value());
-            }
-            readFinished(busName, generation);
-        });
+                readFinished(busName, generation);
+            });
 }
 
 void MprisPlayers::readPid(const QString& busName, quint64 generation)
@@ -321,13 +321,16 @@ void MprisPlayers::apply(MediaPlayerState& state, const QString& property, const
         state.identity = value.toString();
     } else if (property == QLatin1String("DesktopEntry")) {
         state.desktopEntry = value.toString();
+    } else if (property == QLatin1String("CanRaise")) {
+        state.canRaise = value.toBool();
     } else if (property == QLatin1String("PlaybackStatus")) {
         const QString text = value.toString();
         const auto status = playbackStatusFromString(text);
         if (!status) {
             if (!m_reportedStatus.contains(state.busName + text)) {
                 m_reportedStatus.insert(state.busName + text);
-                Log::info(QStringLiteral("Media player %1 reports an unknown status \"%2\"").arg(state.busName, text));
+                Log::info(QStringLiteral("Media player %1 reports an unknown status \"%2\"")
+                              .arg(Log::escaped(state.busName), Log::escaped(text)));
             }
             return;
         }
@@ -457,7 +460,8 @@ void MprisPlayers::call(const QString& busName, const QString& method, const QVa
 {
     const Entry* entry = find(busName);
     if (!entry || !entry->ready) {
-        Log::info(QStringLiteral("Cannot send %1 to %2 because no such player is running").arg(method, busName));
+        Log::info(QStringLiteral("Cannot send %1 to %2 because no such player is running")
+                      .arg(method, Log::escaped(busName)));
         return;
     }
     QDBusMessage message = QDBusMessage::createMethodCall(entry->state.owner, kPath, interface, method);
@@ -466,7 +470,8 @@ void MprisPlayers::call(const QString& busName, const QString& method, const QVa
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [busName, method](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (w->isError())
-            Log::info(QStringLiteral("Cannot send %1 to %2 because %3").arg(method, busName, w->error().message()));
+            Log::info(QStringLiteral("Cannot send %1 to %2 because %3")
+                          .arg(method, Log::escaped(busName), Log::escaped(w->error().message())));
     });
 }
 
@@ -478,11 +483,13 @@ void MprisPlayers::send(const QString& busName, MediaCommand command)
 void MprisPlayers::setPosition(const QString& busName, const QString& trackId, double seconds)
 {
     if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxSeconds) {
-        Log::info(QStringLiteral("Cannot move %1 to %2 s because that is no position").arg(busName).arg(seconds));
+        Log::info(QStringLiteral("Cannot move %1 to %2 s because that is no position")
+                      .arg(Log::escaped(busName))
+                      .arg(seconds));
         return;
     }
     if (!isObjectPath(trackId) || trackId == QLatin1String("/org/mpris/MediaPlayer2/TrackList/NoTrack")) {
-        Log::info(QStringLiteral("Cannot move %1 because it names no track").arg(busName));
+        Log::info(QStringLiteral("Cannot move %1 because it names no track").arg(Log::escaped(busName)));
         return;
     }
     call(busName, QStringLiteral("SetPosition"),
@@ -492,10 +499,17 @@ void MprisPlayers::setPosition(const QString& busName, const QString& trackId, d
 void MprisPlayers::seek(const QString& busName, double offsetSeconds)
 {
     if (!std::isfinite(offsetSeconds) || std::abs(offsetSeconds) > kMaxSeconds) {
-        Log::info(QStringLiteral("Cannot move %1 by %2 s because that is no offset").arg(busName).arg(offsetSeconds));
+        Log::info(QStringLiteral("Cannot move %1 by %2 s because that is no offset")
+                      .arg(Log::escaped(busName))
+                      .arg(offsetSeconds));
         return;
     }
     call(busName, QStringLiteral("Seek"), {qlonglong(std::llround(offsetSeconds * 1e6))}, kPlayer);
+}
+
+void MprisPlayers::raise(const QString& busName)
+{
+    call(busName, QStringLiteral("Raise"), {}, kRoot);
 }
 
 void MprisPlayers::setShuffle(const QString& busName, bool on)

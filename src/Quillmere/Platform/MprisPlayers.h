@@ -30,6 +30,7 @@ public:
     void setPosition(const QString& busName, const QString& trackId, double seconds) override;
     void seek(const QString& busName, double offsetSeconds) override;
     void setShuffle(const QString& busName, bool on) override;
+    void raise(const QString& busName) override;
     void refreshPosition(const QString& busName) override;
 
 private slots:

@@ -29,7 +29,8 @@ public:
     {
         const auto [node, reason] = QtCamera::openNode(QString::fromUtf8(device.id()));
         if (node != DeviceAccess::Granted) {
-            Log::info(QStringLiteral("Cannot open the camera %1 because %2").arg(device.description(), reason));
+            Log::info(
+                QStringLiteral("Cannot open the camera %1 because %2").arg(Log::escaped(device.description()), reason));
             report(generation, node, device.description());
             return;
         }
@@ -43,7 +44,8 @@ public:
         if (m_camera->error() != QCamera::NoError || !m_camera->isActive()) {
             const QString why =
                 m_camera->errorString().isEmpty() ? QStringLiteral("it does not start") : m_camera->errorString();
-            Log::info(QStringLiteral("Cannot open the camera %1 because %2").arg(device.description(), why));
+            Log::info(
+                QStringLiteral("Cannot open the camera %1 because %2").arg(Log::escaped(device.description()), why));
             m_camera->stop();
             report(generation, DeviceAccess::Denied, device.description());
             return;
@@ -248,7 +250,7 @@ void QtCamera::cameraFailed(quint64 generation, const QString& reason)
 {
     if (generation != m_generation || !m_running)
         return;
-    Log::info(QStringLiteral("The camera %1 stopped: %2").arg(m_name, reason));
+    Log::info(QStringLiteral("The camera %1 stopped: %2").arg(Log::escaped(m_name), reason));
     stop();
     m_access = DeviceAccess::Denied;
     emit interrupted();

@@ -78,7 +78,9 @@ void QtMicrophone::start()
                 if (generation != m_generation || state != QAudio::StoppedState || !m_source
                     || m_source->error() == QAudio::NoError)
                     return;
-                Log::info(QStringLiteral("The microphone %1 stopped (error %2)").arg(name).arg(int(m_source->error())));
+                Log::info(QStringLiteral("The microphone %1 stopped (error %2)")
+                              .arg(Log::escaped(name))
+                              .arg(int(m_source->error())));
                 stop();
                 m_access = DeviceAccess::Denied;
                 emit interrupted();

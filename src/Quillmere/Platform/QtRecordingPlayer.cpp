@@ -18,8 +18,8 @@ QtRecordingPlayer::QtRecordingPlayer(QObject* parent)
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& why) {
         if (!m_current)
             return;
-        Log::info(
-            QStringLiteral("Cannot play the recording %1 because %2").arg(m_player->source().toDisplayString(), why));
+        Log::info(QStringLiteral("Cannot play the recording %1 because %2")
+                      .arg(Log::escaped(m_player->source().toDisplayString()), Log::escaped(why)));
         emit failed(std::exchange(m_current, 0), why);
     });
 }

@@ -57,8 +57,8 @@ ReduceMotion::ReduceMotion(const QDBusConnection& bus, QObject* parent) : QObjec
     }
     if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                        SLOT(onSettingChanged(QDBusMessage))))
-        Log::info(
-            QStringLiteral("Reduce Motion: cannot follow setting changes because %1").arg(m_bus.lastError().message()));
+        Log::info(QStringLiteral("Reduce Motion: cannot follow setting changes because %1")
+                      .arg(Log::escaped(m_bus.lastError().message())));
     readSetting(kAppearance, kReducedMotion);
     readSetting(kGnomeInterface, kEnableAnimations);
 }

@@ -121,7 +121,8 @@ bool DesktopSettingsApp::open(Panel panel)
         return false;
     }
     if (!m_launcher.startDetached(command.first(), command.mid(1))) {
-        Log::info(QStringLiteral("Cannot open the settings because %1 could not be started").arg(command.first()));
+        Log::info(QStringLiteral("Cannot open the settings because %1 could not be started")
+                      .arg(Log::escaped(command.first())));
         return false;
     }
     return true;

@@ -5,8 +5,10 @@ list(APPEND QM_SOURCES
   Platform/Updates.h Platform/Updates.cpp
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
+  Platform/FileLimit.h Platform/FileLimit.cpp
   Platform/TextMeasurer.h Platform/TextMeasurer.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
+  Platform/AtomicFile.h Platform/AtomicFile.cpp
   Platform/WindowManager.h Platform/WindowManager.cpp
 )
 # Other programs' windows: the window manager over X11 EWMH, and the coordinate spaces.

@@ -6,8 +6,22 @@
 #include <QFileInfo>
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace Platform {
+
+double physicalMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? double(pages) * double(size) : 0.0;
+}
+
+int activeProcessors()
+{
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? int(online) : 1;
+}
 
 ProcStatsSource::ProcStatsSource(QString procRoot, QString netClassRoot, QString diskPath)
     : m_proc(std::move(procRoot)), m_netClass(std::move(netClassRoot)), m_diskPath(std::move(diskPath))

@@ -14,6 +14,11 @@ struct DiskSpace {
     double total = 0;
 };
 
+/// The machine's memory in bytes; 0 when it cannot be told.
+double physicalMemory();
+/// The number of processors online.
+int activeProcessors();
+
 /// One read of each counter the statistics show. Each read may fail on its own. GUI thread.
 class StatsSource {
 public:

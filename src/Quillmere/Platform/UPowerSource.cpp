@@ -149,7 +149,7 @@ void UPowerSource::readUPower()
             if (!m_toldUPower) {
                 m_toldUPower = true;
                 Log::info(QStringLiteral("Cannot read the battery because UPower is not running (%1)")
-                              .arg(reply.error().message()));
+                              .arg(Log::escaped(reply.error().message())));
             }
             update();
             return;

@@ -1,5 +1,7 @@
 #include "Platform/UserDefaults.h"
 
+#include "NotchCore/JsonDepth.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -273,6 +274,10 @@ void UserDefaults::load()
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    if (!NotchCore::jsonNestingWithin(std::string_view(bytes.constData(), size_t(bytes.size())))) {
+        setAside(QStringLiteral("it is nested too deeply"));
+        return;
+    }
     Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (parsed.is_discarded()) {
         setAside(QStringLiteral("it is not valid JSON"));
@@ -297,11 +302,11 @@ void UserDefaults::setAside(const QString& reason)
         m_readOnly = true;
         Log::info(QStringLiteral("Cannot read the preferences file %1 (%2) and cannot move it aside; "
                                  "using the defaults and leaving the file untouched")
-                      .arg(m_path, reason));
+                      .arg(Log::escaped(m_path), reason));
         return;
     }
     Log::info(QStringLiteral("Cannot read the preferences file %1 (%2); kept it as %3 and using the defaults")
-                  .arg(m_path, reason, target));
+                  .arg(Log::escaped(m_path), reason, Log::escaped(target)));
 }
 
 void UserDefaults::save() const
@@ -310,15 +315,13 @@ void UserDefaults::save() const
         return;
     const QFileInfo info(m_path);
     if (!Paths::ensureDir(info.absolutePath())) {
-        Log::info(QStringLiteral("Cannot write the preferences file %1: cannot create its folder").arg(m_path));
+        Log::info(
+            QStringLiteral("Cannot write the preferences file %1: cannot create its folder").arg(Log::escaped(m_path)));
         return;
     }
     const std::string text = m_stored.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !file.commit()) {
-        Log::info(QStringLiteral("Cannot write the preferences file %1: %2").arg(m_path, file.errorString()));
-    }
+    // On failure the old file stays whole and the failure is logged there.
+    AtomicFile::write(m_path, QByteArray::fromStdString(text));
 }
 
 } // namespace Platform

@@ -65,10 +65,10 @@ WebServices WebServices::fromEnvironment()
     if (!isLocalWebAddress(base)) {
         Log::info(QStringLiteral("Cannot point the web services at \"%1\" because it is not an http address "
                                  "on this computer; using the real services")
-                      .arg(value));
+                      .arg(Log::escaped(value)));
         return {};
     }
-    Log::info(QStringLiteral("Web services point at %1").arg(base.toString()));
+    Log::info(QStringLiteral("Web services point at %1").arg(Log::escaped(base.toString())));
     return under(base);
 }
 

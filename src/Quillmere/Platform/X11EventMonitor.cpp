@@ -1,5 +1,6 @@
 #include "Platform/X11EventMonitor.h"
 
+#include "NotchCore/SearchHotkey.h"
 #include "Platform/Log.h"
 
 #include <QGuiApplication>
@@ -33,6 +34,28 @@ constexpr struct {
     {0x1008FF12, EventMonitor::LevelKey::mute}, // XF86AudioMute
     {0x1008FF02, EventMonitor::LevelKey::brightnessUp}, // XF86MonBrightnessUp
     {0x1008FF03, EventMonitor::LevelKey::brightnessDown}, // XF86MonBrightnessDown
+};
+
+// The modifier keysyms, as the hotkey numbers them: Alt and AltGr are Option, Super and
+// Meta are Command.
+using Hotkey = NotchCore::SearchHotkey;
+constexpr struct {
+    quint32 keysym;
+    int key;
+    quint32 flag;
+} kModifierKeysyms[] = {
+    {0xffe3, Hotkey::kLeftControl, Hotkey::kControlFlag}, // Control_L
+    {0xffe4, Hotkey::kRightControl, Hotkey::kControlFlag}, // Control_R
+    {0xffe1, Hotkey::kLeftShift, Hotkey::kShiftFlag}, // Shift_L
+    {0xffe2, Hotkey::kRightShift, Hotkey::kShiftFlag}, // Shift_R
+    {0xffe9, Hotkey::kLeftOption, Hotkey::kOptionFlag}, // Alt_L
+    {0xffea, Hotkey::kRightOption, Hotkey::kOptionFlag}, // Alt_R
+    {0xfe03, Hotkey::kRightOption, Hotkey::kOptionFlag}, // ISO_Level3_Shift
+    {0xffeb, Hotkey::kLeftCommand, Hotkey::kCommandFlag}, // Super_L
+    {0xffec, Hotkey::kRightCommand, Hotkey::kCommandFlag}, // Super_R
+    {0xffe7, Hotkey::kLeftCommand, Hotkey::kCommandFlag}, // Meta_L
+    {0xffe8, Hotkey::kRightCommand, Hotkey::kCommandFlag}, // Meta_R
+    {0xffe5, Hotkey::kCapsLock, Hotkey::kCapsLockFlag}, // Caps_Lock
 };
 
 // X reports device pixels; Qt's global coordinates keep each screen's native origin and
@@ -95,7 +118,8 @@ bool X11EventMonitor::start()
         uint32_t mask;
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
            XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
-               | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
+               | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS
+               | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
     xcb_input_xi_select_events(c, m_root, 1, &mask.head);
     readKeyboardMap();
     xcb_flush(c);
@@ -113,11 +137,13 @@ void X11EventMonitor::stop()
         xcb_disconnect(m_connection);
     m_connection = nullptr;
     m_leftDown = false;
+    m_heldModifiers.clear();
 }
 
 void X11EventMonitor::readKeyboardMap()
 {
     m_levelKeys.clear();
+    m_modifierKeys.clear();
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
     const quint8 first = setup->min_keycode;
     const quint8 count = setup->max_keycode - setup->min_keycode + 1;
@@ -127,13 +153,45 @@ void X11EventMonitor::readKeyboardMap()
         return;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
     const int length = xcb_get_keyboard_mapping_keysyms_length(map.get());
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < length; ++i) {
+        const quint32 keycode = first + quint32(i / map->keysyms_per_keycode);
         for (const auto& level : kLevelKeysyms)
-            if (syms[i] == level.keysym) {
-                const quint32 keycode = first + quint32(i / map->keysyms_per_keycode);
-                if (!m_levelKeys.contains(keycode))
-                    m_levelKeys.insert(keycode, level.key);
-            }
+            if (syms[i] == level.keysym && !m_levelKeys.contains(keycode))
+                m_levelKeys.insert(keycode, level.key);
+        // A key's first modifier keysym names it (Alt_L before Meta_L on the same key).
+        for (const auto& modifier : kModifierKeysyms)
+            if (syms[i] == modifier.keysym && !m_modifierKeys.contains(keycode))
+                m_modifierKeys.insert(keycode, {modifier.key, modifier.flag});
+    }
+}
+
+quint32 X11EventMonitor::heldFlags() const
+{
+    quint32 flags = 0;
+    for (const quint32 keycode : m_heldModifiers)
+        flags |= m_modifierKeys.value(keycode).flag;
+    return flags;
+}
+
+void X11EventMonitor::keyEvent(quint32 keycode, bool down, quint32 time)
+{
+    const auto modifier = m_modifierKeys.constFind(keycode);
+    if (modifier == m_modifierKeys.cend()) {
+        if (!down)
+            return;
+        emit otherKeyPressed();
+        const auto level = m_levelKeys.constFind(keycode);
+        if (level != m_levelKeys.cend())
+            emit levelKeyPressed(*level);
+        return;
+    }
+    // A held key's repeats change nothing, and neither does the release of a key that is
+    // not down (synthetic input sends such releases to clear its modifiers).
+    if (down ? m_heldModifiers.contains(keycode) : !m_heldModifiers.remove(keycode))
+        return;
+    if (down)
+        m_heldModifiers.insert(keycode);
+    emit modifierChanged(modifier->key, heldFlags(), time / 1000.0);
 }
 
 QPoint X11EventMonitor::pointer() const
@@ -186,11 +244,10 @@ void X11EventMonitor::readEvents()
                 break;
             }
             break;
-        case XCB_INPUT_RAW_KEY_PRESS: {
+        case XCB_INPUT_RAW_KEY_PRESS:
+        case XCB_INPUT_RAW_KEY_RELEASE: {
             const auto* key = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event.get());
-            const auto it = m_levelKeys.constFind(key->detail);
-            if (it != m_levelKeys.cend())
-                emit levelKeyPressed(*it);
+            keyEvent(key->detail, ge->event_type == XCB_INPUT_RAW_KEY_PRESS, key->time);
             break;
         }
         case XCB_INPUT_RAW_BUTTON_RELEASE:

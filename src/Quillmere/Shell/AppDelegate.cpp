@@ -62,25 +62,13 @@ std::optional<QUrl> outputUrl(const QString& path)
 {
     const auto resolved = DevOutput::resolve(path);
     if (!resolved) {
-        Log::info(
-            QStringLiteral("Cannot write to %1 because it is outside %2").arg(path, Platform::Paths::outputDir()));
+        Log::info(QStringLiteral("Cannot write to %1 because it is outside %2")
+                      .arg(Log::escaped(path), Log::escaped(Platform::Paths::outputDir())));
         return std::nullopt;
     }
     return QUrl::fromLocalFile(*resolved);
 }
 
-// Control characters would split the log line; a URL cannot hold them anyway.
-QString printable(const QString& text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-        else
-            out += c;
-    }
-    return out;
-}
 } // namespace
 
 AppDelegate::AppDelegate(AppTargets& targets, Prefs& prefs, const Platform::WindowManager& windowManager,
@@ -110,7 +98,9 @@ void AppDelegate::applicationDidFinishLaunching()
     // The bridges hold the store, which lives for the process, never this delegate.
     TimerStore* timers = &m_targets.timers();
     IntentBridge& intents = m_targets.intents();
-    intents.startTimer = [timers](double seconds, std::optional<QString> label) { timers->start(seconds, label); };
+    intents.startTimer = [timers](double seconds, std::optional<QString> label) {
+        return timers->start(seconds, label);
+    };
     intents.cancelTimers = [timers] {
         const QList<NotchTimer> snapshot = timers->timers();
         for (const NotchTimer& timer : snapshot)
@@ -135,7 +125,9 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::open(const QStringList& urls)
 {
     for (const QString& text : urls) {
-        Log::info(QStringLiteral("URL: ") + printable(text));
+        if (RawUrl::refusedAsTooLong(text))
+            continue;
+        Log::info(QStringLiteral("URL: ") + Log::escaped(text));
         const std::optional<RawUrl> url = RawUrl::parse(text);
         if (!url) {
             Log::info(QStringLiteral("Cannot run the URL because it is malformed"));

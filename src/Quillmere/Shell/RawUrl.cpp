@@ -1,9 +1,23 @@
 #include "Shell/RawUrl.h"
 
+#include "Platform/Log.h"
+
 #include <QRegularExpression>
+
+bool RawUrl::refusedAsTooLong(const QString& text)
+{
+    if (text.size() <= kMaxLength)
+        return false;
+    Log::info(QStringLiteral("Refused a URL of %1 characters: a command URL has at most %2")
+                  .arg(text.size())
+                  .arg(kMaxLength));
+    return true;
+}
 
 std::optional<RawUrl> RawUrl::parse(const QString& text)
 {
+    if (text.size() > kMaxLength)
+        return std::nullopt;
     QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return std::nullopt;

@@ -10,7 +10,15 @@
 /// commands are chosen by the host with its letter case, so host and query come from the text.
 class RawUrl {
 public:
-    /// Nothing when `text` is not a well-formed URL.
+    /// The longest command URL taken; real ones are a few hundred characters.
+    static constexpr qsizetype kMaxLength = 8192;
+
+    /// Whether `text` is longer than kMaxLength; if so it logs that the URL is refused.
+    /// Checked before anything else is done with a URL from outside (the log line, the
+    /// parse, a call over the bus), so a huge one costs nothing.
+    static bool refusedAsTooLong(const QString& text);
+
+    /// Nothing when `text` is not a well-formed URL, or longer than kMaxLength.
     static std::optional<RawUrl> parse(const QString& text);
 
     /// The host as written; nothing when the URL has no host or an empty one.

@@ -15,16 +15,26 @@
 #include "Features/Files/FileShelf.h"
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
+#include "Features/Music/NowPlayingSources.h"
+#include "Features/Search/AnswerProviders.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Search/VoiceAsk.h"
+#include "Features/Stats/SystemStats.h"
 #include "Features/Timers/QuillmereShortcuts.h"
 #include "Features/Timers/TimerStore.h"
 #include "Features/Windows/SnapTracker.h"
 #include "Features/Windows/WindowService.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchSnapSurface.h"
+#include "Platform/AtomicFile.h"
+#include "Platform/MprisPlayers.h"
+#include "Platform/Paths.h"
+#include "Platform/PulseAudioStreams.h"
+#include "Platform/X11WindowTitles.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDesktopServices>
 
 Shell::Shell(const QStringList& arguments)
     : m_defaults(Platform::UserDefaults::standardPath(), m_clock), m_prefs(m_defaults, m_motion),
@@ -40,32 +50,58 @@ Shell::Shell(const QStringList& arguments)
     provide(m_reduceMotion);
     provide(*m_appIcons);
     provide(m_controlCenter);
+    provide(m_settingsActions);
+    provide(m_feedback);
 }
 
 Shell::~Shell() = default;
 
 void Shell::createServices()
 {
-    m_music = std::make_unique<MusicController>(m_clock);
-    m_timers = std::make_unique<TimerStore>(m_clock);
+    // Temporaries of writes that a kill interrupted; none of ours is being written now.
+    for (const QString& folder :
+         {Platform::Paths::configDir(), Platform::Paths::dotDir(), Platform::Paths::dotDir() + QStringLiteral("/bin"),
+          Platform::Paths::home() + QStringLiteral("/.claude")})
+        Platform::AtomicFile::removeStaleTemporaries(folder);
+    m_mediaPlayers = std::make_unique<Platform::MprisPlayers>(QDBusConnection::sessionBus(), m_clock);
+    m_audioStreams = std::make_unique<Platform::PulseAudioStreams>(m_clock);
+    m_windowTitles = std::make_unique<Platform::X11WindowTitles>();
+    m_nowPlaying = std::make_unique<SystemNowPlayingSources>(*m_mediaPlayers, m_audioStreams.get(),
+                                                             m_windowTitles.get(), QCoreApplication::applicationPid());
+    m_settingsApp = std::make_unique<Platform::DesktopSettingsApp>(m_desktopEntries, m_launcher,
+                                                                   Platform::DesktopEntries::currentDesktops());
+    m_music = std::make_unique<MusicController>(
+        m_clock,
+        MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get(), &m_desktopEntries, m_settingsApp.get()});
+    m_timers = std::make_unique<TimerStore>(m_clock, &m_sounds, &m_notifier);
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher);
     m_shelf = std::make_unique<FileShelf>(nullptr);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
     m_windows = std::make_unique<WindowService>(m_windowManager, m_clock);
     m_audioLevels = std::make_unique<AudioLevels>(nullptr);
+    m_stats = std::make_unique<SystemStats>(m_statsSource, m_clock);
     provide(*m_music);
     provide(*m_timers);
     provide(*m_calendar);
     provide(*m_shelf);
     provide(*m_agents);
     provide(*m_windows);
+    m_settingsActions.setWindowService(m_windows.get());
     provide(*m_audioLevels);
+    provide(*m_stats);
 }
 
 void Shell::startNotchManager()
 {
     // The surface hosts quick search, which starts later in the launch.
-    m_quickSearch = std::make_unique<QuickSearch>();
+    m_secrets = std::make_unique<Platform::KeychainSecretStore>(QStringLiteral("org.quillmere.Quillmere"),
+                                                                QDBusConnection::sessionBus());
+    m_keys = std::make_unique<Platform::KeyFile>(*m_secrets, Platform::Paths::dotDir());
+    m_answers = std::make_unique<NoAnswerProviders>();
+    m_quickSearch = std::make_unique<QuickSearch>(
+        QuickSearch::Collaborators{m_clock, m_prefs, m_eventMonitor, m_web, m_webServices, *m_keys, *m_answers,
+                                   [](const QUrl& url) { return QDesktopServices::openUrl(url); }});
+    provide(*m_quickSearch);
     m_notchManager = std::make_unique<NotchManager>(
         NotchManager::Collaborators{m_clock, m_prefs, m_screens, m_eventMonitor, m_haptics, m_measurer, *m_quickSearch,
                                     *m_music, *m_timers, *m_calendar, *m_agents, &m_qml});
@@ -78,6 +114,9 @@ void Shell::startNotchManager()
     });
     QObject::connect(m_quickSearch.get(), &QuickSearch::toggleRequested, notches, &NotchManager::toggleSearch);
     QObject::connect(m_agents.get(), &AgentStore::openPageRequested, notches,
+                     [notches](NotchPage page) { notches->openActive(page, true); });
+    m_settingsActions.setNotchManager(m_notchManager.get());
+    QObject::connect(m_timers.get(), &TimerStore::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });
     m_notchManager->start();
 }
@@ -119,7 +158,15 @@ void Shell::updateShortcutParameters()
 
 void Shell::startSystemAlerts()
 {
-    m_systemAlerts = std::make_unique<SystemAlerts>();
+    const QDBusConnection systemBus = QDBusConnection::systemBus();
+    m_power = std::make_unique<Platform::UPowerSource>(systemBus);
+    m_unlock = std::make_unique<Platform::DBusUnlockWatcher>(QDBusConnection::sessionBus(), systemBus, m_clock);
+    m_capsLock = std::make_unique<Platform::XkbCapsLock>();
+    m_network = std::make_unique<Platform::QtNetworkPath>();
+    m_bluetooth = std::make_unique<Platform::BlueZDevices>(systemBus);
+    m_systemAlerts = std::make_unique<SystemAlerts>(
+        SystemAlerts::Sources{*m_power, *m_unlock, *m_capsLock, *m_network, m_screens, *m_bluetooth}, m_clock, m_prefs);
+    QObject::connect(m_systemAlerts.get(), &SystemAlerts::toast, m_notchManager.get(), &NotchManager::flash);
     m_systemAlerts->start();
 }
 
@@ -136,7 +183,9 @@ void Shell::startLevelHUD()
 
 void Shell::startCaptureWatcher()
 {
-    m_captureWatcher = std::make_unique<CaptureWatcher>();
+    m_captures = std::make_unique<Platform::FolderCaptureSource>(Platform::captureFolders(), m_clock);
+    m_captureWatcher = std::make_unique<CaptureWatcher>(*m_captures, m_clock, m_prefs);
+    QObject::connect(m_captureWatcher.get(), &CaptureWatcher::toast, m_notchManager.get(), &NotchManager::flash);
     m_captureWatcher->start();
 }
 

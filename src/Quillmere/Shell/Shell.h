@@ -4,21 +4,40 @@
 #include "Base/Prefs.h"
 #include "Dev/FrameLog.h"
 #include "Features/Timers/IntentBridge.h"
+#include "Platform/AudioStreams.h"
+#include "Platform/BlueZDevices.h"
+#include "Platform/CaptureFolders.h"
 #include "Platform/Clock.h"
+#include "Platform/CrashReports.h"
+#include "Platform/DBusNotifier.h"
+#include "Platform/DBusUnlockWatcher.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
+#include "Platform/KeyFile.h"
+#include "Platform/KeychainSecretStore.h"
 #include "Platform/Launcher.h"
 #include "Platform/Log.h"
+#include "Platform/MediaPlayers.h"
 #include "Platform/QmlInstances.h"
+#include "Platform/QtNetworkPath.h"
+#include "Platform/QtWebClient.h"
 #include "Platform/ReduceMotion.h"
 #include "Platform/Screens.h"
+#include "Platform/SettingsApp.h"
 #include "Platform/SoundPlayer.h"
+#include "Platform/StatsSource.h"
 #include "Platform/TextMeasurer.h"
+#include "Platform/UPowerSource.h"
 #include "Platform/Updates.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/WebServices.h"
 #include "Platform/WindowManager.h"
+#include "Platform/WindowTitles.h"
 #include "Platform/X11EventMonitor.h"
+#include "Platform/XkbCapsLock.h"
 #include "Settings/ControlCenterModel.h"
+#include "Settings/FeedbackActions.h"
+#include "Settings/SettingsActions.h"
 #include "Settings/SettingsWindow.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/AppTargets.h"
@@ -28,6 +47,7 @@
 #include <memory>
 
 class AgentServer;
+class AnswerProviders;
 class AgentStore;
 class AppIcons;
 class AudioLevels;
@@ -37,11 +57,13 @@ class FileShelf;
 class HookInstaller;
 class LevelHUD;
 class MusicController;
+class SystemNowPlayingSources;
 class NotchManager;
 class NotchSnapSurface;
 class QuickSearch;
 class SnapTracker;
 class SystemAlerts;
+class SystemStats;
 class TimerStore;
 class VoiceAsk;
 class WindowService;
@@ -106,6 +128,7 @@ private:
     Platform::QtScreens m_screens;
     Platform::X11EventMonitor m_eventMonitor;
     Platform::SystemSoundPlayer m_sounds;
+    Platform::DBusNotifier m_notifier{QDBusConnection::sessionBus()};
     Platform::NullHapticsBackend m_haptics;
     Platform::QtTextMeasurer m_measurer;
     Platform::XdgDesktopEntries m_desktopEntries;
@@ -116,6 +139,17 @@ private:
     IntentBridge m_intents;
     FrameLog m_frameLog;
     std::unique_ptr<AppIcons> m_appIcons;
+    Platform::QtWebClient m_web{m_clock};
+    Platform::WebServices m_webServices = Platform::WebServices::fromEnvironment();
+    std::unique_ptr<Platform::KeychainSecretStore> m_secrets;
+    std::unique_ptr<Platform::KeyFile> m_keys;
+
+    // The media wires the music store reads; made with it, gone after it.
+    std::unique_ptr<Platform::MediaPlayers> m_mediaPlayers;
+    std::unique_ptr<Platform::AudioStreams> m_audioStreams;
+    std::unique_ptr<Platform::WindowTitles> m_windowTitles;
+    std::unique_ptr<SystemNowPlayingSources> m_nowPlaying;
+    std::unique_ptr<Platform::SettingsApp> m_settingsApp;
 
     // The stores (the launch's second step, in this order) and what the views read beside them.
     std::unique_ptr<MusicController> m_music;
@@ -125,11 +159,17 @@ private:
     std::unique_ptr<AgentStore> m_agents;
     std::unique_ptr<WindowService> m_windows;
     std::unique_ptr<AudioLevels> m_audioLevels;
+    std::unique_ptr<AnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
+    Platform::ProcStatsSource m_statsSource;
+    std::unique_ptr<SystemStats> m_stats;
 
     // The views' engine and the windows on it, destroyed before the objects they show.
     QQmlEngine m_qml;
     ControlCenterModel m_controlCenter{nullptr};
+    SettingsActions m_settingsActions{m_updates, m_clock};
+    Platform::FolderCrashReports m_crashReports{Platform::FolderCrashReports::defaultFolder()};
+    FeedbackActions m_feedback{{m_screens, m_crashReports, m_clock, m_desktopEntries}};
     SettingsWindow m_settings;
 
     // What the launch starts, in its order.
@@ -138,6 +178,13 @@ private:
     std::unique_ptr<SnapTracker> m_snapTracker;
     std::unique_ptr<AgentServer> m_agentServer;
     std::unique_ptr<HookInstaller> m_hookInstaller;
+    // The machine's state that the alerts watch, made as they start.
+    std::unique_ptr<Platform::UPowerSource> m_power;
+    std::unique_ptr<Platform::DBusUnlockWatcher> m_unlock;
+    std::unique_ptr<Platform::XkbCapsLock> m_capsLock;
+    std::unique_ptr<Platform::QtNetworkPath> m_network;
+    std::unique_ptr<Platform::BlueZDevices> m_bluetooth;
+    std::unique_ptr<Platform::FolderCaptureSource> m_captures;
     std::unique_ptr<SystemAlerts> m_systemAlerts;
     std::unique_ptr<LevelHUD> m_levelHUD;
     std::unique_ptr<CaptureWatcher> m_captureWatcher;

@@ -2,6 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Shell/AppBusAdaptor.h"
+#include "Shell/RawUrl.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -20,7 +21,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList& urls)
     if (!m_adaptor) {
         // The object is exported before the name is taken, so no caller ever finds the
         // name without the method.
-        m_adaptor = new AppBusAdaptor(this);
+        m_adaptor = new AppBusAdaptor(this, m_bus);
         connect(m_adaptor, &AppBusAdaptor::openRequested, this, &SingleInstance::openRequested);
         m_bus.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportAdaptors);
     }
@@ -31,15 +32,24 @@ SingleInstance::Role SingleInstance::claim(const QStringList& urls)
     m_bus.unregisterObject(QString::fromLatin1(kPath));
 
     for (const QString& url : urls) {
+        if (RawUrl::refusedAsTooLong(url))
+            continue;
         QDBusMessage call = QDBusMessage::createMethodCall(service, QString::fromLatin1(kPath),
                                                            QString::fromLatin1(kInterface), QStringLiteral("OpenURL"));
         call << url;
         const QDBusMessage answer = m_bus.call(call);
         if (answer.type() == QDBusMessage::ErrorMessage) {
-            Log::info(QStringLiteral("Cannot hand the URL to the running Quillmere because ") + answer.errorMessage());
+            Log::info(QStringLiteral("Cannot hand the URL to the running Quillmere because ")
+                      + Log::escaped(answer.errorMessage()));
             return Role::Failed;
         }
     }
     Log::info(QStringLiteral("Quillmere is already running; handed over %1 URL(s)").arg(urls.size()));
     return Role::Forwarded;
+}
+
+void SingleInstance::serveIntents(const IntentBridge& intents)
+{
+    if (m_adaptor)
+        m_adaptor->serveIntents(intents);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/Timers/IntentBridge.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
@@ -27,6 +29,9 @@ public:
 
     /// Claims the name, or hands `urls` over, in order, to the process that owns it.
     Role claim(const QStringList& urls);
+    /// Answers the timer actions on the bus through `intents` (which must outlive this); calls
+    /// that came earlier wait for it.
+    void serveIntents(const IntentBridge& intents);
 
 signals:
     /// A URL handed over by a later launch.

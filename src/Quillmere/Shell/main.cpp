@@ -1,3 +1,7 @@
+#include "Platform/CrashHandler.h"
+#include "Platform/CrashReports.h"
+#include "Platform/FileLimit.h"
+#include "Settings/Feedback.h"
 #include "Shell/CommandLine.h"
 #include "Shell/Shell.h"
 #include "Shell/SingleInstance.h"
@@ -22,6 +26,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Before any thread or event loop: a shortage of descriptors later must not reach the
+    // wake-up pipes every event loop needs.
+    Platform::raiseDescriptorLimit();
+
     // Placing panels over the top bar and moving other windows need X11 (XWayland under
     // Wayland). Without any X server Qt picks what there is, and those features say so.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -29,6 +37,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    // A fatal signal leaves a small report that the feedback diagnostics summarise.
+    Platform::CrashHandler::install(Platform::FolderCrashReports::defaultFolder(), Feedback::appVersion());
     // An accessory process: no taskbar window, and closing the settings window only hides it.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -63,6 +73,7 @@ int main(int argc, char** argv)
     });
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching();
+        instance.serveIntents(shell.intents());
         launched = true;
         delegate.open(std::exchange(pending, {}));
     });

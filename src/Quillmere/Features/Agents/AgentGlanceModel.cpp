@@ -2,6 +2,7 @@
 
 #include "Design/Design.h"
 #include "Features/Agents/AgentStore.h"
+#include "Features/Agents/AgentsPageModel.h"
 
 AgentGlanceModel::Look AgentGlanceModel::look(const std::optional<QString>& pendingTool,
                                               const std::optional<AgentSession>& session, AgentPhase phase)
@@ -13,10 +14,11 @@ AgentGlanceModel::Look AgentGlanceModel::look(const std::optional<QString>& pend
     look.glyphMode = GlowPixels::modeFor(phase);
     look.phaseWord = AgentPhases::label(phase);
     look.shimmering = AgentPhases::animated(phase) && phase != AgentPhase::waiting;
+    // Outside texts, cut before layout as on the page.
     if (pendingTool)
-        look.statusText = QStringLiteral("Allow ") + *pendingTool + QStringLiteral("?");
+        look.statusText = AgentsPageModel::shown(QStringLiteral("Allow ") + *pendingTool + QStringLiteral("?"));
     else if (session)
-        look.statusText = phase == AgentPhase::done ? session->project : session->lastActivity;
+        look.statusText = AgentsPageModel::shown(phase == AgentPhase::done ? session->project : session->lastActivity);
     look.statusColor = pendingTool ? DS::Accent::attention.color() : DS::N::muted.color();
     return look;
 }

@@ -2,6 +2,7 @@
 
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/HTTPRequest.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
@@ -15,12 +16,16 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +37,6 @@ using NotchCore::PermissionDecision;
 namespace {
 
 constexpr qsizetype kReadChunk = 65'536;
-constexpr qsizetype kBufferLimit = 4'194'304;
 
 // The one answer of a held permission request. The decision and the time-out answer from
 // the GUI thread, a failed connection from the server thread; the first one wins.
@@ -52,6 +56,60 @@ QString tokenPath()
     return Platform::Paths::dotDir() + QStringLiteral("/token");
 }
 
+// The token as the token file holds it now. The file is replaced, not edited, when someone
+// makes a new token, so a changed identity or time means it must be read again; without
+// that every hook would be refused until a restart.
+class FollowedToken {
+public:
+    explicit FollowedToken(QString token) : m_token(std::move(token)), m_seen(identity()) { }
+
+    // Whether `offered` is the token; a mismatch reads the file again if it changed since.
+    bool matches(const QString& offered)
+    {
+        if (offered == m_token)
+            return true;
+        const Identity now = identity();
+        if (now == m_seen)
+            return false;
+        m_seen = now;
+        QFile file(tokenPath());
+        if (file.open(QIODevice::ReadOnly)) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = QString(utf8(file.read(kMaxTokenFile))).trimmed();
+            if (!utf8.hasError() && !text.isEmpty() && text != m_token) {
+                m_token = text;
+                Log::info(QStringLiteral("The token file changed; hooks now use the new token"));
+            }
+        }
+        return offered == m_token;
+    }
+
+private:
+    static constexpr qint64 kMaxTokenFile = 4096;
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        timespec changed{};
+        bool operator==(const Identity& other) const
+        {
+            return device == other.device && inode == other.inode && size == other.size
+                && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+        }
+    };
+
+    static Identity identity()
+    {
+        struct stat info { };
+        if (::stat(QFile::encodeName(tokenPath()).constData(), &info) != 0)
+            return {};
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    }
+
+    QString m_token;
+    Identity m_seen;
+};
+
 QString newToken()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
@@ -60,34 +118,9 @@ QString newToken()
 
 // Writes the token through a private temporary file renamed over the old one, so that the
 // token is never readable by others, not even for a moment.
-bool writeToken(const QString& folder, const QString& path, const QByteArray& bytes, QString* error)
+bool writeToken(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.token.XXXXXX"));
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    bool ok = ::fchmod(fd, 0600) == 0;
-    qsizetype done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
-    if (ok && ::rename(pattern.constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(pattern.constData());
-    return ok;
+    return Platform::AtomicFile::write(path, bytes, 0600, error, false) == 0;
 }
 
 } // namespace
@@ -96,7 +129,10 @@ bool writeToken(const QString& folder, const QString& path, const QByteArray& by
 /// listening socket and every connection, so the event loop watches a single descriptor.
 class AgentServerWorker final : public QObject {
 public:
-    AgentServerWorker(AgentServer* server, QString token) : m_server(server), m_token(std::move(token)) { }
+    AgentServerWorker(AgentServer* server, QString token, const AgentServer::Limits& limits)
+        : m_server(server), m_token(std::move(token)), m_limits(limits)
+    {
+    }
     ~AgentServerWorker() override;
 
     bool listen(int port);
@@ -107,8 +143,11 @@ private:
     struct Connection {
         int fd = -1;
         Stage stage = Stage::reading;
+        bool added = false;
         quint32 watched = 0;
-        QByteArray buffer;
+        HTTPRequestReader reader;
+        // What this connection counts in m_buffered.
+        qsizetype buffered = 0;
         QByteArray out;
         qsizetype sent = 0;
         bool peerClosed = false;
@@ -118,6 +157,7 @@ private:
     void dispatch();
     void accept();
     void receive(quint64 id);
+    bool authorized(const HTTPRequest& request) const;
     void discard(quint64 id);
     void flush(quint64 id);
     void route(const HTTPRequest& request, quint64 id);
@@ -126,16 +166,28 @@ private:
     void watch(Connection& connection, quint64 id, quint32 events);
     void cancel(quint64 id);
     void pauseAccepting();
+    void expireRequests();
+    bool dropOldestUnread();
+    static double now();
 
     // Outlives this worker: the server stops the thread before it goes.
     AgentServer* m_server;
-    const QString m_token;
+    // Follows a replaced token file from a const check.
+    mutable FollowedToken m_token;
+    const AgentServer::Limits m_limits;
+    int m_connectionLimit = 0;
+    bool m_atLimit = false;
     int m_listenFd = -1;
     int m_epollFd = -1;
     QSocketNotifier* m_notifier = nullptr;
     bool m_acceptPaused = false;
     quint64 m_nextId = 1;
     std::unordered_map<quint64, Connection> m_connections;
+    qsizetype m_buffered = 0;
+    // Request deadlines in the order of the connections, which is their order in time.
+    std::deque<std::pair<double, quint64>> m_deadlines;
+    QTimer* m_deadlineTimer = nullptr;
+    QByteArray m_chunk;
 };
 
 AgentServerWorker::~AgentServerWorker()
@@ -148,6 +200,11 @@ AgentServerWorker::~AgentServerWorker()
         ::close(m_listenFd);
     if (m_epollFd >= 0)
         ::close(m_epollFd);
+}
+
+double AgentServerWorker::now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool AgentServerWorker::listen(int port)
@@ -181,6 +238,19 @@ bool AgentServerWorker::listen(int port)
     event.data.u64 = 0;
     if (::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &event) != 0)
         return failed("epoll");
+
+    // The rest of the program (log file, GUI thread wake-ups, windows) needs descriptors
+    // too: the connections may take half of what the process can open.
+    m_connectionLimit = std::max(1, m_limits.connections);
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        m_connectionLimit = int(std::min<rlim_t>(rlim_t(m_connectionLimit), std::max<rlim_t>(1, files.rlim_cur / 2)));
+
+    m_chunk.resize(kReadChunk);
+    m_deadlineTimer = new QTimer(this);
+    m_deadlineTimer->setSingleShot(true);
+    m_deadlineTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_deadlineTimer, &QTimer::timeout, this, [this] { expireRequests(); });
     m_notifier = new QSocketNotifier(m_epollFd, QSocketNotifier::Read, this);
     QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { dispatch(); });
     m_server->m_port = ntohs(address.sin_port);
@@ -206,7 +276,11 @@ void AgentServerWorker::dispatch()
             receive(id);
             break;
         case Stage::held:
-            discard(id);
+            // A reset or closed connection; a peer that only finished sending is still there.
+            if (events[i].events & (EPOLLERR | EPOLLHUP))
+                fail(id);
+            else
+                discard(id);
             break;
         case Stage::writing:
             flush(id);
@@ -227,10 +301,58 @@ void AgentServerWorker::accept()
             pauseAccepting();
         return;
     }
+    if (m_connections.size() >= size_t(m_connectionLimit) && !dropOldestUnread()) {
+        // Every connection is a held prompt: the new one is closed at once, so its peer
+        // sees the end instead of waiting in the backlog.
+        ::close(fd);
+        if (!std::exchange(m_atLimit, true))
+            Log::info(QStringLiteral("Agent server holds ") + QString::number(m_connectionLimit)
+                      + QStringLiteral(" prompts; refusing new connections until some end"));
+        return;
+    }
+    if (m_atLimit && m_connections.size() < size_t(m_connectionLimit) / 2)
+        m_atLimit = false;
     const quint64 id = m_nextId++;
-    m_connections[id].fd = fd;
+    Connection& connection = m_connections[id];
+    connection.fd = fd;
+    connection.reader = HTTPRequestReader(m_limits.headerBytes, m_limits.bodyBytes);
+    const double deadline = now() + m_limits.requestSeconds;
+    m_deadlines.emplace_back(deadline, id);
+    if (!m_deadlineTimer->isActive())
+        m_deadlineTimer->start(std::chrono::milliseconds(qint64(std::ceil(m_limits.requestSeconds * 1000))));
     // The request usually arrived with the connection.
     receive(id);
+}
+
+bool AgentServerWorker::dropOldestUnread()
+{
+    // A flood of idle connections must not lock out the hooks: the oldest one whose request
+    // has not arrived makes way. Deadlines are in the order of the connections.
+    while (!m_deadlines.empty()) {
+        const quint64 id = m_deadlines.front().second;
+        m_deadlines.pop_front();
+        const auto found = m_connections.find(id);
+        if (found != m_connections.end() && found->second.stage == Stage::reading) {
+            cancel(id);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AgentServerWorker::expireRequests()
+{
+    const double time = now();
+    while (!m_deadlines.empty() && m_deadlines.front().first <= time) {
+        const quint64 id = m_deadlines.front().second;
+        m_deadlines.pop_front();
+        const auto found = m_connections.find(id);
+        // Not whole in time: closed without a reply.
+        if (found != m_connections.end() && found->second.stage == Stage::reading)
+            cancel(id);
+    }
+    if (!m_deadlines.empty())
+        m_deadlineTimer->start(std::chrono::milliseconds(qint64(std::ceil((m_deadlines.front().first - time) * 1000))));
 }
 
 void AgentServerWorker::pauseAccepting()
@@ -251,51 +373,72 @@ void AgentServerWorker::pauseAccepting()
 
 void AgentServerWorker::watch(Connection& connection, quint64 id, quint32 events)
 {
-    if (connection.watched == events)
+    if (connection.added && connection.watched == events)
         return;
     epoll_event event{};
     event.events = events;
     event.data.u64 = id;
-    ::epoll_ctl(m_epollFd, connection.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, connection.fd, &event);
+    ::epoll_ctl(m_epollFd, connection.added ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, connection.fd, &event);
+    connection.added = true;
     connection.watched = events;
+}
+
+bool AgentServerWorker::authorized(const HTTPRequest& request) const
+{
+    const auto token = request.headers.constFind(QStringLiteral("x-quillmere-token"));
+    return token != request.headers.constEnd() && m_token.matches(*token);
 }
 
 void AgentServerWorker::receive(quint64 id)
 {
+    using Status = HTTPRequestReader::Status;
     Connection& connection = m_connections.at(id);
-    QByteArray& buffer = connection.buffer;
     for (;;) {
-        const qsizetype before = buffer.size();
-        buffer.resize(before + kReadChunk);
-        const ssize_t n = ::recv(connection.fd, buffer.data() + before, kReadChunk, 0);
-        buffer.resize(before + std::max<ssize_t>(n, 0));
+        const ssize_t n = ::recv(connection.fd, m_chunk.data(), size_t(m_chunk.size()), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             watch(connection, id, EPOLLIN | EPOLLRDHUP);
             return;
         }
-        if (n < 0) {
+        if (n <= 0) {
+            // Gone before a whole request: cancelled without a reply.
             cancel(id);
             return;
         }
-        connection.peerClosed = n == 0;
-        // A full chunk means more is waiting: parse once it is read.
-        if (n == kReadChunk && buffer.size() <= kBufferLimit)
-            continue;
-        if (auto request = HTTPRequest::parse(buffer)) {
-            buffer = QByteArray();
+        QByteArrayView bytes(m_chunk.constData(), n);
+        Status status = Status::reading;
+        while (!bytes.isEmpty()) {
+            qsizetype used = 0;
+            status = connection.reader.feed(bytes, &used);
+            bytes = bytes.sliced(used);
+            // Only a request with the token may have its body kept; others are answered
+            // without it.
+            if (status == Status::head && !authorized(connection.reader.request()))
+                connection.reader.discardBody();
+            if (status != Status::reading && status != Status::head)
+                break;
+        }
+        m_buffered += connection.reader.buffered() - connection.buffered;
+        connection.buffered = connection.reader.buffered();
+        if (status == Status::tooLarge || m_buffered > m_limits.totalBytes) {
+            cancel(id);
+            return;
+        }
+        if (status == Status::malformed) {
+            respond(id, 400, {});
+            return;
+        }
+        if (status == Status::whole) {
+            const HTTPRequest request = connection.reader.takeRequest();
+            m_buffered -= connection.buffered;
+            connection.buffered = 0;
             try {
-                route(*request, id);
+                route(request, id);
             } catch (const std::exception& error) {
                 Log::info(QStringLiteral("Agent server failed: ") + QString::fromUtf8(error.what()));
                 cancel(id);
             }
-            return;
-        }
-        // Gone or too large before a whole request: cancelled without a reply.
-        if (connection.peerClosed || buffer.size() > kBufferLimit) {
-            cancel(id);
             return;
         }
     }
@@ -303,8 +446,8 @@ void AgentServerWorker::receive(quint64 id)
 
 void AgentServerWorker::discard(quint64 id)
 {
-    // A held connection only waits for its answer; anything more it sends is ignored, and
-    // its end fails the request.
+    // A held connection only waits for its answer: anything more it sends is ignored. The
+    // end of its data (a peer that half-closed after sending) is no failure.
     Connection& connection = m_connections.at(id);
     char chunk[4096];
     for (;;) {
@@ -313,6 +456,12 @@ void AgentServerWorker::discard(quint64 id)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
+        if (n == 0) {
+            connection.peerClosed = true;
+            // Errors and hang-ups are reported whatever is watched.
+            watch(connection, id, 0);
+            return;
+        }
         fail(id);
         return;
     }
@@ -324,8 +473,7 @@ void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
         respond(id, 200, QByteArrayLiteral("{\"ok\":true}"));
         return;
     }
-    const auto token = request.headers.constFind(QStringLiteral("x-quillmere-token"));
-    if (token == request.headers.constEnd() || *token != m_token) {
+    if (!authorized(request)) {
         respond(id, 401, {});
         return;
     }
@@ -366,10 +514,8 @@ void AgentServerWorker::hold(AgentEvent event, quint64 id)
     Connection& connection = m_connections.at(id);
     connection.stage = Stage::held;
     connection.guard = guard;
-    if (connection.peerClosed)
-        fail(id);
-    else
-        watch(connection, id, EPOLLIN | EPOLLRDHUP);
+    // Its end of data may already be waiting: read on.
+    watch(connection, id, EPOLLIN);
 
     m_server->post([server = m_server, guard, event = std::move(event)] {
         guard->server = server;
@@ -481,6 +627,7 @@ void AgentServerWorker::cancel(quint64 id)
         return;
     // Closing also takes the descriptor out of the epoll set.
     ::close(found->second.fd);
+    m_buffered -= found->second.buffered;
     m_connections.erase(found);
 }
 
@@ -516,7 +663,7 @@ void AgentServer::start(int port)
         return;
     }
     m_thread.start();
-    m_worker = new AgentServerWorker(this, m_token);
+    m_worker = new AgentServerWorker(this, m_token, m_limits);
     m_worker->moveToThread(&m_thread);
     bool listening = false;
     AgentServerWorker* worker = m_worker;
@@ -594,11 +741,11 @@ QString AgentServer::loadOrCreateToken()
             struct stat info { };
             if (::fstat(file.handle(), &info) == 0 && (info.st_mode & 077) != 0) {
                 if (::fchmod(file.handle(), 0600) == 0)
-                    Log::info(QStringLiteral("The token file ") + path
+                    Log::info(QStringLiteral("The token file ") + Log::escaped(path)
                               + QStringLiteral(" was readable by others; it is now private to its owner"));
                 else
-                    Log::info(QStringLiteral("Cannot make the token file ") + path + QStringLiteral(" private: ")
-                              + QString::fromLocal8Bit(std::strerror(errno)));
+                    Log::info(QStringLiteral("Cannot make the token file ") + Log::escaped(path)
+                              + QStringLiteral(" private: ") + QString::fromLocal8Bit(std::strerror(errno)));
             }
             return text;
         }
@@ -607,7 +754,7 @@ QString AgentServer::loadOrCreateToken()
     const QString token = newToken();
     Platform::Paths::ensureDir(folder, 0700);
     QString error;
-    if (!writeToken(folder, path, token.toUtf8(), &error))
-        Log::info(QStringLiteral("Cannot write the token file ") + path + QStringLiteral(": ") + error);
+    if (!writeToken(path, token.toUtf8(), &error))
+        Log::info(QStringLiteral("Cannot write the token file ") + Log::escaped(path) + QStringLiteral(": ") + error);
     return token;
 }

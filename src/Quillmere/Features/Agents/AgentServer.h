@@ -45,6 +45,25 @@ public:
     double holdSeconds() const { return m_holdSeconds; }
     void setHoldSeconds(double seconds) { m_holdSeconds = seconds; }
 
+    /// What one peer may cost the server. Set before start().
+    struct Limits {
+        /// A connection's request must arrive whole within this time; a held request, once
+        /// read, is no longer timed by it.
+        double requestSeconds = 10;
+        /// Connections held at once. Past it a new connection takes the place of the oldest
+        /// one still waiting for its request; when all are held prompts it is closed at
+        /// once. The server also keeps to half of the descriptors the process may open.
+        int connections = 512;
+        /// The header block, read before the token is known.
+        qsizetype headerBytes = 65'536;
+        /// The body of a request that carries the token.
+        qsizetype bodyBytes = 4'194'304;
+        /// Everything buffered by all connections together.
+        qsizetype totalBytes = 67'108'864;
+    };
+    const Limits& limits() const { return m_limits; }
+    void setLimits(const Limits& limits) { m_limits = limits; }
+
     /// Reads ~/.quillmere/token, or makes a new 72-character token and writes it into a
     /// file that is private (0600, in a 0700 folder) from its first byte. An existing file
     /// that others may read is restricted to its owner.
@@ -67,6 +86,7 @@ private:
     QString m_token;
     std::atomic<int> m_port{0};
     double m_holdSeconds = kHoldSeconds;
+    Limits m_limits;
     QMutex m_postedMutex;
     std::vector<std::function<void()>> m_posted;
     bool m_postedScheduled = false;

@@ -351,7 +351,7 @@ void AgentStore::decide(const PendingApproval& item, PermissionDecision decision
         writeBack(session);
     }
     Log::info(QStringLiteral("Agent ") + text(std::string(NotchCore::toString(decision))) + QStringLiteral(": ")
-              + item.summary);
+              + Log::escaped(item.summary));
 }
 
 void AgentStore::decide(const QString& approvalId, bool allow)

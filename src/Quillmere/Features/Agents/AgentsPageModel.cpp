@@ -28,7 +28,7 @@ QVariantMap toMap(const AgentsPageModel::StepRow& row)
 {
     return {{QStringLiteral("icon"), row.icon},
             {QStringLiteral("tint"), row.tint},
-            {QStringLiteral("text"), row.text},
+            {QStringLiteral("text"), AgentsPageModel::shown(row.text)},
             {QStringLiteral("dim"), row.dim}};
 }
 
@@ -123,10 +123,10 @@ QVariantMap AgentsPageModel::approval() const
         return {};
     const PendingApproval& item = m_store->pending().first();
     return {{QStringLiteral("id"), item.idText()},
-            {QStringLiteral("project"), item.project},
-            {QStringLiteral("tool"), item.tool},
-            {QStringLiteral("headline"), headline(item.tool)},
-            {QStringLiteral("request"), item.request()},
+            {QStringLiteral("project"), shown(item.project)},
+            {QStringLiteral("tool"), shown(item.tool)},
+            {QStringLiteral("headline"), shown(headline(item.tool))},
+            {QStringLiteral("request"), shown(item.request())},
             {QStringLiteral("moreText"), moreText(int(m_store->pending().size()) - 1)}};
 }
 
@@ -152,15 +152,15 @@ QString AgentsPageModel::focusId() const
 QVariantMap AgentsPageModel::row(const AgentSession& session, const QString& focus) const
 {
     return {{QStringLiteral("id"), session.id},
-            {QStringLiteral("project"), session.project},
-            {QStringLiteral("agent"), session.agent},
-            {QStringLiteral("host"), session.hostText()},
+            {QStringLiteral("project"), shown(session.project)},
+            {QStringLiteral("agent"), shown(session.agent)},
+            {QStringLiteral("host"), shown(session.hostText())},
             {QStringLiteral("phase"), session.phaseName()},
             {QStringLiteral("phaseColor"), phaseColor(session.phase)},
             {QStringLiteral("animated"), AgentPhases::animated(session.phase)},
             {QStringLiteral("label"), AgentPhases::label(session.phase)},
-            {QStringLiteral("lastActivity"), session.lastActivity},
-            {QStringLiteral("statusLine"), statusLine(session)},
+            {QStringLiteral("lastActivity"), shown(session.lastActivity)},
+            {QStringLiteral("statusLine"), shown(statusLine(session))},
             {QStringLiteral("opacity"), session.id == focus ? 1.0 : 0.7}};
 }
 
@@ -253,6 +253,17 @@ QColor AgentsPageModel::phaseColor(AgentPhase phase)
 QString AgentsPageModel::headline(const QString& tool)
 {
     return QStringLiteral("Allow ") + tool + QLatin1Char('?');
+}
+
+QString AgentsPageModel::shown(const QString& text)
+{
+    if (text.size() <= kShownCharacters)
+        return text;
+    qsizetype cut = kShownCharacters;
+    // Never half a surrogate pair.
+    if (text[cut - 1].isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
 }
 
 QString AgentsPageModel::moreText(int more)

@@ -97,6 +97,9 @@ public:
     static QString headline(const QString& tool);
     /// "· N more waiting", or empty when no other prompt waits.
     static QString moreText(int more);
+    /// What the page lays out of an outside text: stored and answered whole, shown cut.
+    static constexpr qsizetype kShownCharacters = 1'000;
+    static QString shown(const QString& text);
     static QString statusLine(const AgentSession& session);
     /// In-progress, then pending, then completed to-dos; other statuses are left out.
     static QList<StepRow> todoRows(const AgentSession& session);

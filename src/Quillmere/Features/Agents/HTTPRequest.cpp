@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -45,37 +46,79 @@ qint64 contentLength(const QString& text)
 
 std::optional<HTTPRequest> HTTPRequest::parse(const QByteArray& bytes)
 {
-    const qsizetype end = bytes.indexOf("\r\n\r\n");
-    if (end < 0)
+    HTTPRequestReader reader;
+    qsizetype offset = 0;
+    for (;;) {
+        qsizetype used = 0;
+        const auto status = reader.feed(QByteArrayView(bytes).sliced(offset), &used);
+        offset += used;
+        if (status == HTTPRequestReader::Status::head)
+            continue;
+        if (status == HTTPRequestReader::Status::whole)
+            return reader.takeRequest();
         return std::nullopt;
+    }
+}
 
+HTTPRequestReader::Status HTTPRequestReader::feed(QByteArrayView bytes, qsizetype* used)
+{
+    *used = 0;
+    if (!m_headRead) {
+        // Only the new bytes and the three before them can complete the blank line.
+        const qsizetype room = m_headerLimit - m_head.size();
+        const qsizetype take = std::min(bytes.size(), room);
+        m_head.append(bytes.first(take));
+        const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, m_scanned - 3));
+        if (end < 0) {
+            m_scanned = m_head.size();
+            *used = take;
+            return take < bytes.size() || m_head.size() >= m_headerLimit ? Status::tooLarge : Status::reading;
+        }
+        // Bytes after the blank line belong to the body: give them back.
+        const qsizetype headEnd = end + 4;
+        *used = take - (m_head.size() - headEnd);
+        m_head.truncate(end);
+        m_headRead = true;
+        const Status status = readHead();
+        m_head = QByteArray();
+        if (status != Status::head)
+            return status;
+        return m_length == 0 ? Status::whole : Status::head;
+    }
+    // Checked here, not with the head: a body that is discarded has no limit.
+    if (!m_discardBody && m_length > m_bodyLimit)
+        return Status::tooLarge;
+    const qint64 want = m_length - m_bodySeen;
+    const qsizetype take = qsizetype(std::min<qint64>(want, bytes.size()));
+    if (!m_discardBody)
+        m_request.body.append(bytes.first(take));
+    m_bodySeen += take;
+    *used = take;
+    return m_bodySeen == m_length ? Status::whole : Status::reading;
+}
+
+HTTPRequestReader::Status HTTPRequestReader::readHead()
+{
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString block = utf8(QByteArrayView(bytes.constData(), end));
+    const QString block = utf8(QByteArrayView(m_head));
     if (utf8.hasError())
-        return std::nullopt;
+        return Status::malformed;
 
     const QStringList lines = block.split(QStringLiteral("\r\n"));
     const QStringList words = lines.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() < 2)
-        return std::nullopt;
+        return Status::malformed;
 
-    HTTPRequest request;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
-        request.headers.insert(line.left(colon).toLower(), trimmedOfBlanks(line.mid(colon + 1)));
+        m_request.headers.insert(line.left(colon).toLower(), trimmedOfBlanks(line.mid(colon + 1)));
     }
-
-    const qint64 length = contentLength(request.headers.value(QStringLiteral("content-length")));
-    const qsizetype bodyStart = end + 4;
-    if (bytes.size() - bodyStart < length)
-        return std::nullopt;
-
-    request.method = words[0];
+    m_length = contentLength(m_request.headers.value(QStringLiteral("content-length")));
+    m_request.method = words[0];
     const QStringList pathParts = words[1].split(QLatin1Char('?'), Qt::SkipEmptyParts);
-    request.path = pathParts.isEmpty() ? QString() : pathParts.first();
-    request.body = bytes.mid(bodyStart, length);
-    return request;
+    m_request.path = pathParts.isEmpty() ? QString() : pathParts.first();
+    return Status::head;
 }

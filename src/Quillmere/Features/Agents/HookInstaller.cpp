@@ -1,12 +1,13 @@
 #include "Features/Agents/HookInstaller.h"
 
+#include "NotchCore/JsonDepth.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
@@ -102,6 +103,34 @@ void writeAll(int fd, const QByteArray& bytes)
     }
 }
 
+// A copy of the settings file under `base`, or `base`-2, -3, … when a backup of the same
+// second exists: a second install within one second must not fail. Never replaces a file,
+// and a backup that could not be written whole is removed again.
+void writeBackup(const QString& base, const QByteArray& bytes, mode_t mode)
+{
+    QString name = base;
+    for (int n = 2;; ++n) {
+        const QByteArray encoded = QFile::encodeName(name);
+        Fd copy(::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777));
+        if (copy.get() < 0) {
+            if (errno == EEXIST && n < 1000) {
+                name = base + QLatin1Char('-') + QString::number(n);
+                continue;
+            }
+            throwErrno(errno);
+        }
+        try {
+            writeAll(copy.get(), bytes);
+            if (::fsync(copy.get()) != 0 || ::close(copy.release()) != 0)
+                throwErrno(errno);
+        } catch (...) {
+            ::unlink(encoded.constData());
+            throw;
+        }
+        return;
+    }
+}
+
 void ensureFolder(const QString& path)
 {
     if (!Platform::Paths::ensureDir(path, 0700))
@@ -135,6 +164,7 @@ bool isOwnEntry(const Json& entry)
     return false;
 }
 
+// Every entry that is not ours stays, whatever its shape: they are the user's.
 Json withoutOwnEntries(const Json& list)
 {
     Json kept = Json::array();
@@ -147,6 +177,11 @@ Json withoutOwnEntries(const Json& list)
 
 Json parse(const QByteArray& bytes)
 {
+    // Parsing and rewriting recurse once per level: a file nested deeper than any real
+    // settings file is refused like one that is not JSON, and never rewritten.
+    if (!NotchCore::jsonNestingWithin(std::string_view(bytes.constData(), size_t(bytes.size()))))
+        throw HookInstaller::Error(QStringLiteral("JSON"), 0,
+                                   QStringLiteral("~/.claude/settings.json is nested too deeply to be read"));
     try {
         return Json::parse(bytes.begin(), bytes.end());
     } catch (const Json::exception& error) {
@@ -163,9 +198,9 @@ void writeSettings(const Json& root)
     } catch (const Json::exception& error) {
         throw HookInstaller::Error(QStringLiteral("JSON"), error.id, QString::fromUtf8(error.what()));
     }
-    QSaveFile file(settingsPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw HookInstaller::Error(QStringLiteral("QFileDevice"), file.error(), file.errorString());
+    QString description;
+    if (const int error = Platform::AtomicFile::write(settingsPath(), bytes, 0600, &description))
+        throw HookInstaller::Error(QStringLiteral("POSIX"), error, description);
 }
 
 } // namespace
@@ -231,24 +266,11 @@ void HookInstaller::installScript() const
     if (!bytes)
         throw Error(QStringLiteral("Quillmere"), 1, QStringLiteral("Hook script missing from app bundle"));
 
-    // A copy beside the target renamed over it, so the agent never finds the hook missing
-    // or half written, and a failed copy leaves the old hook in place.
-    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.quillmere-hook.XXXXXX"));
-    Fd fd(::mkstemp(pattern.data()));
-    if (fd.get() < 0)
-        throwErrno(errno);
-    try {
-        writeAll(fd.get(), *bytes);
-        if (::fchmod(fd.get(), 0755) != 0 || ::fsync(fd.get()) != 0)
-            throwErrno(errno);
-        if (::close(fd.release()) != 0)
-            throwErrno(errno);
-        if (::rename(pattern.constData(), QFile::encodeName(target).constData()) != 0)
-            throwErrno(errno);
-    } catch (...) {
-        ::unlink(pattern.constData());
-        throw;
-    }
+    // Replaced in one step, so the agent never finds the hook missing or half written, and
+    // a failed copy leaves the old hook in place.
+    QString description;
+    if (const int error = Platform::AtomicFile::write(target, *bytes, 0755, &description, false))
+        throw Error(QStringLiteral("POSIX"), error, description);
 }
 
 bool HookInstaller::refreshScript() const
@@ -257,7 +279,7 @@ bool HookInstaller::refreshScript() const
         installScript();
         return true;
     } catch (const Error& error) {
-        Log::info(QStringLiteral("Hook script could not be updated: ") + error.description());
+        Log::info(QStringLiteral("Hook script could not be updated: ") + Log::escaped(error.description()));
         return false;
     }
 }
@@ -276,12 +298,8 @@ void HookInstaller::install() const
         root = parse(*existing);
         if (!root.is_object())
             throw Error(QStringLiteral("Quillmere"), 2, QStringLiteral("~/.claude/settings.json isn't a JSON object"));
-        const QString backup =
-            path + QStringLiteral(".quillmere-backup-") + QString::number(m_clock.now().toSecsSinceEpoch());
-        Fd copy(::open(QFile::encodeName(backup).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777));
-        if (copy.get() < 0)
-            throwErrno(errno);
-        writeAll(copy.get(), *existing);
+        writeBackup(path + QStringLiteral(".quillmere-backup-") + QString::number(m_clock.now().toSecsSinceEpoch()),
+                    *existing, mode);
     }
 
     Json hooks = Json::object();
@@ -292,7 +310,7 @@ void HookInstaller::install() const
     const auto add = [&](const QString& event, const QString& argument, int timeout) {
         const std::string key = event.toStdString();
         Json list = Json::array();
-        if (const auto found = hooks.find(key); found != hooks.end() && isListOfObjects(*found))
+        if (const auto found = hooks.find(key); found != hooks.end() && found->is_array())
             list = withoutOwnEntries(*found);
         Json hook = Json::object();
         hook["type"] = "command";
@@ -310,7 +328,7 @@ void HookInstaller::install() const
 
     root["hooks"] = std::move(hooks);
     writeSettings(root);
-    Log::info(QStringLiteral("Installed Claude Code hooks into ") + path);
+    Log::info(QStringLiteral("Installed Claude Code hooks into ") + Log::escaped(path));
 }
 
 void HookInstaller::uninstall()
@@ -332,7 +350,7 @@ void HookInstaller::uninstall()
 
     Json hooks = Json::object();
     for (const auto& item : found->items()) {
-        if (!isListOfObjects(item.value())) {
+        if (!item.value().is_array()) {
             hooks[item.key()] = item.value();
             continue;
         }

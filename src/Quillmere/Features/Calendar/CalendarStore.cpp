@@ -60,12 +60,13 @@ void CalendarStore::openCalendarApp()
     }
     const QStringList command = Platform::DesktopEntries::commandLine(app->exec);
     if (command.isEmpty()) {
-        Log::info(
-            QStringLiteral("Cannot open the calendar application because %1 has no usable Exec line").arg(app->path));
+        Log::info(QStringLiteral("Cannot open the calendar application because %1 has no usable Exec line")
+                      .arg(Log::escaped(app->path)));
         return;
     }
     if (!m_launcher.startDetached(command.first(), command.mid(1)))
-        Log::info(QStringLiteral("Cannot open the calendar application because %1 did not start").arg(command.first()));
+        Log::info(QStringLiteral("Cannot open the calendar application because %1 did not start")
+                      .arg(Log::escaped(command.first())));
 }
 
 namespace {

@@ -2,10 +2,19 @@
 
 #include "Features/Music/DemoCover.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopEntries.h"
+#include "Platform/MediaPlayers.h"
 #include "Platform/QmlInstances.h"
+#include "Platform/SettingsApp.h"
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
+#include <QThread>
+
+#include <cmath>
+
+namespace NP = NotchCore::NowPlaying;
 
 namespace {
 
@@ -22,10 +31,75 @@ QImage gradientArt(int width, int height)
     return image;
 }
 
+MediaKind toKind(NotchCore::MediaKind kind)
+{
+    switch (kind) {
+    case NotchCore::MediaKind::music:
+        return MediaKind::music;
+    case NotchCore::MediaKind::video:
+        return MediaKind::video;
+    case NotchCore::MediaKind::movie:
+        return MediaKind::movie;
+    }
+    return MediaKind::music;
+}
+
+NotchCore::MediaKind toCoreKind(MediaKind kind)
+{
+    switch (kind) {
+    case MediaKind::music:
+        return NotchCore::MediaKind::music;
+    case MediaKind::video:
+        return NotchCore::MediaKind::video;
+    case MediaKind::movie:
+        return NotchCore::MediaKind::movie;
+    }
+    return NotchCore::MediaKind::music;
+}
+
+QString text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
 } // namespace
 
-MusicController::MusicController(Platform::Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
+MusicController::MusicController(Platform::Clock& clock, QObject* parent) : MusicController(clock, Wires{}, parent)
 {
+}
+
+MusicController::MusicController(Platform::Clock& clock, Wires wires, QObject* parent)
+    : QObject(parent), m_clock(clock), m_wires(wires)
+{
+    m_clockState.rebase(0, now());
+    if (m_wires.sources) {
+        // Reading players may wait on files and the X server: never on the GUI thread.
+        m_worker = new QThread(this);
+        m_worker->setObjectName(QStringLiteral("quillmere.players"));
+        m_workerContext = new QObject; // lives on the worker; deleted once it stopped
+        m_workerContext->moveToThread(m_worker);
+        m_worker->start();
+    }
+    updatePollTimer();
+}
+
+void MusicController::updatePollTimer()
+{
+    // Without sources only the demo needs the tick.
+    const bool wanted = m_wires.sources || m_mockEnabled;
+    if (wanted && !m_pollTimer.isActive())
+        m_pollTimer = m_clock.every(kPollSeconds, this, [this] { poll(); });
+    else if (!wanted)
+        m_pollTimer.cancel();
+}
+
+MusicController::~MusicController()
+{
+    if (m_worker) {
+        m_worker->quit();
+        m_worker->wait();
+        delete m_workerContext;
+    }
 }
 
 MusicController* MusicController::create(QQmlEngine* engine, QJSEngine*)
@@ -33,45 +107,144 @@ MusicController* MusicController::create(QQmlEngine* engine, QJSEngine*)
     return Platform::QmlInstances::create<MusicController>(engine);
 }
 
+NP::Seconds MusicController::now() const
+{
+    return NP::Seconds(m_clock.uptime());
+}
+
+QString MusicController::sourceName() const
+{
+    return m_source ? text(m_source->name) : QString();
+}
+
+double MusicController::position() const
+{
+    return m_clockState.position(m_isPlaying, m_duration, now());
+}
+
+bool MusicController::scriptable() const
+{
+    return m_source && !m_source->bundleID.empty() && m_scripted.contains(m_source->bundleID);
+}
+
+bool MusicController::canSeek() const
+{
+    if (m_duration <= 0 || !m_source)
+        return false;
+    if (m_source->isDemo())
+        return true;
+    if (!scriptable() || !m_wires.players)
+        return false;
+    const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
+    return player && player->canSeek;
+}
+
+bool MusicController::canShuffle() const
+{
+    if (!m_source)
+        return false;
+    if (m_source->isDemo())
+        return true;
+    if (!scriptable() || !m_wires.players)
+        return false;
+    const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
+    return player && player->shuffle.has_value();
+}
+
 void MusicController::setMockEnabled(bool on)
 {
-    if (m_mockEnabled == on)
-        return;
+    const bool changed = m_mockEnabled != on;
     m_mockEnabled = on;
     if (on)
         applyMock();
     else
         clear();
-    emit mockEnabledChanged();
+    updatePollTimer();
+    if (changed)
+        emit mockEnabledChanged();
 }
 
 void MusicController::setMockKind(MediaKind kind)
 {
-    if (m_mockKind == kind)
-        return;
+    const bool changed = m_mockKind != kind;
     m_mockKind = kind;
-    emit mockKindChanged();
+    if (changed)
+        emit mockKindChanged();
     if (m_mockEnabled)
         applyMock();
 }
 
+void MusicController::poll()
+{
+    if (m_mockEnabled) {
+        tickMock();
+        return;
+    }
+    // A tick while a worker is out is dropped, not queued.
+    if (m_polling || !m_wires.sources)
+        return;
+    m_polling = true;
+    const std::optional<Source> current = m_source;
+    const double uptime = m_clock.uptime();
+    const NowPlayingSources* sources = m_wires.sources;
+    QPointer<MusicController> self(this);
+    QMetaObject::invokeMethod(m_workerContext, [=] {
+        NowPlayingPoll poll = sources->read(uptime);
+        // The destructor waits for this thread, so the store is still there to post to.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, poll = std::move(poll), current, uptime] {
+                if (self)
+                    self->apply(poll, current, uptime);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MusicController::apply(const NowPlayingPoll& poll, const std::optional<Source>& current, double uptime)
+{
+    m_polling = false;
+    if (m_mockEnabled) {
+        emit polled(); // the demo owns the state
+        return;
+    }
+    m_scripted = poll.scripted;
+    NP::Chooser::Environment environment;
+    environment.isRunning = [&](std::string_view id) { return poll.running.contains(std::string(id)); };
+    environment.isScripted = [&](std::string_view id) { return poll.scripted.contains(std::string(id)); };
+    environment.appName = [&](std::string_view id) -> std::optional<std::string> {
+        const auto found = poll.names.find(std::string(id));
+        if (found == poll.names.end())
+            return std::nullopt;
+        return found->second;
+    };
+    const auto outcome = m_chooser.apply(poll.candidates, current, now(), environment);
+    if (!outcome) {
+        if (m_source)
+            clear();
+        emit polled();
+        return;
+    }
+    const NotchCore::MediaItem& item = outcome->winner.item;
+    setSource(outcome->source);
+    setTrack(text(item.title), text(item.artist), text(item.album), item.duration, item.live);
+    setKind(toKind(item.kind));
+    // The reading is of the moment the poll began.
+    m_clockState.rebase(item.position, NP::Seconds(uptime));
+    setPlaying(item.playing);
+    if (outcome->publishShuffle)
+        setShuffling(outcome->winner.shuffle);
+    emit polled();
+}
+
 void MusicController::applyMock()
 {
+    const NP::DemoTrack track = NP::demoTrack(toCoreKind(m_mockKind));
     setKind(m_mockKind);
-    switch (m_mockKind) {
-    case MediaKind::music:
-        setTrack(QStringLiteral("Midnight Drive"), QStringLiteral("Quillmere Sessions"), QStringLiteral("Playground"),
-                 214);
-        break;
-    case MediaKind::video:
-        setTrack(QStringLiteral("How the notch works"), QStringLiteral("YouTube"), QString(), 0);
-        break;
-    case MediaKind::movie:
-        setTrack(QStringLiteral("The Long Night"), QStringLiteral("Netflix"), QString(), 0);
-        break;
-    }
-    m_basePosition = 42;
-    m_baseDate = m_clock.nowUtc();
+    setSource(NP::demoSource());
+    setTrack(text(std::string(track.title)), text(std::string(track.artist)), text(std::string(track.album)),
+             track.duration, false);
+    m_clockState.rebase(NP::kDemoStart, now());
     setPlaying(true);
     switch (m_mockKind) {
     case MediaKind::music:
@@ -86,14 +259,119 @@ void MusicController::applyMock()
     }
 }
 
+void MusicController::tickMock()
+{
+    m_clockState.loopDemo(m_isPlaying, m_duration, now());
+}
+
 void MusicController::clear()
 {
-    setTrack({}, {}, {}, 0);
-    m_basePosition = 0;
-    m_baseDate = {};
+    setSource(std::nullopt);
+    setTrack({}, {}, {}, 0, false);
     setPlaying(false);
-    setKind(MediaKind::music);
     setArtwork({});
+    m_chooser.clear();
+    setKind(MediaKind::music);
+}
+
+void MusicController::transport(Transport command)
+{
+    if (!m_source || m_mockEnabled || m_source->isDemo() || !m_wires.players)
+        return;
+    const Platform::MediaCommand verb = command == Transport::playPause ? Platform::MediaCommand::playPause
+        : command == Transport::next                                    ? Platform::MediaCommand::next
+                                                                        : Platform::MediaCommand::previous;
+    const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
+    if (!player)
+        return; // a program read from its window title takes no commands
+    m_wires.players->send(player->busName, verb);
+    // A player that gives its whole state is read again soon, so the display catches up
+    // with it before the next regular tick.
+    if (scriptable())
+        m_clock.after(kCommandRepollSeconds, this, [this] { poll(); });
+}
+
+void MusicController::playPause()
+{
+    transport(Transport::playPause);
+    const bool wasPlaying = m_isPlaying;
+    // The timeline stops (or runs on) from where it stands at the switch.
+    m_clockState.switchPlaying(wasPlaying, m_duration, now());
+    setPlaying(!wasPlaying);
+}
+
+void MusicController::next()
+{
+    transport(Transport::next);
+}
+
+void MusicController::previous()
+{
+    transport(Transport::previous);
+}
+
+void MusicController::seek(double seconds)
+{
+    // A target that is no position moves nothing and sends nothing.
+    if (!std::isfinite(seconds))
+        return;
+    m_clockState.rebase(seconds, now());
+    if (m_mockEnabled || !m_source || !scriptable() || !m_wires.players)
+        return;
+    const double whole = std::trunc(seconds);
+    if (whole < 0 || whole > 9.2e12)
+        return;
+    const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
+    if (player)
+        m_wires.players->setPosition(player->busName, player->track.trackId, whole);
+}
+
+void MusicController::toggleShuffle()
+{
+    setShuffling(!m_shuffling);
+    if (m_mockEnabled || !m_source || !scriptable() || !m_wires.players)
+        return;
+    const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
+    if (player && player->shuffle.has_value())
+        m_wires.players->setShuffle(player->busName, m_shuffling);
+}
+
+void MusicController::openApp()
+{
+    if (!m_source || m_source->bundleID.empty() || !m_wires.players)
+        return;
+    const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
+    if (player && player->canRaise)
+        m_wires.players->raise(player->busName);
+}
+
+QIcon MusicController::appIcon() const
+{
+    if (!m_source || m_source->isDemo() || m_source->bundleID.empty() || !m_wires.entries)
+        return {};
+    // The player names its desktop entry; a program read from its window title is its own id.
+    QString desktopId = text(m_source->bundleID);
+    if (m_wires.players) {
+        const auto player = SystemNowPlayingSources::playerFor(*m_wires.players, m_source->bundleID);
+        if (player && !player->desktopEntry.isEmpty())
+            desktopId = player->desktopEntry;
+    }
+    const auto entry = m_wires.entries->find(desktopId);
+    return entry ? m_wires.entries->icon(*entry) : QIcon();
+}
+
+void MusicController::openOutputPicker()
+{
+    if (m_wires.settings)
+        m_wires.settings->open(Platform::SettingsApp::Panel::Sound);
+}
+
+void MusicController::setSource(const std::optional<Source>& source)
+{
+    if (m_source == source)
+        return;
+    m_source = source;
+    emit sourceChanged();
 }
 
 void MusicController::setPlaying(bool playing)
@@ -112,19 +390,29 @@ void MusicController::setKind(MediaKind kind)
     emit kindChanged();
 }
 
+void MusicController::setShuffling(bool on)
+{
+    if (m_shuffling == on)
+        return;
+    m_shuffling = on;
+    emit shufflingChanged();
+}
+
 void MusicController::setArtwork(const QImage& image)
 {
     m_artwork = image;
     emit artworkChanged();
 }
 
-void MusicController::setTrack(const QString& title, const QString& artist, const QString& album, double duration)
+void MusicController::setTrack(const QString& title, const QString& artist, const QString& album, double duration,
+                               bool live)
 {
-    if (m_title == title && m_artist == artist && m_album == album && m_duration == duration)
+    if (m_title == title && m_artist == artist && m_album == album && m_duration == duration && m_live == live)
         return;
     m_title = title;
     m_artist = artist;
     m_album = album;
     m_duration = duration;
+    m_live = live;
     emit trackChanged();
 }

@@ -1,24 +1,35 @@
 #pragma once
 
 #include "Features/Music/MediaKind.h"
+#include "Features/Music/NowPlayingSources.h"
+#include "NotchCore/NowPlayingChoice.h"
+#include "Platform/Clock.h"
 
 #include <QColor>
-#include <QDateTime>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+#include <set>
+#include <string>
+
 class QQmlEngine;
 class QJSEngine;
+class QThread;
 
 namespace Platform {
-class Clock;
-}
+class DesktopEntries;
+class MediaPlayers;
+class SettingsApp;
+} // namespace Platform
 
-/// The now-playing store. Starts empty: nothing plays until the player sources report or the
-/// demo track is switched on. The Shell makes one and gives it to the views as the QML
-/// singleton MusicController.
+/// The now-playing store. Once a second it reads the players on a worker thread, chooses
+/// the item to show and publishes it; it also carries the transport commands. With no
+/// sources it shows only the demo track. The Shell makes one and gives it to the views as
+/// the QML singleton MusicController.
 class MusicController final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,14 +41,43 @@ class MusicController final : public QObject {
     Q_PROPERTY(QString artist READ artist NOTIFY trackChanged)
     Q_PROPERTY(QString album READ album NOTIFY trackChanged)
     Q_PROPERTY(double duration READ duration NOTIFY trackChanged)
+    Q_PROPERTY(bool live READ live NOTIFY trackChanged)
+    Q_PROPERTY(QString sourceName READ sourceName NOTIFY sourceChanged)
+    Q_PROPERTY(bool hasTrack READ hasTrack NOTIFY trackChanged)
+    Q_PROPERTY(bool canSeek READ canSeek NOTIFY trackChanged)
+    Q_PROPERTY(bool canShuffle READ canShuffle NOTIFY sourceChanged)
+    Q_PROPERTY(bool shuffling READ shuffling NOTIFY shufflingChanged)
     Q_PROPERTY(bool mockEnabled READ mockEnabled WRITE setMockEnabled NOTIFY mockEnabledChanged)
 
 public:
-    /// `clock` stamps where playback stands.
+    using Source = NotchCore::NowPlaying::Source;
+
+    /// How often the players are read.
+    static constexpr double kPollSeconds = 1;
+    /// How soon after a command the players are read again, to catch up with the player.
+    static constexpr double kCommandRepollSeconds = 0.3;
+
+    /// Where the store reads players and sends commands. Any may be missing: without
+    /// sources nothing but the demo track is shown; without players no command is sent.
+    struct Wires {
+        const NowPlayingSources* sources = nullptr;
+        Platform::MediaPlayers* players = nullptr;
+        /// Players' icons, by their desktop entries.
+        const Platform::DesktopEntries* entries = nullptr;
+        /// Opens the sound output settings.
+        Platform::SettingsApp* settings = nullptr;
+    };
+
+    /// `clock` drives the poll and stamps where playback stands.
     explicit MusicController(Platform::Clock& clock, QObject* parent = nullptr);
+    MusicController(Platform::Clock& clock, Wires wires, QObject* parent = nullptr);
+    ~MusicController() override;
     /// The QML singleton: the engine's MusicController (see Platform::QmlInstances).
     static MusicController* create(QQmlEngine* engine, QJSEngine*);
 
+    /// The player of the shown item; nothing while nothing is shown.
+    const std::optional<Source>& source() const { return m_source; }
+    QString sourceName() const;
     bool isPlaying() const { return m_isPlaying; }
     MediaKind kind() const { return m_kind; }
     /// Null when the current item has no artwork.
@@ -47,8 +87,18 @@ public:
     QString artist() const { return m_artist; }
     QString album() const { return m_album; }
     double duration() const { return m_duration; }
-    double basePosition() const { return m_basePosition; }
-    QDateTime baseDate() const { return m_baseDate; }
+    bool live() const { return m_live; }
+    bool shuffling() const { return m_shuffling; }
+    double basePosition() const { return m_clockState.basePosition; }
+    /// Where playback stands now: running on from the last reading while playing, never past
+    /// the end (0 while playing an item without a length).
+    Q_INVOKABLE double position() const;
+    /// A source with a title is shown.
+    bool hasTrack() const { return m_source && !m_title.isEmpty(); }
+    /// The shown player is one whose own state is read (it takes commands itself).
+    bool scriptable() const;
+    bool canSeek() const;
+    bool canShuffle() const;
 
     /// The demo track: on fills a playing item of `mockKind`, off clears the now-playing state.
     bool mockEnabled() const { return m_mockEnabled; }
@@ -57,34 +107,74 @@ public:
     /// Refills the demo item when the demo is on.
     void setMockKind(MediaKind kind);
 
+    Q_INVOKABLE void playPause();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void seek(double seconds);
+    Q_INVOKABLE void toggleShuffle();
+    /// Brings the shown player's window forward, when it can do that.
+    Q_INVOKABLE void openApp();
+    /// The shown player's icon; null for the demo, with nothing shown or no icon installed.
+    QIcon appIcon() const;
+    /// Opens the desktop's sound output settings.
+    Q_INVOKABLE void openOutputPicker();
+
+    /// One poll tick (the timer's; public for tests and for a caller that wants news now).
+    void poll();
+    /// Whether a poll's worker is out.
+    bool polling() const { return m_polling; }
+
 signals:
     void isPlayingChanged();
     void kindChanged();
     void artworkChanged();
     void tintChanged();
     void trackChanged();
+    void sourceChanged();
+    void shufflingChanged();
     void mockEnabledChanged();
     void mockKindChanged();
+    /// A poll's result was applied (or dropped while the demo runs).
+    void polled();
 
 private:
+    enum class Transport { playPause, next, previous };
+
+    void apply(const NowPlayingPoll& poll, const std::optional<Source>& current, double uptime);
     void applyMock();
+    void tickMock();
+    void updatePollTimer();
     void clear();
+    void transport(Transport command);
+    void setSource(const std::optional<Source>& source);
     void setPlaying(bool playing);
     void setKind(MediaKind kind);
+    void setShuffling(bool on);
     void setArtwork(const QImage& image);
-    void setTrack(const QString& title, const QString& artist, const QString& album, double duration);
+    void setTrack(const QString& title, const QString& artist, const QString& album, double duration, bool live);
+    NotchCore::NowPlaying::Seconds now() const;
 
     Platform::Clock& m_clock;
+    Wires m_wires;
+    QThread* m_worker = nullptr;
+    QObject* m_workerContext = nullptr;
+    Platform::TimerHandle m_pollTimer;
+    NotchCore::NowPlaying::Chooser m_chooser;
+    NotchCore::NowPlaying::PositionClock m_clockState;
+    std::set<std::string> m_scripted; // of the last poll
+    bool m_polling = false;
+
+    std::optional<Source> m_source;
     bool m_isPlaying = false;
     MediaKind m_kind = MediaKind::music;
     QImage m_artwork;
-    QColor m_tint;
+    QColor m_tint = QColor::fromRgbF(0.62f, 0.62f, 0.62f);
     QString m_title;
     QString m_artist;
     QString m_album;
     double m_duration = 0;
-    double m_basePosition = 0;
-    QDateTime m_baseDate;
+    bool m_live = false;
+    bool m_shuffling = false;
     bool m_mockEnabled = false;
     MediaKind m_mockKind = MediaKind::music;
 };

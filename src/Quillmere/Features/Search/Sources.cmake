@@ -1,5 +1,6 @@
 # Files of Features/Search; paths are relative to src/Quillmere.
 list(APPEND QM_SOURCES
+  Features/Search/AnswerProviders.h Features/Search/AnswerProviders.cpp
   Features/Search/QuickSearch.h Features/Search/QuickSearch.cpp
   Features/Search/VoiceAsk.h Features/Search/VoiceAsk.cpp
 )

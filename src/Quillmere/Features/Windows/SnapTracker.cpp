@@ -56,6 +56,8 @@ void SnapTracker::demo()
 
 void SnapTracker::mouseDown(QPoint global)
 {
+    // A window manager can come (or go) while we run; asked once per gesture.
+    m_c.windows.refreshTrust();
     apply(m_gesture.mouseDown(*this, spaceOf(m_c.screens).toWindowSpace(QPointF(global))));
 }
 

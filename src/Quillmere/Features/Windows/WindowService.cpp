@@ -7,8 +7,17 @@
 #include <memory>
 
 WindowService::WindowService(Platform::WindowManager& windowManager, Platform::Clock& clock, QObject* parent)
-    : QObject(parent), m_windowManager(windowManager), m_clock(clock)
+    : QObject(parent), m_windowManager(windowManager), m_clock(clock), m_trusted(windowManager.isTrusted())
 {
+}
+
+void WindowService::refreshTrust()
+{
+    const bool trusted = m_windowManager.isTrusted();
+    if (trusted == m_trusted)
+        return;
+    m_trusted = trusted;
+    emit trustedChanged();
 }
 
 WindowService* WindowService::create(QQmlEngine* engine, QJSEngine*)
@@ -16,10 +25,6 @@ WindowService* WindowService::create(QQmlEngine* engine, QJSEngine*)
     return Platform::QmlInstances::create<WindowService>(engine);
 }
 
-bool WindowService::trusted() const
-{
-    return m_windowManager.isTrusted();
-}
 
 std::optional<Platform::ManagedWindow> WindowService::windowAt(QPoint global) const
 {

@@ -38,8 +38,11 @@ public:
     /// The QML singleton: the engine's WindowService (see Platform::QmlInstances).
     static WindowService* create(QQmlEngine* engine, QJSEngine*);
 
-    /// Whether the process may read and move other windows: an EWMH window manager answers.
-    bool trusted() const;
+    /// Whether the process may read and move other windows (an EWMH window manager
+    /// answers), as noted at creation or at the last refreshTrust().
+    bool trusted() const { return m_trusted; }
+    /// Asks the window manager again, for a permission that can be granted while running.
+    void refreshTrust();
 
     /// The window of another program that a press at `global` reaches; none over the
     /// desktop, a bar, or a window of ours.
@@ -60,4 +63,5 @@ signals:
 private:
     Platform::WindowManager& m_windowManager;
     Platform::Clock& m_clock;
+    bool m_trusted = false;
 };

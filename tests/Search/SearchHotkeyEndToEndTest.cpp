@@ -1,0 +1,101 @@
+// The double-Control hotkey on a real X display: two quick Control taps sent to the session
+// open the running app's notch in search mode, two more close it.
+
+#include "AppRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kShowMs = 20000;
+
+const QString kShots = QStringLiteral(QUILLMERE_SHOTS_DIR);
+
+bool dark(QRgb c)
+{
+    return qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) < 24;
+}
+
+/// The longest run of rows near the top of the screen that are dark 250 px either side of
+/// its centre: the height of a notch at least 500 px wide (the closed pill is narrower, the
+/// search wider). The floating pill hangs a few pixels below the top edge.
+int wideNotchDepth(const QImage& shot)
+{
+    const int left = shot.width() / 2 - 250;
+    const int right = shot.width() / 2 + 250;
+    int best = 0;
+    int run = 0;
+    for (int y = 0; y < qMin(shot.height(), 400); ++y) {
+        run = dark(shot.pixel(left, y)) && dark(shot.pixel(right, y)) ? run + 1 : 0;
+        best = qMax(best, run);
+    }
+    return best;
+}
+
+/// Shoots until the depth holds still in two shots in a row and `accept` takes it.
+bool settles(const QString& name, const std::function<bool(int)>& accept, int* depth)
+{
+    int last = -1;
+    return QTest::qWaitFor(
+        [&] {
+            const QImage shot = Testing::shootScreen(kShots, name);
+            *depth = shot.isNull() ? -1 : wideNotchDepth(shot);
+            const bool still = *depth == last;
+            last = *depth;
+            return still && accept(*depth);
+        },
+        kShowMs);
+}
+
+TEST(SearchHotkeyEndToEnd, TwoControlTapsOpenTheNotchInSearchModeAndTwoMoreCloseIt)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    Testing::AppHome home;
+    ASSERT_TRUE(home.root.isValid());
+
+    // A bus of its own, so another test's running instance cannot take the launch over.
+    Testing::Child bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, home.environment());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.output().contains('\n') || !bus.running(); }, kStartMs));
+    const QByteArray address = bus.output().trimmed();
+    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
+
+    QProcessEnvironment env = home.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address));
+    Testing::Child app;
+    app.start(QStringLiteral(QUILLMERE_APP_PATH), {}, env);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.output().contains("Quillmere ready") || !app.running(); }, kStartMs))
+        << app.output().constData();
+    ASSERT_TRUE(app.running()) << app.output().constData();
+
+    // Away from the notch, so hovering does not open it.
+    ASSERT_TRUE(Testing::xdotool({"mousemove", "100", "700"}));
+    int depth = -1;
+    ASSERT_TRUE(settles(
+        "1-closed", [](int d) { return d < 60; }, &depth))
+        << "closed depth " << depth;
+
+    ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
+    ASSERT_TRUE(settles(
+        "2-search", [](int d) { return d >= 100; }, &depth))
+        << "the notch did not open for search, depth " << depth << "\n"
+        << app.output().constData();
+
+    // Typing another key between two taps breaks the pair: the notch stays open.
+    ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Shift_L", "Control_L"}));
+    ASSERT_TRUE(settles(
+        "3-still-open", [](int d) { return d >= 100; }, &depth))
+        << "depth " << depth;
+
+    ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_R", "Control_R"}));
+    ASSERT_TRUE(settles(
+        "4-closed-again", [](int d) { return d < 60; }, &depth))
+        << "the notch did not close, depth " << depth;
+    EXPECT_TRUE(app.running()) << app.output().constData();
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The settings window of the running application, driven the way an assistive tool drives it:
+// through the accessibility bus (AT-SPI), with the agent's settings in a throwaway home.
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kWaitMs = 10000;
+
+// One accessible object on the bus: the application's bus name and the object's path.
+struct Ref {
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Ref& ref)
+{
+    argument.beginStructure();
+    argument << ref.service << ref.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Ref& ref)
+{
+    argument.beginStructure();
+    argument >> ref.service >> ref.path;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ref)
+Q_DECLARE_METATYPE(QList<Ref>)
+
+namespace {
+
+using Testing::Child;
+
+/// The accessibility bus of a session and the objects of one application on it.
+class Atspi {
+public:
+    explicit Atspi(const QDBusConnection& bus) : m_bus(bus) { }
+
+    QList<Ref> children(const Ref& ref) const
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Accessible", "GetChildren");
+        const QDBusReply<QList<Ref>> reply = m_bus.call(call, QDBus::Block, 5000);
+        return reply.isValid() ? reply.value() : QList<Ref>();
+    }
+
+    QString name(const Ref& ref) const
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.freedesktop.DBus.Properties", "Get");
+        call << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+        const QDBusReply<QDBusVariant> reply = m_bus.call(call, QDBus::Block, 5000);
+        return reply.isValid() ? reply.value().variant().toString() : QString();
+    }
+
+    /// Shown on screen: the SHOWING (25) and VISIBLE (30) states.
+    bool showing(const Ref& ref) const
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Accessible", "GetState");
+        const QDBusReply<QList<uint>> reply = m_bus.call(call, QDBus::Block, 5000);
+        if (!reply.isValid() || reply.value().isEmpty())
+            return false;
+        const uint low = reply.value().first();
+        return (low & (1u << 25)) && (low & (1u << 30));
+    }
+
+    /// The application registered under `appName`, if it is on the bus.
+    std::optional<Ref> application(const QString& appName) const
+    {
+        const Ref root{QStringLiteral("org.a11y.atspi.Registry"),
+                       QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
+        for (const Ref& app : children(root)) {
+            if (name(app) == appName)
+                return app;
+        }
+        return std::nullopt;
+    }
+
+    /// The first shown object below `from` whose name is `wanted`.
+    std::optional<Ref> find(const Ref& from, const QString& wanted) const
+    {
+        QList<Ref> queue{from};
+        for (int visited = 0; !queue.isEmpty() && visited < 4000; ++visited) {
+            const Ref ref = queue.takeFirst();
+            if (name(ref) == wanted && showing(ref))
+                return ref;
+            queue += children(ref);
+        }
+        return std::nullopt;
+    }
+
+    /// Every object's name and shown state, for a failure message.
+    QString dump(const Ref& from) const
+    {
+        QString out;
+        QList<QPair<Ref, int>> stack{{from, 0}};
+        for (int visited = 0; !stack.isEmpty() && visited < 600; ++visited) {
+            const auto [ref, depth] = stack.takeLast();
+            out += QString(depth * 2, ' ') + name(ref) + (showing(ref) ? "" : " (hidden)") + "\n";
+            const QList<Ref> kids = children(ref);
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.append({*it, depth + 1});
+        }
+        return out;
+    }
+
+    /// Runs the object's press action, else its toggle action; whether one ran.
+    bool press(const Ref& ref) const
+    {
+        QStringList actions;
+        for (int index = 0; index < 8; ++index) {
+            QDBusMessage ask =
+                QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Action", "GetName");
+            ask << index;
+            const QDBusReply<QString> action = m_bus.call(ask, QDBus::Block, 5000);
+            if (!action.isValid() || action.value().isEmpty())
+                break;
+            actions << action.value().toLower();
+        }
+        int index = int(actions.indexOf("press"));
+        if (index < 0)
+            index = int(actions.indexOf("toggle"));
+        if (index < 0)
+            return false;
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Action", "DoAction");
+        call << index;
+        const QDBusReply<bool> reply = m_bus.call(call, QDBus::Block, 5000);
+        return reply.isValid() && reply.value();
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+QImage shoot(const QString& name)
+{
+    const QString dir = QStringLiteral(QM_SHOTS_DIR);
+    QDir().mkpath(dir);
+    const QString path = dir + "/" + name + ".png";
+    QFile::remove(path);
+    QProcess import;
+    import.start("import", {"-window", "root", path});
+    import.waitForFinished(10000);
+    return QImage(path);
+}
+
+/// Pixels of the settings window's green "installed" symbol.
+int greenPixels(const QImage& shot)
+{
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (qAbs(c.red() - 0x28) < 24 && qAbs(c.green() - 0xa7) < 24 && qAbs(c.blue() - 0x45) < 24)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SettingsApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+        qDBusRegisterMetaType<Ref>();
+        qDBusRegisterMetaType<QList<Ref>>();
+    }
+};
+
+TEST_F(SettingsApp, TheAgentsTabInstallsReinstallsAndRemovesThroughTheAccessibilityBus)
+{
+    QTemporaryDir root;
+    // A home whose name needs quoting in a shell.
+    const QString home = root.path() + "/the user's home";
+    ASSERT_TRUE(QDir().mkpath(home));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_STATE_HOME", home + "/.local/state");
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_SCALE_FACTOR", "1");
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    // The agent server would otherwise take the default port another test may hold.
+    QDir().mkpath(home + "/.config/quillmere");
+    QFile defaults(home + "/.config/quillmere/defaults.json");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
+    defaults.write("{\"agentPort\": " + QByteArray::number(port) + "}");
+    defaults.close();
+
+    // A session bus of its own; it starts the accessibility bus when asked for it.
+    Child bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, env);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.output().contains('\n') || !bus.running(); }, kStartMs));
+    const QString address = QString::fromUtf8(bus.output().trimmed());
+    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    QDBusConnection session = QDBusConnection::connectToBus(address, "settings-app-session");
+    ASSERT_TRUE(session.isConnected());
+    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
+    const QDBusReply<QString> a11yAddress = launcher.call("GetAddress");
+    ASSERT_TRUE(a11yAddress.isValid()) << a11yAddress.error().message().toStdString();
+    QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress.value(), "settings-app-a11y");
+    ASSERT_TRUE(a11y.isConnected());
+    Atspi atspi(a11y);
+
+    // "--playground" opens the window; the sidebar then picks the agents tab.
+    Child app;
+    app.start(QStringLiteral(QUILLMERE_APP_PATH), {"--playground"}, env);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.output().contains("Quillmere ready") || !app.running(); }, kStartMs))
+        << app.output().constData();
+    std::optional<Ref> quillmere;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (quillmere = atspi.application("Quillmere")).has_value(); }, kStartMs))
+        << app.output().constData();
+    auto find = [&](const QString& name) -> std::optional<Ref> {
+        std::optional<Ref> found;
+        QTest::qWaitFor([&] { return (found = atspi.find(*quillmere, name)).has_value(); }, kWaitMs);
+        return found;
+    };
+    auto pressNamed = [&](const QString& name) {
+        const std::optional<Ref> control = find(name);
+        return control && atspi.press(*control);
+    };
+
+    ASSERT_TRUE(pressNamed("Agents")) << app.output().constData();
+    ASSERT_TRUE(find("Hooks not installed")) << atspi.dump(*quillmere).toStdString();
+    ASSERT_TRUE(pressNamed("Install hooks…"));
+    // Nothing is written before the confirmation's "Install".
+    ASSERT_TRUE(find("Add Quillmere hooks to ~/.claude/settings.json?")) << atspi.dump(*quillmere).toStdString();
+    EXPECT_FALSE(QFile::exists(home + "/.claude/settings.json"));
+    ASSERT_TRUE(pressNamed("Install"));
+    ASSERT_TRUE(find("Hooks installed"));
+    EXPECT_TRUE(find("Done."));
+    EXPECT_TRUE(find(QStringLiteral("Server: http://127.0.0.1:%1 · token in ~/.quillmere/token").arg(port)));
+    const QByteArray installed = readFile(home + "/.claude/settings.json");
+    EXPECT_TRUE(installed.contains("quillmere-hook")) << installed.constData();
+    // The hook's path is quoted for the shell that runs it.
+    EXPECT_TRUE(installed.contains("user\\\\'s")) << installed.constData();
+    EXPECT_GT(greenPixels(shoot("settings-app-installed")), 40);
+
+    ASSERT_TRUE(pressNamed("Reinstall"));
+    ASSERT_TRUE(find("Done."));
+    ASSERT_TRUE(find("Hooks installed"));
+    EXPECT_TRUE(readFile(home + "/.claude/settings.json").contains("quillmere-hook"));
+
+    ASSERT_TRUE(pressNamed("Remove hooks"));
+    ASSERT_TRUE(find("Hooks not installed")) << atspi.dump(*quillmere).toStdString();
+    EXPECT_FALSE(readFile(home + "/.claude/settings.json").contains("quillmere-hook"));
+    EXPECT_LT(greenPixels(shoot("settings-app-removed")), 10);
+
+    // A settings file that is no object: the error is shown and nothing is changed.
+    QFile broken(home + "/.claude/settings.json");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("[1, 2]");
+    broken.close();
+    ASSERT_TRUE(pressNamed("Install hooks…"));
+    ASSERT_TRUE(pressNamed("Install"));
+    EXPECT_TRUE(find("~/.claude/settings.json isn't a JSON object"));
+    EXPECT_EQ(readFile(home + "/.claude/settings.json"), "[1, 2]");
+    ASSERT_TRUE(app.running()) << app.output().constData();
+}
+
+} // namespace
