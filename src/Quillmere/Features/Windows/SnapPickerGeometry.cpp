@@ -9,7 +9,9 @@ namespace {
 
 QVariantMap rectMap(const NotchCore::Rect& r)
 {
-    return {{QStringLiteral("x"), r.x}, {QStringLiteral("y"), r.y}, {QStringLiteral("width"), r.width},
+    return {{QStringLiteral("x"), r.x},
+            {QStringLiteral("y"), r.y},
+            {QStringLiteral("width"), r.width},
             {QStringLiteral("height"), r.height}};
 }
 

@@ -25,7 +25,6 @@ WindowService* WindowService::create(QQmlEngine* engine, QJSEngine*)
     return Platform::QmlInstances::create<WindowService>(engine);
 }
 
-
 std::optional<Platform::ManagedWindow> WindowService::windowAt(QPoint global) const
 {
     return m_windowManager.windowAt(global);
