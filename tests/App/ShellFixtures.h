@@ -17,8 +17,10 @@
 
 #include "FakeClock.h"
 #include "FakeCrashReports.h"
+#include "FakeEventMonitor.h"
 #include "FakeScreens.h"
 #include "FakeWindowManager.h"
+#include "OfflineQuickSearch.h"
 
 #include <QQmlEngine>
 #include <QStringList>
@@ -90,6 +92,7 @@ struct ShellParts {
         Platform::QmlInstances::provide(engine, windows);
         Platform::QmlInstances::provide(engine, actions);
         Platform::QmlInstances::provide(engine, feedback);
+        Platform::QmlInstances::provide(engine, quickSearch.search);
     }
 
     /// A delegate on these parts.
@@ -113,6 +116,8 @@ struct ShellParts {
     FakeCrashReports crashes;
     Platform::XdgDesktopEntries entries;
     FeedbackActions feedback{{screens, crashes, targets.clock, entries}, [](const QUrl&) { return false; }};
+    Testing::FakeEventMonitor monitor;
+    Testing::OfflineQuickSearch quickSearch{targets.clock, prefs, monitor};
     QQmlEngine engine;
     SettingsWindow settings;
 };

@@ -8,9 +8,11 @@
 
 #include "FakeClock.h"
 #include "FakeCrashReports.h"
+#include "FakeEventMonitor.h"
 #include "FakeScreens.h"
 #include "FakeWindowManager.h"
 #include "ItemTree.h"
+#include "OfflineQuickSearch.h"
 #include "Platform/DesktopEntries.h"
 #include "TempHome.h"
 #include "TempPrefs.h"
@@ -70,6 +72,7 @@ protected:
         view.provide(actions);
         view.provide(windows);
         view.provide(feedback);
+        view.provide(quickSearch.search);
         actions.setWindowService(&windows);
         window = view.loadType(QStringLiteral("ControlCenterView"), {}, {0, 0});
     }
@@ -100,6 +103,8 @@ protected:
                                  mailed << url;
                                  return mailAccepted;
                              }};
+    Testing::FakeEventMonitor monitor;
+    Testing::OfflineQuickSearch quickSearch{clock, temp.prefs, monitor};
     Testing::ViewHarness view{{720, 560}, QStringLiteral("settings")};
     QQuickItem* window = nullptr;
 };
@@ -204,9 +209,22 @@ TEST_F(SettingsView, GeneralTabEditsAndKeepsThePreferences)
     EXPECT_FALSE(updates.automaticallyDownloads());
     EXPECT_TRUE(find("updatesCaption")->property("text").toString().startsWith("You'll be asked"));
 
-    // The key rows say why they cannot be used yet.
-    EXPECT_FALSE(find("tavilyKey")->isEnabled());
-    EXPECT_TRUE(shown(find("keysUnavailable")));
+    // The key rows hand the typed key to quick search, empty the field, and say a key is saved.
+    QQuickItem* tavily = find("tavilyKey");
+    EXPECT_FALSE(find("tavilySave")->isEnabled());
+    EXPECT_FALSE(shown(find("tavilyRemove")));
+    tavily->setProperty("text", QStringLiteral("  tvly-secret\n"));
+    press(find("tavilySave"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quickSearch.search.hasTavilyKey(); }, 5000));
+    EXPECT_TRUE(tavily->property("text").toString().isEmpty());
+    EXPECT_EQ(tavily->property("placeholderText").toString(), "Tavily key saved \u2014 paste to replace");
+    EXPECT_EQ(quickSearch.secrets.items.value(QStringLiteral("tavily-key")), QStringLiteral("tvly-secret"));
+    press(find("tavilyRemove"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !quickSearch.search.hasTavilyKey(); }, 5000));
+    find("geminiKey")->setProperty("text", QStringLiteral("g-key"));
+    press(find("geminiSave"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quickSearch.search.hasGeminiKey(); }, 5000));
+    EXPECT_EQ(find("geminiKey")->property("placeholderText").toString(), "Gemini key saved \u2014 paste to replace");
 
     // Everything edited is in the preferences file: a fresh Prefs (the next start) reads it.
     Platform::UserDefaults again(temp.dir.filePath(QStringLiteral("defaults.json")), temp.clock);

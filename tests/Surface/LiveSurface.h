@@ -1,30 +1,25 @@
 #pragma once
 
 #include "Base/Prefs.h"
-#include "FakeSecretStore.h"
 #include "FakeSoundPlayer.h"
-#include "FakeWebClient.h"
 #include "Features/Agents/AgentStore.h"
 #include "Features/Agents/AppIcons.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
-#include "Features/Search/AnswerProviders.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Timers/TimerStore.h"
 #include "Notch/NotchManager.h"
+#include "OfflineQuickSearch.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HapticsBackend.h"
-#include "Platform/KeyFile.h"
 #include "Platform/Launcher.h"
 #include "Platform/Screens.h"
 #include "Platform/TextMeasurer.h"
 #include "Platform/X11EventMonitor.h"
 #include "TempPrefs.h"
 #include "ViewHarness.h"
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -70,11 +65,7 @@ struct LiveSurface {
     AgentStore agents{clock, sounds, prefs};
     AudioLevels audioLevels{nullptr};
     AppIcons icons{entries};
-    Testing::FakeWebClient web;
-    Testing::FakeSecretStore secrets;
-    QTemporaryDir keyFolder;
-    Platform::KeyFile keys{secrets, keyFolder.path()};
-    NoAnswerProviders answers;
-    QuickSearch search{{clock, prefs, monitor, web, {}, keys, answers, {}}};
+    Testing::OfflineQuickSearch offlineSearch{clock, prefs, monitor};
+    QuickSearch& search = offlineSearch.search;
     Testing::ViewHarness views;
 };

@@ -134,32 +134,63 @@ ColumnLayout {
                   + "optional, used only when there's no Tavily key or Tavily can't answer. Keys are saved privately "
                   + "on this computer and only sent with your query."
         }
-        // The key store arrives with the quick-search answers; until then the rows say so.
+        // Typed keys live only in the fields while the tab is shown; a saved key is never shown.
         RowLayout {
             Layout.fillWidth: true
-            enabled: false
             TextField {
+                id: tavilyField
                 objectName: "tavilyKey"
                 Layout.fillWidth: true
                 echoMode: TextInput.Password
-                placeholderText: "Tavily API key (tvly-…)"
+                placeholderText: QuickSearch.hasTavilyKey ? "Tavily key saved \u2014 paste to replace"
+                                                          : "Tavily API key (tvly-\u2026)"
             }
-            SettingsButton { text: "Save"; enabled: false }
+            SettingsButton {
+                objectName: "tavilySave"
+                text: "Save"
+                enabled: tavilyField.text.length > 0
+                onClicked: {
+                    QuickSearch.setTavilyKey(tavilyField.text)
+                    tavilyField.text = ""
+                }
+            }
+            SettingsButton {
+                objectName: "tavilyRemove"
+                text: "Remove"
+                visible: QuickSearch.hasTavilyKey
+                onClicked: QuickSearch.setTavilyKey("")
+            }
         }
         RowLayout {
             Layout.fillWidth: true
-            enabled: false
             TextField {
+                id: geminiField
                 objectName: "geminiKey"
                 Layout.fillWidth: true
                 echoMode: TextInput.Password
-                placeholderText: "Gemini API key (optional)"
+                placeholderText: QuickSearch.hasGeminiKey ? "Gemini key saved \u2014 paste to replace"
+                                                          : "Gemini API key (optional)"
             }
-            SettingsButton { text: "Save"; enabled: false }
+            SettingsButton {
+                objectName: "geminiSave"
+                text: "Save"
+                enabled: geminiField.text.length > 0
+                onClicked: {
+                    QuickSearch.setKey(geminiField.text)
+                    geminiField.text = ""
+                }
+            }
+            SettingsButton {
+                objectName: "geminiRemove"
+                text: "Remove"
+                visible: QuickSearch.hasGeminiKey
+                onClicked: QuickSearch.setKey("")
+            }
         }
         Caption {
-            objectName: "keysUnavailable"
-            text: "Keys can't be saved yet: the written answers of quick search are not built in this version."
+            objectName: "keyMessage"
+            visible: text.length > 0
+            text: QuickSearch.keyMessage
         }
         RowLayout {
             Layout.fillWidth: true
