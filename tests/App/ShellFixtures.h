@@ -113,7 +113,7 @@ struct ShellParts {
     Updates updates;
     ControlCenterModel model{nullptr};
     // What the settings window's tabs read and drive.
-    WindowService windows{windowManager};
+    WindowService windows{windowManager, targets.clock};
     SettingsActions actions{updates, targets.clock};
     FakeScreens screens;
     FakeCrashReports crashes;

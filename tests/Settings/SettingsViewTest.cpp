@@ -95,7 +95,7 @@ protected:
     Testing::TempPrefs temp;
     Testing::FakeClock clock;
     Testing::FakeWindowManager windowManager{false};
-    WindowService windows{windowManager};
+    WindowService windows{windowManager, clock};
     Updates updates;
     ControlCenterModel model{nullptr};
     SettingsActions actions{updates, clock, QStringLiteral(QUILLMERE_HOOK_PATH)};
@@ -396,7 +396,7 @@ TEST(SettingsWindowTest, HidesOnCloseAndKeepsItsTab)
     Testing::TempPrefs temp;
     Testing::FakeClock clock;
     Testing::FakeWindowManager windowManager;
-    WindowService windows{windowManager};
+    WindowService windows{windowManager, clock};
     Updates updates;
     ControlCenterModel model{nullptr};
     SettingsActions actions{updates, clock};

@@ -7,6 +7,7 @@ list(APPEND QM_SOURCES
   Notch/Haptics.h Notch/Haptics.cpp
   Notch/SwipePager.h Notch/SwipePager.cpp
   Notch/NotchManager.h Notch/NotchManager.cpp
+  Notch/NotchSnapSurface.h Notch/NotchSnapSurface.cpp
   Notch/BandWidths.h Notch/BandWidths.cpp
   Notch/ClosedActivity.h Notch/ClosedActivity.cpp
 )

@@ -25,6 +25,7 @@
 #include "Features/Windows/SnapTracker.h"
 #include "Features/Windows/WindowService.h"
 #include "Notch/NotchManager.h"
+#include "Notch/NotchSnapSurface.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/CalendarSource.h"
 #include "Platform/MprisPlayers.h"
@@ -80,7 +81,7 @@ void Shell::createServices()
                      [this] { m_delegate.showControlCenter(ControlCenterTab::permissions); });
     m_shelf = std::make_unique<FileShelf>(m_defaults);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
-    m_windows = std::make_unique<WindowService>(m_windowManager);
+    m_windows = std::make_unique<WindowService>(m_windowManager, m_clock);
     m_audioLevels = std::make_unique<AudioLevels>(nullptr);
     m_stats = std::make_unique<SystemStats>(m_statsSource, m_clock);
     provide(*m_music);
@@ -127,7 +128,9 @@ void Shell::startNotchManager()
 
 void Shell::startSnapTracker()
 {
-    m_snapTracker = std::make_unique<SnapTracker>();
+    m_snapSurface = std::make_unique<NotchSnapSurface>(*m_notchManager);
+    m_snapTracker = std::make_unique<SnapTracker>(
+        SnapTracker::Collaborators{m_eventMonitor, *m_windows, *m_snapSurface, m_prefs, m_screens, m_clock, m_haptics});
     m_snapTracker->start();
 }
 

@@ -62,6 +62,7 @@ class LevelHUD;
 class MusicController;
 class SystemNowPlayingSources;
 class NotchManager;
+class NotchSnapSurface;
 class QuickSearch;
 class SnapTracker;
 class SystemAlerts;
@@ -177,6 +178,7 @@ private:
 
     // What the launch starts, in its order.
     std::unique_ptr<NotchManager> m_notchManager;
+    std::unique_ptr<NotchSnapSurface> m_snapSurface;
     std::unique_ptr<SnapTracker> m_snapTracker;
     std::unique_ptr<AgentServer> m_agentServer;
     std::unique_ptr<HookInstaller> m_hookInstaller;
