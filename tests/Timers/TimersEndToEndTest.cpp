@@ -2,6 +2,7 @@
 // own: the timer actions answered over the bus, and a timer that rings in the notch, notifies,
 // and withdraws its notification when the ringing is stopped.
 
+#include "AppRun.h"
 #include "BusStandIn.h"
 #include "PrivateBus.h"
 
@@ -63,48 +64,25 @@ struct StandInServer {
 /// The application, stopped by its own pid when the test ends.
 class App {
 public:
-    App(const QString& busAddress)
+    explicit App(const QString& busAddress) : m_env(m_home.environment())
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        env.insert("XDG_STATE_HOME", m_home.path() + "/.local/state");
-        env.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-        env.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("QT_SCALE_FACTOR", "1");
-        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+        m_env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
         // The spelled-out lengths are English.
-        env.insert("LANG", "en_US.UTF-8");
-        env.remove("LC_ALL");
-        env.remove("LC_MESSAGES");
-        m_env = env;
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-                         [this] { m_output += m_process.readAllStandardOutput(); });
-        m_process.start(QStringLiteral(QUILLMERE_APP_PATH), {});
-    }
-    ~App()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
+        m_env.insert("LANG", "en_US.UTF-8");
+        m_env.remove("LC_ALL");
+        m_env.remove("LC_MESSAGES");
+        m_child.process().setProcessChannelMode(QProcess::MergedChannels);
+        m_child.start(QStringLiteral(QUILLMERE_APP_PATH), {}, m_env);
     }
 
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-    const QByteArray& output() const { return m_output; }
+    bool running() const { return m_child.running(); }
+    const QByteArray& output() { return m_child.output(); }
     const QProcessEnvironment& environment() const { return m_env; }
 
 private:
-    QTemporaryDir m_home;
+    Testing::AppHome m_home;
     QProcessEnvironment m_env;
-    QProcess m_process;
-    QByteArray m_output;
+    Testing::Child m_child;
 };
 
 /// Runs `gdbus call` on the app's bus while this process keeps serving its stand-in; its output.
@@ -124,14 +102,7 @@ QString gdbus(const App& app, const QStringList& method)
 
 QImage shoot(const QString& name)
 {
-    const QString dir = QStringLiteral(QUILLMERE_SHOTS_DIR);
-    QDir().mkpath(dir);
-    const QString path = dir + "/" + name + ".png";
-    QFile::remove(path);
-    QProcess import;
-    import.start("import", {"-window", "root", path});
-    import.waitForFinished(10000);
-    return QImage(path);
+    return Testing::shootScreen(QStringLiteral(QUILLMERE_SHOTS_DIR), name);
 }
 
 // Pixels of the timer's orange in the top of the screen, where the notch opens.
