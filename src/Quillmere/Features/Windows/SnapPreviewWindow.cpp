@@ -29,6 +29,9 @@ public:
             // Clicks fall through to the windows beneath, on X11 by an empty input shape.
             if (Platform::X11Window::available())
                 Platform::X11Window::setClickThrough(winId(), true);
+            // A new window goes on top of the stays-on-top layer; lowering it keeps it in that
+            // layer but under the notch panel, so it never covers the picker.
+            lower();
         }
     }
 
