@@ -113,18 +113,14 @@ TEST_F(AgentsEndToEnd, AllowInTheNotchAnswersTheHeldHook)
 
     // A bus of its own, so another test's running instance cannot take the launch over.
     Testing::Child bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, home.environment());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.output().contains('\n') || !bus.running(); }, kStartMs));
-    const QByteArray address = bus.output().trimmed();
+    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
 
     QProcessEnvironment appEnv = home.environment();
-    appEnv.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address));
+    appEnv.insert("DBUS_SESSION_BUS_ADDRESS", address);
     Testing::Child app;
-    app.start(QStringLiteral(QUILLMERE_APP_PATH), {}, appEnv);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.output().contains("Quillmere ready") || !app.running(); }, kStartMs))
+    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, appEnv, kStartMs))
         << app.output().constData();
-    ASSERT_TRUE(app.running()) << app.output().constData();
     const QImage closed = shoot("1-ready");
     ASSERT_FALSE(closed.isNull());
     EXPECT_FALSE(allowButton(closed));

@@ -59,18 +59,14 @@ TEST(SearchHotkeyEndToEnd, TwoControlTapsOpenTheNotchInSearchModeAndTwoMoreClose
 
     // A bus of its own, so another test's running instance cannot take the launch over.
     Testing::Child bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, home.environment());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.output().contains('\n') || !bus.running(); }, kStartMs));
-    const QByteArray address = bus.output().trimmed();
+    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
 
     QProcessEnvironment env = home.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
     Testing::Child app;
-    app.start(QStringLiteral(QUILLMERE_APP_PATH), {}, env);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.output().contains("Quillmere ready") || !app.running(); }, kStartMs))
+    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
         << app.output().constData();
-    ASSERT_TRUE(app.running()) << app.output().constData();
 
     // Away from the notch, so hovering does not open it.
     ASSERT_TRUE(Testing::xdotool({"mousemove", "100", "700"}));

@@ -231,9 +231,7 @@ TEST_F(SettingsApp, TheAgentsTabInstallsReinstallsAndRemovesThroughTheAccessibil
 
     // A session bus of its own; it starts the accessibility bus when asked for it.
     Child bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, env);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.output().contains('\n') || !bus.running(); }, kStartMs));
-    const QString address = QString::fromUtf8(bus.output().trimmed());
+    const QString address = Testing::startSessionBus(bus, env, kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
     QDBusConnection session = QDBusConnection::connectToBus(address, "settings-app-session");
@@ -247,8 +245,7 @@ TEST_F(SettingsApp, TheAgentsTabInstallsReinstallsAndRemovesThroughTheAccessibil
 
     // "--playground" opens the window; the sidebar then picks the agents tab.
     Child app;
-    app.start(QStringLiteral(QUILLMERE_APP_PATH), {"--playground"}, env);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.output().contains("Quillmere ready") || !app.running(); }, kStartMs))
+    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {"--playground"}, env, kStartMs))
         << app.output().constData();
     std::optional<Ref> quillmere;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (quillmere = atspi.application("Quillmere")).has_value(); }, kStartMs))

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace Testing {
 
@@ -46,5 +47,25 @@ private:
     QProcess m_process;
     QByteArray m_output;
 };
+
+/// Starts a session bus of the test's own in `bus`: its address, empty when none came within `ms`.
+inline QString startSessionBus(Child& bus, const QProcessEnvironment& env, int ms)
+{
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")}, env);
+    if (!QTest::qWaitFor([&] { return bus.output().contains('\n') || !bus.running(); }, ms))
+        return {};
+    return QString::fromUtf8(bus.output().trimmed());
+}
+
+/// Starts `program` in `app` and waits up to `ms` for its ready line: whether it came and the
+/// program still runs.
+inline bool startUntilReady(Child& app, const QString& program, const QStringList& arguments,
+                            const QProcessEnvironment& env, int ms)
+{
+    app.start(program, arguments, env);
+    return QTest::qWaitFor([&] { return app.output().contains("Quillmere ready") || !app.running(); }, ms)
+        && app.output().contains("Quillmere ready") && app.running();
+}
 
 } // namespace Testing

@@ -81,18 +81,14 @@ TEST(SnapEndToEnd, DraggingAWindowIntoTheNotchSnapsItToTheLeftHalf)
 
     // A bus of its own, so another test's running instance cannot take the launch over.
     Testing::Child bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, home.environment());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.output().contains('\n') || !bus.running(); }, kStartMs));
-    const QByteArray address = bus.output().trimmed();
+    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
 
     QProcessEnvironment env = home.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
     Testing::Child app;
-    app.start(QStringLiteral(QUILLMERE_APP_PATH), {}, env);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.output().contains("Quillmere ready") || !app.running(); }, kStartMs))
+    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
         << app.output().constData();
-    ASSERT_TRUE(app.running()) << app.output().constData();
 
     const QString title = QStringLiteral("snap-e2e-%1").arg(QCoreApplication::applicationPid());
     Testing::Child xmessage;
