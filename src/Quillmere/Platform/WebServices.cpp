@@ -108,6 +108,21 @@ QUrl WebServices::url(WebService service, const QString& encodedPath, const Quer
     return url;
 }
 
+WebRequest WebServices::request(WebService service, const NotchCore::ServiceRequest& request) const
+{
+    QueryItems query;
+    for (const auto& [name, value] : request.query)
+        query.append({QString::fromStdString(name), QString::fromStdString(value)});
+    WebRequest out;
+    out.method = QByteArray::fromStdString(request.method);
+    out.url = url(service, QString::fromStdString(request.path), query);
+    for (const auto& [name, value] : request.headers)
+        out.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+    out.body = QByteArray::fromStdString(request.body);
+    out.timeout = request.timeoutSeconds;
+    return out;
+}
+
 QString WebServices::pathSegment(const QString& text)
 {
     if (text == QLatin1String(".") || text == QLatin1String(".."))

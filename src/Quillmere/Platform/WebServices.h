@@ -1,5 +1,8 @@
 #pragma once
 
+#include "NotchCore/ServiceRequest.h"
+#include "Platform/WebClient.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -72,6 +75,8 @@ public:
     /// "/") and the query items in order. Every value is percent-encoded but for letters,
     /// digits and "-._~", so "+", "&", "=" and "#" in a value stay part of it.
     QUrl url(WebService service, const QString& encodedPath, const QueryItems& query = {}) const;
+    /// The web request for `request`, a request below `service`'s base address.
+    WebRequest request(WebService service, const NotchCore::ServiceRequest& request) const;
     /// True when pointed at a local server.
     bool isLocal() const { return !m_local.isEmpty(); }
 

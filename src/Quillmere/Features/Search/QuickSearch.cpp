@@ -238,6 +238,8 @@ void QuickSearch::cancelAnswer()
     if (m_chain)
         m_chain->cancel();
     m_chain.reset();
+    // Takes the chain's requests, waits and runs with it: nothing of it answers any more.
+    delete m_chainContext.data();
 }
 
 void QuickSearch::ask(const std::string& trimmedQuery)
@@ -247,6 +249,7 @@ void QuickSearch::ask(const std::string& trimmedQuery)
     if (QueryPipeline::ask(m_state, trimmedQuery) == QueryPipeline::AskStart::chain) {
         m_chain =
             std::make_shared<AnswerChain>(trimmedQuery, AnswerChain::Keys{m_state.hasTavilyKey, m_state.hasGeminiKey});
+        m_chainContext = new QObject(this);
         step(m_chain);
     }
     resize();
@@ -270,9 +273,10 @@ void QuickSearch::step(const std::shared_ptr<AnswerChain>& chain)
         return;
     const QString query = qs(chain->query());
     AnswerProviders& providers = m_parts.providers;
+    QObject* context = m_chainContext;
     switch (chain->next()) {
     case AnswerChain::Ask::currency:
-        providers.currency(query, this, [this, chain](std::optional<Conversion> conversion) {
+        providers.currency(query, context, [this, chain](std::optional<Conversion> conversion) {
             applied(chain, chain->currency(m_state, conversion));
         });
         return;
@@ -281,27 +285,27 @@ void QuickSearch::step(const std::shared_ptr<AnswerChain>& chain)
             applied(chain, chain->translated(m_state, std::nullopt));
             return;
         }
-        providers.translate(*chain->translationRequest(), this,
+        providers.translate(*chain->translationRequest(), context,
                             [this, chain](std::optional<SmartAnswers::Translation> result) {
                                 applied(chain, chain->translated(m_state, result));
                             });
         return;
     case AnswerChain::Ask::dictionary:
-        providers.define(query, this, [this, chain](std::optional<DictEntry> entry) {
+        providers.define(query, context, [this, chain](std::optional<DictEntry> entry) {
             applied(chain, chain->defined(m_state, entry));
         });
         return;
     case AnswerChain::Ask::webAnswer:
         m_parts.keys.read(
-            Platform::KeyFile::kTavily, this,
-            [this, chain, query](Platform::KeyFile::Status status, const QString& key) {
+            Platform::KeyFile::kTavily, context,
+            [this, chain, query, context](Platform::KeyFile::Status status, const QString& key) {
                 if (chain->isCancelled())
                     return;
                 if (status != Platform::KeyFile::Status::Done) {
                     applied(chain, chain->webUnavailable(m_state));
                     return;
                 }
-                m_parts.providers.webAnswer(query, key, this, [this, chain](AnswerProviders::WebOutcome outcome) {
+                m_parts.providers.webAnswer(query, key, context, [this, chain](AnswerProviders::WebOutcome outcome) {
                     if (!outcome.error.isEmpty())
                         applied(chain, chain->webFailed(m_state, outcome.error.toStdString()));
                     else
@@ -310,19 +314,32 @@ void QuickSearch::step(const std::shared_ptr<AnswerChain>& chain)
             });
         return;
     case AnswerChain::Ask::encyclopedia:
-        providers.encyclopedia(query, this, [this, chain](std::optional<WikiSummary> summary) {
+        providers.encyclopedia(query, context, [this, chain](std::optional<WikiSummary> summary) {
             applied(chain, chain->encyclopedia(m_state, summary));
         });
         return;
     case AnswerChain::Ask::ai:
-        providers.ai(query, this,
+        providers.ai(query, context,
                      [this, chain](bool answered) { applied(chain, chain->aiFinished(m_state, answered)); });
         return;
     case AnswerChain::Ask::finished:
-        if (m_chain == chain)
+        if (m_chain == chain) {
             m_chain.reset();
+            // Deleted later: this may run inside one of the context's own callbacks.
+            if (m_chainContext)
+                m_chainContext->deleteLater();
+            m_chainContext.clear();
+        }
         return;
     }
+}
+
+void QuickSearch::editAnswer(const std::function<void(SearchState&)>& edit, bool resize)
+{
+    edit(m_state);
+    if (resize)
+        this->resize();
+    emit changed();
 }
 
 void QuickSearch::askForKey()

@@ -151,6 +151,10 @@ public:
     bool hasTavilyKey() const { return m_state.hasTavilyKey; }
     QString keyMessage() const { return m_keyMessage; }
 
+    /// The running AI answer writes into the published answer through this; `resize` when
+    /// the edit may change the search height.
+    void editAnswer(const std::function<void(NotchCore::SearchState&)>& edit, bool resize);
+
     /// Everything the model publishes, for tests and tools.
     const NotchCore::SearchState& state() const { return m_state; }
     /// Whether an answer chain is running.
@@ -188,6 +192,8 @@ private:
     NotchCore::SuggestionSchedule m_suggest;
     NotchCore::TranslationBox m_box;
     std::shared_ptr<NotchCore::AnswerChain> m_chain;
+    /// The context of the running chain's requests; gone with the chain.
+    QPointer<QObject> m_chainContext;
     Platform::TimerHandle m_suggestTimer;
     Platform::WebHandle m_suggestRequest;
     Platform::TimerHandle m_boxTimer;
