@@ -5,6 +5,7 @@
 #include "FakeClock.h"
 #include "FakeWebServer.h"
 #include "Platform/QtWebClient.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,8 @@ TEST_F(GeminiClientTest, RefusalsCarryTheirMessageStatusAndRawText)
         const char* raw;
         bool retryable;
     };
-    const QByteArray echoed = QByteArray(R"({"error":{"message":"API key not valid: )") + kKey + R"(. Please pass a valid API key."}})";
+    const QByteArray echoed =
+        QByteArray(R"({"error":{"message":"API key not valid: )") + kKey + R"(. Please pass a valid API key."}})";
     const Case cases[] = {
         {429, R"({"error":{"message":"Quota exceeded"}})", "no quota left", "Quota exceeded", true},
         {404, R"({"error":{"message":"models/gemini-9-flash is not found"}})", "None of the Gemini models",

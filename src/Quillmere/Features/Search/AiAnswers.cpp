@@ -46,12 +46,17 @@ struct Apply {
     void operator()(const AiAnswerRun::AppendText& append) const { state.answer += append.text; }
     void operator()(const AiAnswerRun::AddSource& add) const { state.sources.push_back(add.source); }
     void operator()(const AiAnswerRun::SetSources& set) const { state.sources = set.sources; }
-    void operator()(const AiAnswerRun::Fail& fail) const { state.answerState = NotchCore::AnswerState::failed(fail.message); }
+    void operator()(const AiAnswerRun::Fail& fail) const
+    {
+        state.answerState = NotchCore::AnswerState::failed(fail.message);
+    }
 };
 
 } // namespace
 
-AiAnswers::AiAnswers(const Collaborators& collaborators) : m_parts(collaborators) { }
+AiAnswers::AiAnswers(const Collaborators& collaborators) : m_parts(collaborators)
+{
+}
 
 AiAnswers::~AiAnswers() = default;
 
@@ -63,17 +68,16 @@ void AiAnswers::run(const QString& query, QuickSearch& search, QObject* context,
     run->context = context;
     run->done = std::move(done);
     // Without a key the empty one is sent, and the service's refusal is shown.
-    m_parts.keys.read(Platform::KeyFile::kGemini, context,
-                      [this, run](Platform::KeyFile::Status status, const QString& key) {
-                          if (run->cancelled())
-                              return;
-                          run->key = status == Platform::KeyFile::Status::Done ? key : QString();
-                          m_parts.gemini.availableModels(run->key, run->context,
-                                                         [this, run](std::vector<std::string> models) {
-                                                             if (!run->cancelled())
-                                                                 start(run, models);
-                                                         });
-                      });
+    m_parts.keys.read(
+        Platform::KeyFile::kGemini, context, [this, run](Platform::KeyFile::Status status, const QString& key) {
+            if (run->cancelled())
+                return;
+            run->key = status == Platform::KeyFile::Status::Done ? key : QString();
+            m_parts.gemini.availableModels(run->key, run->context, [this, run](std::vector<std::string> models) {
+                if (!run->cancelled())
+                    start(run, models);
+            });
+        });
 }
 
 void AiAnswers::start(const std::shared_ptr<Run>& run, const std::vector<std::string>& models)
@@ -121,8 +125,7 @@ void AiAnswers::drive(const std::shared_ptr<Run>& run, AiAnswerRun::Step step)
     case AiAnswerRun::Next::Read:
         return;
     case AiAnswerRun::Next::Wait:
-        m_parts.clock.after(step.waitSeconds, run->context,
-                            [this, run] { drive(run, run->plan->waited()); });
+        m_parts.clock.after(step.waitSeconds, run->context, [this, run] { drive(run, run->plan->waited()); });
         return;
     case AiAnswerRun::Next::Finish:
         run->stream.cancel();
@@ -135,9 +138,7 @@ void AiAnswers::drive(const std::shared_ptr<Run>& run, AiAnswerRun::Step step)
 void AiAnswers::open(const std::shared_ptr<Run>& run, const NotchCore::AiAttempt& attempt)
 {
     GeminiClient::StreamCallbacks callbacks;
-    callbacks.piece = [this, run](const NotchCore::GeminiSearch::Chunk& chunk) {
-        drive(run, run->plan->piece(chunk));
-    };
+    callbacks.piece = [this, run](const NotchCore::GeminiSearch::Chunk& chunk) { drive(run, run->plan->piece(chunk)); };
     callbacks.end = [this, run](const GeminiClient::StreamEnd& end) {
         switch (end.kind) {
         case GeminiClient::StreamEnd::Kind::Finished:

@@ -60,15 +60,15 @@ GeminiClient::GeminiClient(Platform::WebClient& web, Platform::WebServices servi
 {
 }
 
-Platform::WebHandle GeminiClient::stream(const QString& query, const QString& key, const QString& model,
-                                         bool grounded, QObject* context, StreamCallbacks callbacks)
+Platform::WebHandle GeminiClient::stream(const QString& query, const QString& key, const QString& model, bool grounded,
+                                         QObject* context, StreamCallbacks callbacks)
 {
     auto flight = std::make_shared<Flight>();
     flight->callbacks = std::move(callbacks);
     flight->key = key.toStdString();
-    const Platform::WebRequest request = m_services.request(
-        Platform::WebService::Gemini,
-        Gemini::answerRequest(query.toStdString(), flight->key, model.toStdString(), grounded));
+    const Platform::WebRequest request =
+        m_services.request(Platform::WebService::Gemini,
+                           Gemini::answerRequest(query.toStdString(), flight->key, model.toStdString(), grounded));
 
     Platform::WebStream web;
     web.head = [flight](const Platform::WebResponse& head) { flight->status = head.status; };
