@@ -1,5 +1,6 @@
 #include "Platform/WebServices.h"
 
+#include "NotchCore/ServiceRequest.h"
 #include "Platform/Log.h"
 #include "Platform/WebClient.h"
 
@@ -106,6 +107,21 @@ QUrl WebServices::url(WebService service, const QString& encodedPath, const Quer
         url.setQuery(text, QUrl::TolerantMode);
     }
     return url;
+}
+
+WebRequest WebServices::request(WebService service, const NotchCore::ServiceRequest& request) const
+{
+    QueryItems query;
+    for (const auto& [name, value] : request.query)
+        query.append({QString::fromStdString(name), QString::fromStdString(value)});
+    WebRequest out;
+    out.method = QByteArray::fromStdString(request.method);
+    out.url = url(service, QString::fromStdString(request.path), query);
+    for (const auto& [name, value] : request.headers)
+        out.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+    out.body = QByteArray::fromStdString(request.body);
+    out.timeout = request.timeoutSeconds;
+    return out;
 }
 
 QString WebServices::pathSegment(const QString& text)

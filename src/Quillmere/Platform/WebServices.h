@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Platform/WebClient.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
 
 #include <array>
+
+namespace NotchCore {
+struct ServiceRequest;
+}
 
 namespace Platform {
 
@@ -72,6 +78,9 @@ public:
     /// "/") and the query items in order. Every value is percent-encoded but for letters,
     /// digits and "-._~", so "+", "&", "=" and "#" in a value stay part of it.
     QUrl url(WebService service, const QString& encodedPath, const QueryItems& query = {}) const;
+    /// `request` addressed to `service`: its path and query items as url() makes them,
+    /// with its method, headers, body and time-out.
+    WebRequest request(WebService service, const NotchCore::ServiceRequest& request) const;
     /// True when pointed at a local server.
     bool isLocal() const { return !m_local.isEmpty(); }
 

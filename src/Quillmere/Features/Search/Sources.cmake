@@ -2,6 +2,7 @@
 list(APPEND QM_SOURCES
   Features/Search/AnswerProviders.h Features/Search/AnswerProviders.cpp
   Features/Search/QuickSearch.h Features/Search/QuickSearch.cpp
+  Features/Search/WebAnswerProviders.h Features/Search/WebAnswerProviders.cpp
   Features/Search/VoiceAsk.h Features/Search/VoiceAsk.cpp
 )
 list(APPEND QM_QML
