@@ -1,5 +1,6 @@
 #include "Platform/WebServices.h"
 
+#include "NotchCore/ServiceRequest.h"
 #include "Platform/Log.h"
 #include "Platform/WebClient.h"
 

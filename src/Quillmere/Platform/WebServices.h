@@ -1,6 +1,5 @@
 #pragma once
 
-#include "NotchCore/ServiceRequest.h"
 #include "Platform/WebClient.h"
 
 #include <QList>
@@ -9,6 +8,10 @@
 #include <QUrl>
 
 #include <array>
+
+namespace NotchCore {
+struct ServiceRequest;
+}
 
 namespace Platform {
 
@@ -75,7 +78,8 @@ public:
     /// "/") and the query items in order. Every value is percent-encoded but for letters,
     /// digits and "-._~", so "+", "&", "=" and "#" in a value stay part of it.
     QUrl url(WebService service, const QString& encodedPath, const QueryItems& query = {}) const;
-    /// The web request for `request`, a request below `service`'s base address.
+    /// `request` addressed to `service`: its path and query items as url() makes them,
+    /// with its method, headers, body and time-out.
     WebRequest request(WebService service, const NotchCore::ServiceRequest& request) const;
     /// True when pointed at a local server.
     bool isLocal() const { return !m_local.isEmpty(); }

@@ -40,6 +40,10 @@ public:
     virtual void ai(const QString& query, QObject* context, std::function<void(bool answered)> done) = 0;
 };
 
+/// Runs `fn` on a later turn of the event loop, unless `context` is gone by then: how a
+/// provider answers without asking anyone, since answers never come inside the call.
+void answerLater(QObject* context, std::function<void()> fn);
+
 /// Providers that never answer: what the program asks until the web answers are wired.
 class NoAnswerProviders final : public AnswerProviders {
 public:

@@ -4,6 +4,7 @@ list(APPEND QM_SOURCES
   Features/Search/AnswerProviders.h Features/Search/AnswerProviders.cpp
   Features/Search/GeminiClient.h Features/Search/GeminiClient.cpp
   Features/Search/QuickSearch.h Features/Search/QuickSearch.cpp
+  Features/Search/WebAnswerProviders.h Features/Search/WebAnswerProviders.cpp
   Features/Search/VoiceAsk.h Features/Search/VoiceAsk.cpp
 )
 list(APPEND QM_QML
