@@ -73,7 +73,8 @@ public:
     {
         later(context, [done] { done(std::nullopt); });
     }
-    void define(const QString&, QObject* context, std::function<void(std::optional<NotchCore::DictEntry>)> done) override
+    void define(const QString&, QObject* context,
+                std::function<void(std::optional<NotchCore::DictEntry>)> done) override
     {
         later(context, [done] { done(std::nullopt); });
     }
@@ -136,7 +137,8 @@ protected:
     {
         for (const Request& request : server.requests()) {
             EXPECT_EQ(request.header("x-goog-api-key"), kKey.toUtf8());
-            EXPECT_FALSE(request.path.contains("AIza") || request.query.contains("AIza") || request.body.contains("AIza"))
+            EXPECT_FALSE(request.path.contains("AIza") || request.query.contains("AIza")
+                         || request.body.contains("AIza"))
                 << request.path.toStdString();
         }
         EXPECT_EQ(Testing::logCount(log, QStringLiteral("AIza")), 0);
@@ -217,14 +219,17 @@ TEST_F(AiAnswersTest, RefusalsSteerThePlanAndOverloadWaitsOnTheClock)
     EXPECT_FALSE(server.waitForRequests(5, 300));
     clock.advance(0.01);
     ASSERT_TRUE(waitForState("done"));
-    EXPECT_EQ(attempts(), (QStringList{"gemini-2.5-flash|grounded", "gemini-2.5-flash-002|grounded",
-                                       "gemini-2.5-flash|plain", "gemini-2.0-flash|plain"}));
+    EXPECT_EQ(attempts(),
+              (QStringList{"gemini-2.5-flash|grounded", "gemini-2.5-flash-002|grounded", "gemini-2.5-flash|plain",
+                           "gemini-2.0-flash|plain"}));
     EXPECT_FALSE(search.state().answerGrounded);
-    EXPECT_EQ(Testing::logCount(log, QStringLiteral("Search: answered with gemini-2.0-flash (no search grounding)")), 1);
-    EXPECT_EQ(Testing::logCount(log, QStringLiteral(
-                                         "Search: gemini-2.5-flash-002 + Google Search refused (HTTP 429): Search "
-                                         "grounding quota exceeded")),
+    EXPECT_EQ(Testing::logCount(log, QStringLiteral("Search: answered with gemini-2.0-flash (no search grounding)")),
               1);
+    EXPECT_EQ(
+        Testing::logCount(log,
+                          QStringLiteral("Search: gemini-2.5-flash-002 + Google Search refused (HTTP 429): Search "
+                                         "grounding quota exceeded")),
+        1);
     EXPECT_TRUE(ai.groundingRefused());
 
     // Grounding stays off for later questions, and the model list is not asked for again.
@@ -251,8 +256,11 @@ TEST_F(AiAnswersTest, FailuresEndTheRunWithTheirSentence)
     const Case cases[] = {
         // Not retryable: no other model is tried.
         {"key refused", {Reply::text("", 401)}, "wasn't accepted", 1, ""},
-        {"key echoed", {Reply::json(R"({"error":{"message":"API key not valid: AIzaSECRET-test-key-42"}})", 400)},
-         "wasn't accepted", 1, ""},
+        {"key echoed",
+         {Reply::json(R"({"error":{"message":"API key not valid: AIzaSECRET-test-key-42"}})", 400)},
+         "wasn't accepted",
+         1,
+         ""},
         // A break after text keeps the text and tries nothing more.
         {"cut", {cut}, "", 1, "Partly "},
         // Every attempt refused: the first refusal is reported.
@@ -265,7 +273,8 @@ TEST_F(AiAnswersTest, FailuresEndTheRunWithTheirSentence)
         server.clearRequests();
         ask(QString::fromLatin1(c.name));
         ASSERT_TRUE(waitForState("failed"));
-        EXPECT_TRUE(search.answerMessage().contains(QString::fromUtf8(c.message))) << search.answerMessage().toStdString();
+        EXPECT_TRUE(search.answerMessage().contains(QString::fromUtf8(c.message)))
+            << search.answerMessage().toStdString();
         EXPECT_FALSE(search.answerMessage().isEmpty());
         EXPECT_EQ(attempts().size(), c.requests);
         EXPECT_EQ(search.answer(), c.answer);

@@ -74,9 +74,11 @@ private:
 /// its keyrings in a throwaway home of its own. Stopped (by its own process) when destroyed.
 class KeyringDaemon {
 public:
-    explicit KeyringDaemon(const PrivateBus& bus)
+    explicit KeyringDaemon(const PrivateBus& bus) : KeyringDaemon(bus.address()) { }
+    /// On the bus at `busAddress` (empty: none, and the daemon does not start).
+    explicit KeyringDaemon(const QString& busAddress)
     {
-        if (!bus.isRunning() || QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
+        if (busAddress.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
             return;
         QDir(m_home.path()).mkpath(QStringLiteral("home"));
         QDir(m_home.path()).mkpath(QStringLiteral("data"));
@@ -84,7 +86,7 @@ public:
         QFile::setPermissions(m_home.path() + QStringLiteral("/runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         env.insert(QStringLiteral("HOME"), home());
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/data"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/runtime"));
@@ -101,13 +103,14 @@ public:
             return;
         m_daemon.write("test-keyring-password");
         m_daemon.closeWriteChannel();
-        QDBusConnection connection = bus.connection();
+        QDBusConnection connection = QDBusConnection::connectToBus(busAddress, QStringLiteral("keyring-daemon-watch"));
         m_running = QTest::qWaitFor(
             [&] {
                 return m_daemon.state() == QProcess::Running
                     && connection.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
             },
             10000);
+        QDBusConnection::disconnectFromBus(QStringLiteral("keyring-daemon-watch"));
     }
     ~KeyringDaemon()
     {

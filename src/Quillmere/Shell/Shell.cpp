@@ -16,9 +16,11 @@
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Music/NowPlayingSources.h"
-#include "Features/Search/AnswerProviders.h"
+#include "Features/Search/AiAnswers.h"
+#include "Features/Search/GeminiClient.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Search/VoiceAsk.h"
+#include "Features/Search/WebAnswerProviders.h"
 #include "Features/Stats/SystemStats.h"
 #include "Features/Timers/QuillmereShortcuts.h"
 #include "Features/Timers/TimerStore.h"
@@ -101,7 +103,13 @@ void Shell::startNotchManager()
     m_secrets = std::make_unique<Platform::KeychainSecretStore>(QStringLiteral("org.quillmere.Quillmere"),
                                                                 QDBusConnection::sessionBus());
     m_keys = std::make_unique<Platform::KeyFile>(*m_secrets, Platform::Paths::dotDir());
-    m_answers = std::make_unique<NoAnswerProviders>();
+    m_gemini = std::make_unique<GeminiClient>(m_web, m_webServices);
+    m_aiAnswers = std::make_unique<AiAnswers>(AiAnswers::Collaborators{m_clock, m_prefs, *m_keys, *m_gemini});
+    auto answers = std::make_unique<WebAnswerProviders>(m_web, m_webServices, m_clock);
+    answers->setAiHook([this](const QString& query, QObject* context, std::function<void(bool)> done) {
+        m_aiAnswers->run(query, *m_quickSearch, context, std::move(done));
+    });
+    m_answers = std::move(answers);
     m_quickSearch = std::make_unique<QuickSearch>(
         QuickSearch::Collaborators{m_clock, m_prefs, m_eventMonitor, m_web, m_webServices, *m_keys, *m_answers,
                                    [](const QUrl& url) { return QDesktopServices::openUrl(url); }});

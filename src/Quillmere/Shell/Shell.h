@@ -47,6 +47,7 @@
 #include <memory>
 
 class AgentServer;
+class AiAnswers;
 class AnswerProviders;
 class AgentStore;
 class AppIcons;
@@ -57,6 +58,7 @@ class CalendarSource;
 }
 class CaptureWatcher;
 class FileShelf;
+class GeminiClient;
 class HookInstaller;
 class LevelHUD;
 class MusicController;
@@ -163,6 +165,8 @@ private:
     std::unique_ptr<AgentStore> m_agents;
     std::unique_ptr<WindowService> m_windows;
     std::unique_ptr<AudioLevels> m_audioLevels;
+    std::unique_ptr<GeminiClient> m_gemini;
+    std::unique_ptr<AiAnswers> m_aiAnswers;
     std::unique_ptr<AnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
     Platform::ProcStatsSource m_statsSource;
