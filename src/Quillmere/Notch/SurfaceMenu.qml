@@ -79,14 +79,6 @@ Item {
                     radius: 6
                     color: pointer.containsMouse && !divider ? DS.N.chip : "transparent"
 
-                    Rectangle {
-                        visible: row.divider
-                        anchors.centerIn: parent
-                        width: parent.width - 16
-                        height: 1
-                        color: Qt.rgba(1, 1, 1, 0.16)
-                    }
-
                     Text {
                         id: label
                         x: 12
@@ -98,6 +90,14 @@ Item {
                         font.pixelSize: 13
                         font.weight: Font.Medium
                         color: "white"
+                    }
+
+                    Rectangle {
+                        visible: row.divider
+                        anchors.centerIn: parent
+                        width: parent.width - 16
+                        height: 1
+                        color: Qt.rgba(1, 1, 1, 0.16)
                     }
 
                     MouseArea {
