@@ -60,13 +60,12 @@ TEST(CalendarStoreEds, ListsTheServersEventsWithLinksPlacesAndGlance)
                       vevent.arg(QStringLiteral("holiday"),
                                  QStringLiteral("SUMMARY:Holiday\r\nDTSTART;VALUE=DATE:%1\r\nDTEND;VALUE=DATE:%2\r\n")
                                      .arg(icalDate(today), icalDate(today.addDays(1)))));
-    Testing::addEvent(
-        calendar.client,
-        vevent.arg(QStringLiteral("sync"),
-                   QStringLiteral("SUMMARY:New York sync\r\nDTSTART;TZID=America/New_York:%1T100000\r\n"
-                                  "DTEND;TZID=America/New_York:%1T110000\r\nLOCATION:Board room\r\n"
-                                  "DESCRIPTION:Dial in: meet.google.com/abc-defg-hij\r\n")
-                       .arg(icalDate(today.addDays(1)))));
+    Testing::addEvent(calendar.client,
+                      vevent.arg(QStringLiteral("sync"),
+                                 QStringLiteral("SUMMARY:New York sync\r\nDTSTART;TZID=America/New_York:%1T100000\r\n"
+                                                "DTEND;TZID=America/New_York:%1T110000\r\nLOCATION:Board room\r\n"
+                                                "DESCRIPTION:Dial in: meet.google.com/abc-defg-hij\r\n")
+                                     .arg(icalDate(today.addDays(1)))));
     Testing::addEvent(calendar.client,
                       vevent.arg(QStringLiteral("focus"),
                                  QStringLiteral("SUMMARY:Focus\r\nDTSTART;TZID=Europe/Berlin:%1T093000\r\n"
@@ -82,7 +81,7 @@ TEST(CalendarStoreEds, ListsTheServersEventsWithLinksPlacesAndGlance)
     const auto listed = [&] {
         const QStringList t = titles(store);
         return t.size() == 5 && t[0] == "Holiday" && QSet<QString>{t[1], t[2]} == QSet<QString>{"Standup", "Focus"}
-            && t[3] == "Standup" && t[4] == "New York sync";
+        && t[3] == "Standup" && t[4] == "New York sync";
     };
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ protected:
         view.provide<Platform::FileThumbnails>(thumbnails);
         page = view.load("Rectangle {\n  color: \"black\"; width: 560; height: 180\n"
                          "  property alias shelf: page.shelf\n  property alias canSend: page.canSend\n"
-                         "  FilesPage { id: page; anchors.fill: parent }\n}",
+                         "  FilesPage { id: page; objectName: \"filesPage\"; anchors.fill: parent }\n}",
                          {{QStringLiteral("shelf"), QVariant::fromValue(&shelf)}, {QStringLiteral("canSend"), true}});
         ASSERT_NE(page, nullptr) << view.errors().toStdString();
     }
@@ -161,4 +162,27 @@ TEST_F(FilesPageView, TileMenuRemovesAndSendTileSendsOrAsksForADevice)
     ASSERT_TRUE(QTest::qWaitFor([&] { return devices.sent.size() == 1; }, 5000));
     EXPECT_EQ(devices.sent[0].targetId, "tab");
     EXPECT_EQ(devices.sent[0].files, QList<QUrl>{shelf.items()[0].url});
+}
+
+TEST_F(FilesPageView, FilesDroppedOnTheSendTileAreSentNotKept)
+{
+    devices.devices = {{QStringLiteral("phone"), QStringLiteral("Phone")}};
+    shelf.add({file("kept.txt")});
+    load();
+    const QUrl dropped = file("dropped.txt");
+    QMimeData data;
+    data.setUrls({dropped});
+    const QPoint at = centre(view.find("sendTile"));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view.window(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view.window(), &move);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.find("filesPage")->property("sendTargeted").toBool(); }, 5000));
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view.window(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devices.sent.size() == 1; }, 5000));
+    EXPECT_EQ(devices.sent[0].files, QList<QUrl>{dropped});
+    EXPECT_EQ(shelf.count(), 1);
+    EXPECT_FALSE(view.find("filesPage")->property("sendTargeted").toBool());
 }

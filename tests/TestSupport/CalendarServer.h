@@ -121,7 +121,8 @@ inline QString icalDate(const QDate& d)
 }
 
 // Adds an event to the calendar through the server, as another program would.
-inline void addEvent(ECalClient* client, const QString& vevent, ECalObjModType mod = E_CAL_OBJ_MOD_ALL, bool modify = false)
+inline void addEvent(ECalClient* client, const QString& vevent, ECalObjModType mod = E_CAL_OBJ_MOD_ALL,
+                     bool modify = false)
 {
     ICalComponent* comp = i_cal_component_new_from_string(vevent.toUtf8().constData());
     ASSERT_NE(comp, nullptr) << vevent.toStdString();
