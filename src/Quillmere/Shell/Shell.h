@@ -53,8 +53,12 @@ class AppIcons;
 class AudioLevels;
 class CalendarStore;
 namespace Platform {
+class AudioTaps;
 class CalendarSource;
-}
+class SpeechOutput;
+class SpeechRecognizer;
+class VoiceInput;
+} // namespace Platform
 class CaptureWatcher;
 class FileShelf;
 class HookInstaller;
@@ -162,6 +166,7 @@ private:
     std::unique_ptr<FileShelf> m_shelf;
     std::unique_ptr<AgentStore> m_agents;
     std::unique_ptr<WindowService> m_windows;
+    std::unique_ptr<Platform::AudioTaps> m_audioTaps;
     std::unique_ptr<AudioLevels> m_audioLevels;
     std::unique_ptr<AnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
@@ -192,6 +197,10 @@ private:
     std::unique_ptr<SystemAlerts> m_systemAlerts;
     std::unique_ptr<LevelHUD> m_levelHUD;
     std::unique_ptr<CaptureWatcher> m_captureWatcher;
+    // Voice questions, and the microphone, recogniser and speech made on the first one.
+    std::unique_ptr<Platform::VoiceInput> m_voiceInput;
+    std::unique_ptr<Platform::SpeechRecognizer> m_recognizer;
+    std::unique_ptr<Platform::SpeechOutput> m_voiceSpeech;
     std::unique_ptr<VoiceAsk> m_voice;
 
     AppDelegate m_delegate;
