@@ -104,7 +104,8 @@ int main(int argc, char** argv)
         std::vector<float> buffer(2 * 1024);
         long analyses = 0;
         NotchCore::Analyzer analyzer(
-            rate, 2, [&](const NotchCore::BandLevels&) { ++analyses; }, [] {
+            rate, 2, [&](const NotchCore::BandLevels&) { ++analyses; },
+            [] {
                 static std::int64_t now = 0;
                 return now += 40'000'000; // every frame counts as 40 ms later
             });

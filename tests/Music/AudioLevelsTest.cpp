@@ -1,5 +1,5 @@
-#include "FakeAudioTaps.h"
 #include "Features/Music/AudioLevels.h"
+#include "FakeAudioTaps.h"
 #include "LogCount.h"
 #include "Platform/Log.h"
 #include "TempPrefs.h"

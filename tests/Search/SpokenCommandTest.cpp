@@ -1,8 +1,8 @@
 #include "FakeClock.h"
+#include "FakeEventMonitor.h"
 #include "FakeSpeech.h"
 #include "Features/Search/VoiceAsk.h"
 #include "OfflineQuickSearch.h"
-#include "FakeEventMonitor.h"
 #include "Platform/PocketSphinxRecognizer.h"
 #include "SoundFixture.h"
 #include "TempPrefs.h"
@@ -51,7 +51,16 @@ protected:
     Testing::FakeVoiceInput microphone;
     Platform::PocketSphinxRecognizer recognizer;
     Testing::FakeSpeechOutput speech;
-    VoiceAsk voice{{clock, prefs.prefs, quick.search, {{}, [this](double s) { timers << s; return true; }, {}}, [this] {
+    VoiceAsk voice{{clock,
+                    prefs.prefs,
+                    quick.search,
+                    {{},
+                     [this](double s) {
+                         timers << s;
+                         return true;
+                     },
+                     {}},
+                    [this] {
                         return VoiceAsk::Devices{&microphone, &recognizer, &speech};
                     }}};
 };

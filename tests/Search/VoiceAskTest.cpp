@@ -1,3 +1,4 @@
+#include "Features/Search/VoiceAsk.h"
 #include "FakeClock.h"
 #include "FakeEventMonitor.h"
 #include "FakeSecretStore.h"
@@ -5,7 +6,6 @@
 #include "FakeWebClient.h"
 #include "Features/Search/AnswerProviders.h"
 #include "Features/Search/QuickSearch.h"
-#include "Features/Search/VoiceAsk.h"
 #include "Platform/KeyFile.h"
 #include "TempPrefs.h"
 
@@ -25,12 +25,14 @@ class HeldDictionary final : public AnswerProviders {
 public:
     void currency(const QString&, QObject* c, std::function<void(std::optional<NotchCore::Conversion>)> d) override
     {
-        QMetaObject::invokeMethod(c, [d] { d(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            c, [d] { d(std::nullopt); }, Qt::QueuedConnection);
     }
     void translate(const NotchCore::TranslationRequest&, QObject* c,
                    std::function<void(std::optional<NotchCore::SmartAnswers::Translation>)> d) override
     {
-        QMetaObject::invokeMethod(c, [d] { d(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            c, [d] { d(std::nullopt); }, Qt::QueuedConnection);
     }
     void define(const QString&, QObject*, std::function<void(std::optional<NotchCore::DictEntry>)> d) override
     {
@@ -38,16 +40,18 @@ public:
     }
     void webAnswer(const QString&, const QString&, QObject* c, std::function<void(WebOutcome)> d) override
     {
-        QMetaObject::invokeMethod(c, [d] { d({}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            c, [d] { d({}); }, Qt::QueuedConnection);
     }
-    void encyclopedia(const QString&, QObject* c,
-                      std::function<void(std::optional<NotchCore::WikiSummary>)> d) override
+    void encyclopedia(const QString&, QObject* c, std::function<void(std::optional<NotchCore::WikiSummary>)> d) override
     {
-        QMetaObject::invokeMethod(c, [d] { d(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            c, [d] { d(std::nullopt); }, Qt::QueuedConnection);
     }
     void ai(const QString&, QObject* c, std::function<void(bool)> d) override
     {
-        QMetaObject::invokeMethod(c, [d] { d(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            c, [d] { d(false); }, Qt::QueuedConnection);
     }
 
     std::function<void(std::optional<NotchCore::DictEntry>)> defined;
@@ -95,13 +99,16 @@ protected:
     Testing::FakeVoiceInput microphone;
     Testing::FakeSpeechRecognizer recognizer;
     Testing::FakeSpeechOutput speech;
-    VoiceAsk voice{{clock, prefs.prefs, search, {[this] { return playback; },
-                         [this](double s) {
-                             timers << s;
-                             return true;
-                         },
-                         [this](NotchCore::VoiceCommands::Command::Kind k) { transport << k; }},
-                        [this] {
+    VoiceAsk voice{{clock,
+                    prefs.prefs,
+                    search,
+                    {[this] { return playback; },
+                     [this](double s) {
+                         timers << s;
+                         return true;
+                     },
+                     [this](NotchCore::VoiceCommands::Command::Kind k) { transport << k; }},
+                    [this] {
                         return VoiceAsk::Devices{&microphone, &recognizer, &speech};
                     }}};
 };
