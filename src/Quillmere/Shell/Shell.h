@@ -170,6 +170,11 @@ private:
     std::unique_ptr<AudioLevels> m_audioLevels;
     std::unique_ptr<AnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
+    // Voice questions, and the microphone, recogniser and speech made on the first one.
+    std::unique_ptr<Platform::VoiceInput> m_voiceInput;
+    std::unique_ptr<Platform::SpeechRecognizer> m_recognizer;
+    std::unique_ptr<Platform::SpeechOutput> m_voiceSpeech;
+    std::unique_ptr<VoiceAsk> m_voice;
     Platform::ProcStatsSource m_statsSource;
     std::unique_ptr<SystemStats> m_stats;
 
@@ -197,11 +202,6 @@ private:
     std::unique_ptr<SystemAlerts> m_systemAlerts;
     std::unique_ptr<LevelHUD> m_levelHUD;
     std::unique_ptr<CaptureWatcher> m_captureWatcher;
-    // Voice questions, and the microphone, recogniser and speech made on the first one.
-    std::unique_ptr<Platform::VoiceInput> m_voiceInput;
-    std::unique_ptr<Platform::SpeechRecognizer> m_recognizer;
-    std::unique_ptr<Platform::SpeechOutput> m_voiceSpeech;
-    std::unique_ptr<VoiceAsk> m_voice;
 
     AppDelegate m_delegate;
 };
