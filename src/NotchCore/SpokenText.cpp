@@ -1,5 +1,7 @@
 #include "NotchCore/SpokenText.h"
 
+#include "NotchCore/AnswerText.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -189,6 +191,77 @@ float microphoneLevel(const float* samples, std::size_t count)
 float microphoneLevel(const std::int16_t* samples, std::size_t count)
 {
     return levelOf(samples, count, 1.0f / 32768.0f);
+}
+
+namespace {
+
+std::string withoutBold(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '*') {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string trimmed(std::string_view text)
+{
+    constexpr std::string_view kSpace = " \t\n\r\v\f";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(kSpace);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+} // namespace
+
+std::string firstSentences(std::string_view text, std::size_t count)
+{
+    const std::vector<std::string> all = detail::sentences(withoutBold(text));
+    std::string out;
+    for (std::size_t i = 0; i < all.size() && i < count; ++i)
+        out += all[i];
+    return trimmed(out);
+}
+
+std::optional<SpokenAnswer> spokenAnswer(const SearchState& state)
+{
+    if (state.answerState.phase == AnswerPhase::failed)
+        return SpokenAnswer{state.answerState.message, {}};
+    if (state.answerState.phase != AnswerPhase::done)
+        return std::nullopt;
+    std::string text;
+    std::string language;
+    switch (state.answerKind) {
+    case AnswerKind::calc:
+    case AnswerKind::conversion:
+        if (state.conversion)
+            text = state.conversion->output;
+        break;
+    case AnswerKind::dictionary:
+        if (state.dictionary)
+            text = state.dictionary->word + ". "
+                + (state.dictionary->senses.empty() ? std::string() : state.dictionary->senses.front().definition);
+        break;
+    case AnswerKind::translation:
+        text = state.trOutput;
+        language = state.trTarget;
+        break;
+    case AnswerKind::ai:
+    case AnswerKind::web:
+    case AnswerKind::wikipedia:
+        text = firstSentences(state.answer, 2);
+        break;
+    }
+    if (text.empty())
+        return std::nullopt;
+    return SpokenAnswer{std::move(text), std::move(language)};
 }
 
 } // namespace NotchCore

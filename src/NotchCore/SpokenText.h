@@ -1,7 +1,10 @@
 #pragma once
 
+#include "NotchCore/SearchState.h"
 #include <cstddef>
 #include <cstdint>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +23,23 @@ std::string spokenNumbersAsDigits(std::string_view words);
 float microphoneLevel(const float* samples, std::size_t count);
 /// The same for 16-bit samples, read as fractions of full scale.
 float microphoneLevel(const std::int16_t* samples, std::size_t count);
+
+/// The first `count` sentences of `text` (Unicode sentence boundaries), without its "**"
+/// bold markers, trimmed of white space at both ends; a text without sentence breaks is
+/// itself, trimmed.
+std::string firstSentences(std::string_view text, std::size_t count);
+
+/// What is read aloud of an answer, in `language` (a BCP 47 tag; empty for the user's own).
+struct SpokenAnswer {
+    std::string text;
+    std::string language;
+    friend bool operator==(const SpokenAnswer&, const SpokenAnswer&) = default;
+};
+
+/// What to say of a finished answer: a failure's message; of a done answer, the
+/// conversion's result, the dictionary word and its first definition, the translation (in
+/// its target language) or the first two sentences of a written answer. Nothing for a state
+/// that is neither done nor failed (a key prompt is never read) or with nothing to say.
+std::optional<SpokenAnswer> spokenAnswer(const SearchState& state);
 
 } // namespace NotchCore

@@ -67,3 +67,67 @@ TEST(SpokenText, MicrophoneLevelTable)
     const std::vector<std::int16_t> quiet(512, 33); // about -60 dB
     EXPECT_FLOAT_EQ(microphoneLevel(quiet.data(), quiet.size()), 0.0f);
 }
+
+TEST(SpokenText, FirstSentences)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"One. Two! Three? Four. Five.", "One. Two!"},
+        {"**Paris** is the capital. It is **large**. It has museums.", "Paris is the capital. It is large."},
+        {"  no breaks at all  ", "no breaks at all"},
+        {"Only one.\n", "Only one."},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(firstSentences(text, 2), expected) << text;
+}
+
+TEST(SpokenText, WhatIsReadOfAnAnswer)
+{
+    using NotchCore::AnswerKind;
+    using NotchCore::AnswerPhase;
+    const auto state = [](AnswerKind kind, AnswerPhase phase = AnswerPhase::done) {
+        NotchCore::SearchState s;
+        s.answerKind = kind;
+        s.answerState.phase = phase;
+        return s;
+    };
+    NotchCore::SearchState calc = state(AnswerKind::calc);
+    calc.conversion = NotchCore::Conversion{"2 + 2", "4", std::nullopt};
+    NotchCore::SearchState noConversion = state(AnswerKind::conversion);
+    NotchCore::SearchState word = state(AnswerKind::dictionary);
+    word.dictionary.emplace();
+    word.dictionary->word = "quark";
+    word.dictionary->senses = {{"noun", "A particle.", std::nullopt}};
+    NotchCore::SearchState noSenses = state(AnswerKind::dictionary);
+    noSenses.dictionary.emplace();
+    noSenses.dictionary->word = "quark";
+    NotchCore::SearchState translated = state(AnswerKind::translation);
+    translated.trOutput = "hola";
+    translated.trTarget = "es";
+    NotchCore::SearchState ai = state(AnswerKind::ai);
+    ai.answer = "**Yes.** It is. Three. Four. Five.";
+    NotchCore::SearchState failed = state(AnswerKind::ai, AnswerPhase::failed);
+    failed.answerState.message = "No answer came back.";
+    NotchCore::SearchState streaming = state(AnswerKind::ai, AnswerPhase::streaming);
+    streaming.answer = "Partial.";
+    NotchCore::SearchState key = state(AnswerKind::ai, AnswerPhase::needsKey);
+
+    const std::pair<NotchCore::SearchState, std::optional<SpokenAnswer>> cases[] = {
+        {calc, SpokenAnswer{"4", ""}},
+        {noConversion, std::nullopt},
+        {word, SpokenAnswer{"quark. A particle.", ""}},
+        {noSenses, SpokenAnswer{"quark. ", ""}},
+        {translated, SpokenAnswer{"hola", "es"}},
+        {ai, SpokenAnswer{"Yes. It is.", ""}},
+        {failed, SpokenAnswer{"No answer came back.", ""}},
+        {streaming, std::nullopt},
+        {key, std::nullopt},
+    };
+    for (const auto& [s, expected] : cases) {
+        const auto got = spokenAnswer(s);
+        EXPECT_EQ(got.has_value(), expected.has_value()) << (got ? got->text : "nothing");
+        if (got && expected) {
+            EXPECT_EQ(*got, *expected);
+        }
+    }
+}

@@ -32,7 +32,11 @@
 #include "Platform/CalendarSource.h"
 #include "Platform/MprisPlayers.h"
 #include "Platform/Paths.h"
+#include "Platform/PocketSphinxRecognizer.h"
 #include "Platform/PulseAudioStreams.h"
+#include "Platform/PulseAudioTaps.h"
+#include "Platform/SpeechDispatcherOutput.h"
+#include "Platform/VoiceInput.h"
 #include "Platform/X11WindowTitles.h"
 
 #include <QCoreApplication>
@@ -85,7 +89,11 @@ void Shell::createServices()
     provide<Platform::FileThumbnails>(m_thumbnails);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
     m_windows = std::make_unique<WindowService>(m_windowManager, m_clock);
-    m_audioLevels = std::make_unique<AudioLevels>(nullptr);
+    m_audioTaps = std::make_unique<Platform::PulseAudioTaps>();
+    m_audioLevels = std::make_unique<AudioLevels>(
+        AudioLevels::Collaborators{m_music.get(), m_prefs, *m_audioTaps, [this](const std::string& id) {
+                                       return AudioLevels::processOf(m_mediaPlayers.get(), m_audioStreams.get(), id);
+                                   }});
     m_stats = std::make_unique<SystemStats>(m_statsSource, m_clock);
     provide(*m_music);
     provide(*m_timers);
@@ -115,6 +123,29 @@ void Shell::startNotchManager()
         QuickSearch::Collaborators{m_clock, m_prefs, m_eventMonitor, m_web, m_webServices, *m_keys, *m_answers,
                                    [](const QUrl& url) { return QDesktopServices::openUrl(url); }});
     provide(*m_quickSearch);
+    VoiceAsk::Actions voiceActions;
+    voiceActions.playback = [this] {
+        return NotchCore::VoiceCommands::Playback{m_music->isPlaying(), m_music->hasTrack(),
+                                                  m_music->title().toStdString(), m_music->artist().toStdString()};
+    };
+    voiceActions.startTimer = [this](double seconds) { return m_timers->start(seconds); };
+    voiceActions.transport = [this](NotchCore::VoiceCommands::Command::Kind kind) {
+        using Kind = NotchCore::VoiceCommands::Command::Kind;
+        if (kind == Kind::playPause)
+            m_music->playPause();
+        else if (kind == Kind::nextTrack)
+            m_music->next();
+        else if (kind == Kind::previousTrack)
+            m_music->previous();
+    };
+    m_voice = std::make_unique<VoiceAsk>(VoiceAsk::Collaborators{
+        m_clock, m_prefs, *m_quickSearch, voiceActions, [this] {
+            m_voiceInput = std::make_unique<Platform::QtVoiceInput>();
+            m_recognizer = std::make_unique<Platform::PocketSphinxRecognizer>();
+            m_voiceSpeech = std::make_unique<Platform::SpeechDispatcherOutput>();
+            return VoiceAsk::Devices{m_voiceInput.get(), m_recognizer.get(), m_voiceSpeech.get()};
+        }});
+    provide(*m_voice);
     m_notchManager = std::make_unique<NotchManager>(
         NotchManager::Collaborators{m_clock, m_prefs, m_screens, m_eventMonitor, m_haptics, m_measurer, *m_quickSearch,
                                     *m_music, *m_timers, *m_calendar, *m_agents, &m_qml});
@@ -131,6 +162,8 @@ void Shell::startNotchManager()
                      [notches](NotchPage page) { notches->openActive(page, true); });
     m_settingsActions.setNotchManager(m_notchManager.get());
     QObject::connect(m_timers.get(), &TimerStore::openPageRequested, notches,
+                     [notches](NotchPage page) { notches->openActive(page, true); });
+    QObject::connect(m_voice.get(), &VoiceAsk::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });
     m_notchManager->start();
 }
@@ -220,9 +253,9 @@ void Shell::showSearch()
 
 void Shell::startVoice()
 {
-    if (!m_voice)
-        m_voice = std::make_unique<VoiceAsk>();
-    m_voice->start();
+    // Made with the notches; a listen command cannot come before them.
+    if (m_voice)
+        m_voice->start();
 }
 
 void Shell::handleTimerURL(const QUrl& url)

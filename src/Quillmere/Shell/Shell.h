@@ -57,8 +57,12 @@ class AppIcons;
 class AudioLevels;
 class CalendarStore;
 namespace Platform {
+class AudioTaps;
 class CalendarSource;
-}
+class SpeechOutput;
+class SpeechRecognizer;
+class VoiceInput;
+} // namespace Platform
 class CaptureWatcher;
 class FileShelf;
 class GeminiClient;
@@ -170,11 +174,17 @@ private:
     std::unique_ptr<FileShelf> m_shelf;
     std::unique_ptr<AgentStore> m_agents;
     std::unique_ptr<WindowService> m_windows;
+    std::unique_ptr<Platform::AudioTaps> m_audioTaps;
     std::unique_ptr<AudioLevels> m_audioLevels;
     std::unique_ptr<GeminiClient> m_gemini;
     std::unique_ptr<AiAnswers> m_aiAnswers;
     std::unique_ptr<AnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
+    // Voice questions, and the microphone, recogniser and speech made on the first one.
+    std::unique_ptr<Platform::VoiceInput> m_voiceInput;
+    std::unique_ptr<Platform::SpeechRecognizer> m_recognizer;
+    std::unique_ptr<Platform::SpeechOutput> m_voiceSpeech;
+    std::unique_ptr<VoiceAsk> m_voice;
     Platform::ProcStatsSource m_statsSource;
     std::unique_ptr<SystemStats> m_stats;
 
@@ -202,7 +212,6 @@ private:
     std::unique_ptr<SystemAlerts> m_systemAlerts;
     std::unique_ptr<LevelHUD> m_levelHUD;
     std::unique_ptr<CaptureWatcher> m_captureWatcher;
-    std::unique_ptr<VoiceAsk> m_voice;
 
     AppDelegate m_delegate;
 };
