@@ -88,6 +88,10 @@ public:
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
         // No settings daemon on this bus.
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        // Sources and calendars of its own, so that servers of tests running at the same time
+        // never share a calendar.
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.insert(QString::fromLatin1(name), m_dir.filePath(QString::fromLatin1(name).toLower()));
         for (auto [process, program, name] :
              {std::tuple{&m_registry, kRegistry, "org.gnome.evolution.dataserver.Sources5"},
               std::tuple{&m_factory, kFactory, "org.gnome.evolution.dataserver.Calendar8"}}) {
