@@ -172,6 +172,7 @@ Item {
                             width: parent.width
                             height: openContent.height - root.state.bandHeight
                             state: root.state
+                            controller: root.controller
                         }
 
                         Loader {

@@ -7,6 +7,7 @@ Item {
     id: root
 
     property NotchState state
+    property NotchController controller: null
     readonly property var insets: state ? state.insets(state.page) : null
 
     PageTransition {
@@ -29,6 +30,7 @@ Item {
                                : pageName === "files" ? filesPage
                                : pageName === "stats" ? statsPage
                                : pageName === "timers" ? timersPage
+                               : pageName === "windows" ? windowsPage
                                : emptyPage
             }
         }
@@ -67,6 +69,15 @@ Item {
         id: timersPage
         TimersPage {
             timers: TimerStore
+        }
+    }
+
+    Component {
+        id: windowsPage
+        WindowsPage {
+            state: root.state
+            win: WindowService
+            onSettingsRequested: if (root.controller) root.controller.showSettings("permissions")
         }
     }
 

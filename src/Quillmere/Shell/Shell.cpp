@@ -81,7 +81,7 @@ void Shell::createServices()
                      [this] { m_delegate.showControlCenter(ControlCenterTab::permissions); });
     m_shelf = std::make_unique<FileShelf>(m_defaults);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
-    m_windows = std::make_unique<WindowService>(m_windowManager, m_clock);
+    m_windows = std::make_unique<WindowService>(m_windowManager, m_clock, &m_prefs, &m_desktopEntries);
     m_audioLevels = std::make_unique<AudioLevels>(nullptr);
     m_stats = std::make_unique<SystemStats>(m_statsSource, m_clock);
     provide(*m_music);
