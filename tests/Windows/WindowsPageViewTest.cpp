@@ -1,6 +1,6 @@
-#include "Features/Windows/WindowService.h"
 #include "FakeClock.h"
 #include "FakeWindowManager.h"
+#include "Features/Windows/WindowService.h"
 #include "ItemTree.h"
 #include "Notch/NotchState.h"
 #include "ViewHarness.h"
