@@ -134,7 +134,8 @@ TEST(PresetsEndToEnd, ThreeWindowsArrangedInColumnsAndPutBack)
     const QPoint columns = tiles[1].center();
     ASSERT_TRUE(Testing::xdotool({"mousemove", QString::number(columns.x()), QString::number(columns.y())}));
     ASSERT_TRUE(Testing::xdotool({"click", "1"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.output().contains("Preset applied: Columns to 3 window(s)"); }, kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app.output().contains("Preset applied: Columns to 3 window(s)"); }, kWaitMs))
         << app.output().constData();
 
     // Three columns of the screen, 8 apart and 8 from its edges; the frontmost window left.

@@ -31,6 +31,8 @@
 #include "Platform/MprisPlayers.h"
 #include "Platform/Paths.h"
 #include "Platform/PulseAudioStreams.h"
+#include "Platform/PulseOutputVolume.h"
+#include "Platform/SysfsBacklight.h"
 #include "Platform/X11WindowTitles.h"
 
 #include <QCoreApplication>
@@ -182,7 +184,12 @@ void Shell::startAudioLevels()
 
 void Shell::startLevelHUD()
 {
-    m_levelHUD = std::make_unique<LevelHUD>();
+    m_outputVolume = std::make_unique<Platform::PulseOutputVolume>();
+    m_backlight = std::make_unique<Platform::SysfsBacklight>();
+    m_levelHUD = std::make_unique<LevelHUD>(LevelHUD::Sources{*m_outputVolume, m_backlight.get(), m_eventMonitor},
+                                            m_clock, m_prefs);
+    QObject::connect(m_levelHUD.get(), &LevelHUD::toast, m_notchManager.get(), &NotchManager::flash);
+    QObject::connect(m_levelHUD.get(), &LevelHUD::limitReached, m_notchManager.get(), &NotchManager::bumpAtLimit);
     m_levelHUD->start();
 }
 

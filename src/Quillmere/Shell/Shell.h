@@ -53,8 +53,10 @@ class AppIcons;
 class AudioLevels;
 class CalendarStore;
 namespace Platform {
+class Backlight;
 class CalendarSource;
-}
+class OutputVolume;
+} // namespace Platform
 class CaptureWatcher;
 class FileShelf;
 class HookInstaller;
@@ -190,6 +192,8 @@ private:
     std::unique_ptr<Platform::BlueZDevices> m_bluetooth;
     std::unique_ptr<Platform::FolderCaptureSource> m_captures;
     std::unique_ptr<SystemAlerts> m_systemAlerts;
+    std::unique_ptr<Platform::OutputVolume> m_outputVolume;
+    std::unique_ptr<Platform::Backlight> m_backlight;
     std::unique_ptr<LevelHUD> m_levelHUD;
     std::unique_ptr<CaptureWatcher> m_captureWatcher;
     std::unique_ptr<VoiceAsk> m_voice;
