@@ -21,7 +21,8 @@ QString brief(const NotchToast& toast)
 {
     if (toast.kind() == "level")
         return QString("level %1 %2%3")
-            .arg(NotchToast::toString(*toast.levelKind()), QString::number(toast.value(), 'g', 6), toast.muted() ? " muted" : "");
+            .arg(NotchToast::toString(*toast.levelKind()), QString::number(toast.value(), 'g', 6),
+                 toast.muted() ? " muted" : "");
     if (toast.kind() == "silent")
         return toast.on() ? "silent on" : "silent off";
     return toast.kind();
@@ -145,8 +146,9 @@ TEST(LevelHUD, BrightnessKeysShowTheLevelAndBumpFromTheSecondPressAtTheEnd)
     desk.backlight.level = 0.6;
     desk.press(3, Key::brightnessUp);
     desk.at(3.1);
-    EXPECT_EQ(desk.shown, (QStringList{"1.06 level brightness 0", "2.06 level brightness 0", "2.06 bump",
-                                       "3.06 level brightness 0.6"}));
+    EXPECT_EQ(
+        desk.shown,
+        (QStringList{"1.06 level brightness 0", "2.06 level brightness 0", "2.06 bump", "3.06 level brightness 0.6"}));
 
     // Switched off, or with no backlight: nothing; the volume keys still work.
     desk.shown.clear();

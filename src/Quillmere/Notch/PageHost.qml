@@ -31,6 +31,7 @@ Item {
                                : pageName === "stats" ? statsPage
                                : pageName === "timers" ? timersPage
                                : pageName === "windows" ? windowsPage
+                               : pageName === "mirror" ? mirrorPage
                                : emptyPage
             }
         }
@@ -78,6 +79,13 @@ Item {
             state: root.state
             win: WindowService
             onSettingsRequested: if (root.controller) root.controller.showSettings("permissions")
+        }
+    }
+
+    Component {
+        id: mirrorPage
+        MirrorPage {
+            m: MirrorModel
         }
     }
 

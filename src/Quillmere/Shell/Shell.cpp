@@ -13,6 +13,7 @@
 #include "Features/Alerts/SystemAlerts.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Files/FileShelf.h"
+#include "Features/Mirror/MirrorModel.h"
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Music/NowPlayingSources.h"
@@ -32,6 +33,8 @@
 #include "Platform/Paths.h"
 #include "Platform/PulseAudioStreams.h"
 #include "Platform/PulseOutputVolume.h"
+#include "Platform/QtCamera.h"
+#include "Platform/QtMicrophone.h"
 #include "Platform/SysfsBacklight.h"
 #include "Platform/X11WindowTitles.h"
 
@@ -86,6 +89,9 @@ void Shell::createServices()
     m_windows = std::make_unique<WindowService>(m_windowManager, m_clock, &m_prefs, &m_desktopEntries);
     m_audioLevels = std::make_unique<AudioLevels>(nullptr);
     m_stats = std::make_unique<SystemStats>(m_statsSource, m_clock);
+    m_camera = std::make_unique<Platform::QtCamera>([this] { return m_clock.uptime(); });
+    m_microphone = std::make_unique<Platform::QtMicrophone>();
+    m_mirror = std::make_unique<MirrorModel>(*m_camera, *m_microphone, m_clock, m_settingsApp.get());
     provide(*m_music);
     provide(*m_timers);
     provide(*m_calendar);
@@ -95,6 +101,7 @@ void Shell::createServices()
     m_settingsActions.setWindowService(m_windows.get());
     provide(*m_audioLevels);
     provide(*m_stats);
+    provide(*m_mirror);
 }
 
 void Shell::startNotchManager()

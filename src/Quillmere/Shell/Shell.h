@@ -55,12 +55,15 @@ class CalendarStore;
 namespace Platform {
 class Backlight;
 class CalendarSource;
+class Camera;
+class Microphone;
 class OutputVolume;
 } // namespace Platform
 class CaptureWatcher;
 class FileShelf;
 class HookInstaller;
 class LevelHUD;
+class MirrorModel;
 class MusicController;
 class SystemNowPlayingSources;
 class NotchManager;
@@ -169,6 +172,9 @@ private:
     std::unique_ptr<QuickSearch> m_quickSearch;
     Platform::ProcStatsSource m_statsSource;
     std::unique_ptr<SystemStats> m_stats;
+    std::unique_ptr<Platform::Camera> m_camera;
+    std::unique_ptr<Platform::Microphone> m_microphone;
+    std::unique_ptr<MirrorModel> m_mirror;
 
     // The views' engine and the windows on it, destroyed before the objects they show.
     QQmlEngine m_qml;
