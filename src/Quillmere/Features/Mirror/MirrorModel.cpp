@@ -106,7 +106,7 @@ void MirrorModel::stop()
 void MirrorModel::readLevel()
 {
     const float target = m_mic == Access::granted ? Meter::levelTarget(float(m_micDevice.readPower()))
-                                                   : Meter::levelTarget(Meter::kSilenceDb);
+                                                  : Meter::levelTarget(Meter::kSilenceDb);
     const float next = Meter::nextLevel(m_level, target);
     if (next == m_level)
         return;

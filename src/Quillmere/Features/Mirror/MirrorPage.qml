@@ -79,6 +79,7 @@ Item {
             MirrorPreview {
                 objectName: "preview"
                 anchors.fill: parent
+                radius: 20
                 visible: root.m !== null && root.m.camera === "granted"
                 model: root.m
             }

@@ -3,6 +3,7 @@
 #include "Features/Mirror/MirrorModel.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QVideoFrame>
 
 MirrorPreview::MirrorPreview(QQuickItem* parent) : QQuickPaintedItem(parent)
@@ -44,7 +45,12 @@ void MirrorPreview::paint(QPainter* painter)
     const QSizeF shown(width() / scale, height() / scale);
     const QRectF source((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2, shown.width(),
                         shown.height());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    if (m_radius > 0) {
+        QPainterPath corners;
+        corners.addRoundedRect(QRectF(0, 0, width(), height()), m_radius, m_radius);
+        painter->setClipPath(corners);
+    }
     // Mirrored, so the user sees themselves as in a mirror.
     painter->translate(width(), 0);
     painter->scale(-1, 1);

@@ -13,6 +13,8 @@ class MirrorPreview : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MirrorModel* model READ model WRITE setModel NOTIFY modelChanged)
+    /// The picture is cut to a rounded rectangle of this corner radius.
+    Q_PROPERTY(double radius MEMBER m_radius NOTIFY radiusChanged)
     /// A frame has been shown.
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
 
@@ -29,9 +31,11 @@ public:
 signals:
     void modelChanged();
     void hasFrameChanged();
+    void radiusChanged();
 
 private:
     QPointer<MirrorModel> m_model;
     QVideoSink m_sink;
     QImage m_image;
+    double m_radius = 0;
 };
