@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QTemporaryDir>
 
 // Running the built program on the test X display: child processes that end with the test,
@@ -69,6 +70,34 @@ inline int wideNotchDepth(const QImage& shot)
         best = qMax(best, run);
     }
     return best;
+}
+
+/// What a program printed, once it ended (at most 10 s).
+inline QString runText(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// A window's outer frame as xwininfo reports it: its client rectangle grown by
+/// _NET_FRAME_EXTENTS; invalid while the window manager has not framed it.
+inline QRect windowFrame(const QString& id)
+{
+    const QString info = runText("xwininfo", {"-id", id});
+    const auto field = [&](const QString& name) {
+        const int at = info.indexOf(name);
+        return at < 0 ? -1 : info.mid(at + name.size()).section('\n', 0, 0).trimmed().toInt();
+    };
+    const QString extents = runText("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}).section('=', 1).trimmed();
+    const QStringList e = extents.split(',', Qt::SkipEmptyParts);
+    if (e.size() != 4)
+        return {};
+    const int left = e[0].trimmed().toInt(), right = e[1].trimmed().toInt();
+    const int top = e[2].trimmed().toInt(), bottom = e[3].trimmed().toInt();
+    return QRect(field("Absolute upper-left X:") - left, field("Absolute upper-left Y:") - top,
+                 field("Width:") + left + right, field("Height:") + top + bottom);
 }
 
 inline bool xdotool(const QStringList& arguments)

@@ -19,12 +19,11 @@ constexpr int kWaitMs = 10000;
 
 const QString kShots = QStringLiteral(QUILLMERE_SHOTS_DIR);
 
+using Testing::windowFrame;
+
 QString run(const QString& program, const QStringList& arguments)
 {
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return Testing::runText(program, arguments);
 }
 
 /// One pointer step through XTest; absolute moves warp the pointer and make no raw motion,
@@ -32,24 +31,6 @@ QString run(const QString& program, const QStringList& arguments)
 bool step(int dx, int dy)
 {
     return Testing::xdotool({"mousemove_relative", "--", QString::number(dx), QString::number(dy)});
-}
-
-/// The window's outer frame: its client rectangle grown by _NET_FRAME_EXTENTS.
-QRect frameOf(const QString& id)
-{
-    const QString info = run("xwininfo", {"-id", id});
-    const auto field = [&](const QString& name) {
-        const int at = info.indexOf(name);
-        return at < 0 ? -1 : info.mid(at + name.size()).section('\n', 0, 0).trimmed().toInt();
-    };
-    const QString extents = run("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}).section('=', 1).trimmed();
-    const QStringList e = extents.split(',', Qt::SkipEmptyParts);
-    if (e.size() != 4)
-        return {};
-    const int left = e[0].trimmed().toInt(), right = e[1].trimmed().toInt();
-    const int top = e[2].trimmed().toInt(), bottom = e[3].trimmed().toInt();
-    return QRect(field("Absolute upper-left X:") - left, field("Absolute upper-left Y:") - top,
-                 field("Width:") + left + right, field("Height:") + top + bottom);
 }
 
 /// A one-pixel wiggle, so the drag goes on while the test waits: the app checks that the
@@ -97,11 +78,11 @@ TEST(SnapEndToEnd, DraggingAWindowIntoTheNotchSnapsItToTheLeftHalf)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             id = run("xdotool", {"search", "--onlyvisible", "--name", title}).section('\n', 0, 0).trimmed();
-            return !id.isEmpty() && frameOf(id).isValid() && frameOf(id).top() > 300;
+            return !id.isEmpty() && windowFrame(id).isValid() && windowFrame(id).top() > 300;
         },
         kWaitMs))
         << "the xmessage window did not show";
-    const QRect start = frameOf(id);
+    const QRect start = windowFrame(id);
 
     const QStringList screen = run("xdotool", {"getdisplaygeometry"}).trimmed().split(' ');
     ASSERT_EQ(screen.size(), 2);
@@ -147,7 +128,7 @@ TEST(SnapEndToEnd, DraggingAWindowIntoTheNotchSnapsItToTheLeftHalf)
         QPoint now;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                now = frameOf(id).topLeft();
+                now = windowFrame(id).topLeft();
                 return now != before;
             },
             kWaitMs))
@@ -177,7 +158,7 @@ TEST(SnapEndToEnd, DraggingAWindowIntoTheNotchSnapsItToTheLeftHalf)
         },
         kWaitMs))
         << "the picker did not open; pressed at " << start.left() + start.width() / 2 << "," << start.top() + 8
-        << " frame now " << frameOf(id).x() << "," << frameOf(id).y() << " pointer "
+        << " frame now " << windowFrame(id).x() << "," << windowFrame(id).y() << " pointer "
         << run("xdotool", {"getmouselocation"}).toStdString() << "\n"
         << app.output().constData();
 
@@ -212,7 +193,7 @@ TEST(SnapEndToEnd, DraggingAWindowIntoTheNotchSnapsItToTheLeftHalf)
     QRect frame;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            frame = frameOf(id);
+            frame = windowFrame(id);
             return near(frame, leftHalf);
         },
         kWaitMs))

@@ -82,6 +82,12 @@ public:
     void flash(const NotchToast& toast) { m_activity.flash(toast); }
     void clearToast() { m_activity.clearToast(); }
     void nudge() { m_activity.nudge(); }
+    /// A control pressed against its limit: the haptic bump and the shake.
+    void bumpAtLimit()
+    {
+        m_haptics.limit();
+        nudge();
+    }
     ClosedActivity& activity() { return m_activity; }
 
     /// Where the drag-and-drop selection's changes are read (tests replace it).

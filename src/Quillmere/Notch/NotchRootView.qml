@@ -199,6 +199,7 @@ Item {
                             width: parent.width
                             height: openContent.height - root.state.bandHeight
                             state: root.state
+                            controller: root.controller
                         }
 
                         Loader {

@@ -7,6 +7,7 @@ Item {
     id: root
 
     property NotchState state
+    property NotchController controller: null
     readonly property var insets: state ? state.insets(state.page) : null
 
     PageTransition {
@@ -29,6 +30,8 @@ Item {
                                : pageName === "files" ? filesPage
                                : pageName === "stats" ? statsPage
                                : pageName === "timers" ? timersPage
+                               : pageName === "windows" ? windowsPage
+                               : pageName === "mirror" ? mirrorPage
                                : emptyPage
             }
         }
@@ -67,6 +70,22 @@ Item {
         id: timersPage
         TimersPage {
             timers: TimerStore
+        }
+    }
+
+    Component {
+        id: windowsPage
+        WindowsPage {
+            state: root.state
+            win: WindowService
+            onSettingsRequested: if (root.controller) root.controller.showSettings("permissions")
+        }
+    }
+
+    Component {
+        id: mirrorPage
+        MirrorPage {
+            m: MirrorModel
         }
     }
 

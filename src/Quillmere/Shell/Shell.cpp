@@ -13,6 +13,7 @@
 #include "Features/Alerts/SystemAlerts.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Files/FileShelf.h"
+#include "Features/Mirror/MirrorModel.h"
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Music/NowPlayingSources.h"
@@ -37,6 +38,10 @@
 #include "Platform/PulseAudioTaps.h"
 #include "Platform/SpeechDispatcherOutput.h"
 #include "Platform/VoiceInput.h"
+#include "Platform/PulseOutputVolume.h"
+#include "Platform/QtCamera.h"
+#include "Platform/QtMicrophone.h"
+#include "Platform/SysfsBacklight.h"
 #include "Platform/X11WindowTitles.h"
 
 #include <QCoreApplication>
@@ -88,13 +93,16 @@ void Shell::createServices()
     m_shelf = std::make_unique<FileShelf>(m_defaults, FileShelf::Wires{&m_fileActions, &m_deviceShare});
     provide<Platform::FileThumbnails>(m_thumbnails);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
-    m_windows = std::make_unique<WindowService>(m_windowManager, m_clock);
+    m_windows = std::make_unique<WindowService>(m_windowManager, m_clock, &m_prefs, &m_desktopEntries);
     m_audioTaps = std::make_unique<Platform::PulseAudioTaps>();
     m_audioLevels = std::make_unique<AudioLevels>(
         AudioLevels::Collaborators{m_music.get(), m_prefs, *m_audioTaps, [this](const std::string& id) {
                                        return AudioLevels::processOf(m_mediaPlayers.get(), m_audioStreams.get(), id);
                                    }});
     m_stats = std::make_unique<SystemStats>(m_statsSource, m_clock);
+    m_camera = std::make_unique<Platform::QtCamera>([this] { return m_clock.uptime(); });
+    m_microphone = std::make_unique<Platform::QtMicrophone>();
+    m_mirror = std::make_unique<MirrorModel>(*m_camera, *m_microphone, m_clock, m_settingsApp.get());
     provide(*m_music);
     provide(*m_timers);
     provide(*m_calendar);
@@ -104,6 +112,7 @@ void Shell::createServices()
     m_settingsActions.setWindowService(m_windows.get());
     provide(*m_audioLevels);
     provide(*m_stats);
+    provide(*m_mirror);
 }
 
 void Shell::startNotchManager()
@@ -224,7 +233,12 @@ void Shell::startAudioLevels()
 
 void Shell::startLevelHUD()
 {
-    m_levelHUD = std::make_unique<LevelHUD>();
+    m_outputVolume = std::make_unique<Platform::PulseOutputVolume>();
+    m_backlight = std::make_unique<Platform::SysfsBacklight>();
+    m_levelHUD = std::make_unique<LevelHUD>(LevelHUD::Sources{*m_outputVolume, m_backlight.get(), m_eventMonitor},
+                                            m_clock, m_prefs);
+    QObject::connect(m_levelHUD.get(), &LevelHUD::toast, m_notchManager.get(), &NotchManager::flash);
+    QObject::connect(m_levelHUD.get(), &LevelHUD::limitReached, m_notchManager.get(), &NotchManager::bumpAtLimit);
     m_levelHUD->start();
 }
 

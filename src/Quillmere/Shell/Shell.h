@@ -58,7 +58,11 @@ class AudioLevels;
 class CalendarStore;
 namespace Platform {
 class AudioTaps;
+class Backlight;
 class CalendarSource;
+class Camera;
+class Microphone;
+class OutputVolume;
 class SpeechOutput;
 class SpeechRecognizer;
 class VoiceInput;
@@ -68,6 +72,7 @@ class FileShelf;
 class GeminiClient;
 class HookInstaller;
 class LevelHUD;
+class MirrorModel;
 class MusicController;
 class SystemNowPlayingSources;
 class NotchManager;
@@ -187,6 +192,9 @@ private:
     std::unique_ptr<VoiceAsk> m_voice;
     Platform::ProcStatsSource m_statsSource;
     std::unique_ptr<SystemStats> m_stats;
+    std::unique_ptr<Platform::Camera> m_camera;
+    std::unique_ptr<Platform::Microphone> m_microphone;
+    std::unique_ptr<MirrorModel> m_mirror;
 
     // The views' engine and the windows on it, destroyed before the objects they show.
     QQmlEngine m_qml;
@@ -210,6 +218,8 @@ private:
     std::unique_ptr<Platform::BlueZDevices> m_bluetooth;
     std::unique_ptr<Platform::FolderCaptureSource> m_captures;
     std::unique_ptr<SystemAlerts> m_systemAlerts;
+    std::unique_ptr<Platform::OutputVolume> m_outputVolume;
+    std::unique_ptr<Platform::Backlight> m_backlight;
     std::unique_ptr<LevelHUD> m_levelHUD;
     std::unique_ptr<CaptureWatcher> m_captureWatcher;
 

@@ -1,3 +1,8 @@
 # Files of Features/Mirror; paths are relative to src/Quillmere.
-# list(APPEND QM_SOURCES Features/Mirror/Foo.h Features/Mirror/Foo.cpp)
-# list(APPEND QM_QML Features/Mirror/Foo.qml)
+list(APPEND QM_SOURCES
+  Features/Mirror/MirrorModel.h Features/Mirror/MirrorModel.cpp
+  Features/Mirror/MirrorPreview.h Features/Mirror/MirrorPreview.cpp
+)
+list(APPEND QM_QML
+  Features/Mirror/MirrorPage.qml
+)

@@ -7,4 +7,5 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Features/Windows/SnapPickerView.qml
+  Features/Windows/WindowsPage.qml
 )
