@@ -29,6 +29,7 @@ Item {
                                : pageName === "files" ? filesPage
                                : pageName === "stats" ? statsPage
                                : pageName === "timers" ? timersPage
+                               : pageName === "music" ? musicPage
                                : emptyPage
             }
         }
@@ -67,6 +68,13 @@ Item {
         id: timersPage
         TimersPage {
             timers: TimerStore
+        }
+    }
+
+    Component {
+        id: musicPage
+        MusicPage {
+            notchState: root.state
         }
     }
 
