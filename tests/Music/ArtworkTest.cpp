@@ -1,9 +1,9 @@
-#include "Features/Music/ArtworkSearch.h"
-#include "Features/Music/MusicController.h"
 #include "FakeClock.h"
 #include "FakeEventMonitor.h"
 #include "FakeMediaPlayers.h"
 #include "FakeWebServer.h"
+#include "Features/Music/ArtworkSearch.h"
+#include "Features/Music/MusicController.h"
 #include "Platform/QtWebClient.h"
 #include "Platform/WebServices.h"
 
@@ -123,7 +123,10 @@ bool near(const QColor& a, const QColor& b)
 
 class ArtworkTest : public ::testing::Test {
 protected:
-    std::string address(const QString& path) const { return server.baseUrl().toString().toStdString() + path.toStdString(); }
+    std::string address(const QString& path) const
+    {
+        return server.baseUrl().toString().toStdString() + path.toStdString();
+    }
 
     // Runs the next poll and waits for it to be applied.
     void tick()
@@ -221,11 +224,12 @@ TEST_F(ArtworkTest, AnItemWithoutAnAddressIsLookedUpInTheCatalogueOrder)
     sources.show(track("Dune: Part Two", std::nullopt, "Dune: Part Two", Kind::movie));
     tick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !music.artwork().isNull(); }, kWaitMs));
-    EXPECT_EQ(paths(), (QList<QByteArray>{
-                           "/artwork/search?term=Dune%3A%20Part%20Two&media=movie&limit=1",
-                           "/artwork/search?term=Dune%3A%20Part%20Two&media=tvShow&limit=1",
-                           "/art/400x600bb.jpg",
-                       }));
+    EXPECT_EQ(paths(),
+              (QList<QByteArray>{
+                  "/artwork/search?term=Dune%3A%20Part%20Two&media=movie&limit=1",
+                  "/artwork/search?term=Dune%3A%20Part%20Two&media=tvShow&limit=1",
+                  "/art/400x600bb.jpg",
+              }));
 
     // Found once, the address is kept: the same term and kind ask the catalogue no more.
     server.clearRequests();

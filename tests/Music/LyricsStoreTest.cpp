@@ -29,8 +29,8 @@ QByteArray results(const QList<QPair<QString, QString>>& records)
 {
     QJsonArray list;
     for (const auto& [synced, plain] : records)
-        list.append(QJsonObject{{"syncedLyrics", synced.isNull() ? QJsonValue() : QJsonValue(synced)},
-                                {"plainLyrics", plain}});
+        list.append(
+            QJsonObject{{"syncedLyrics", synced.isNull() ? QJsonValue() : QJsonValue(synced)}, {"plainLyrics", plain}});
     return QJsonDocument(list).toJson();
 }
 
@@ -82,10 +82,11 @@ TEST_F(LyricsStoreTest, TheExactRequestDecidesWhenItFindsARecord)
     ASSERT_EQ(server.requests().size(), 1);
     const auto& get = server.requests()[0];
     EXPECT_EQ(get.path, "/lyrics/api/get");
-    EXPECT_EQ(get.queryItems, (QList<QPair<QString, QString>>{{"track_name", "Song (Live) [2019] - Remastered"},
-                                                              {"artist_name", "Band"},
-                                                              {"album_name", "Record"},
-                                                              {"duration", "214"}}));
+    EXPECT_EQ(get.queryItems,
+              (QList<QPair<QString, QString>>{{"track_name", "Song (Live) [2019] - Remastered"},
+                                              {"artist_name", "Band"},
+                                              {"album_name", "Record"},
+                                              {"duration", "214"}}));
     EXPECT_EQ(get.header("User-Agent"), "Quillmere/" + QByteArray(QUILLMERE_TEST_VERSION));
 
     // The line a quarter second ahead of the position is current.
@@ -105,19 +106,42 @@ TEST_F(LyricsStoreTest, WhatTheAnswersGive)
         int requests;
     };
     const Case cases[] = {
-        {"plain when the synced text is empty", FakeWebServer::Reply::json(record("", "  One \r\n\n\tTwo\t\n")),
-         FakeWebServer::Reply::json("[]"), State::plain, {"One", "Two"}, 1},
-        {"plain when the synced text has no time tag", FakeWebServer::Reply::json(record("[ar:Band]\nno tags", "Words")),
-         FakeWebServer::Reply::json("[]"), State::plain, {"Words"}, 1},
-        {"a record without lyrics is final", FakeWebServer::Reply::json(record("", "")),
-         FakeWebServer::Reply::json(results({{"[00:01]Never", ""}})), State::none, {}, 1},
-        {"not found: the search's first synced result", FakeWebServer::Reply::json(R"({"code":404})", 404),
+        {"plain when the synced text is empty",
+         FakeWebServer::Reply::json(record("", "  One \r\n\n\tTwo\t\n")),
+         FakeWebServer::Reply::json("[]"),
+         State::plain,
+         {"One", "Two"},
+         1},
+        {"plain when the synced text has no time tag",
+         FakeWebServer::Reply::json(record("[ar:Band]\nno tags", "Words")),
+         FakeWebServer::Reply::json("[]"),
+         State::plain,
+         {"Words"},
+         1},
+        {"a record without lyrics is final",
+         FakeWebServer::Reply::json(record("", "")),
+         FakeWebServer::Reply::json(results({{"[00:01]Never", ""}})),
+         State::none,
+         {},
+         1},
+        {"not found: the search's first synced result",
+         FakeWebServer::Reply::json(R"({"code":404})", 404),
          FakeWebServer::Reply::json(results({{QString(), "Plain first"}, {"[00:05]Synced second", ""}})),
-         State::synced, {"Synced second"}, 2},
-        {"not found: the first result without synced ones", FakeWebServer::Reply::json("{}", 404),
-         FakeWebServer::Reply::json(results({{"", "First"}, {"", "Second"}})), State::plain, {"First"}, 2},
-        {"an answer that is no object: the search", FakeWebServer::Reply::json("[1,2]"),
-         FakeWebServer::Reply::json("[]"), State::none, {}, 2},
+         State::synced,
+         {"Synced second"},
+         2},
+        {"not found: the first result without synced ones",
+         FakeWebServer::Reply::json("{}", 404),
+         FakeWebServer::Reply::json(results({{"", "First"}, {"", "Second"}})),
+         State::plain,
+         {"First"},
+         2},
+        {"an answer that is no object: the search",
+         FakeWebServer::Reply::json("[1,2]"),
+         FakeWebServer::Reply::json("[]"),
+         State::none,
+         {},
+         2},
     };
     int n = 0;
     for (const Case& c : cases) {

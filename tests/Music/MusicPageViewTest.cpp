@@ -113,9 +113,8 @@ protected:
     {
         music.setMockEnabled(false);
         sources.show(item);
-        ASSERT_TRUE(pollUntil([&] {
-            return music.title() == QString::fromStdString(item.title) && music.live() == item.live;
-        }));
+        ASSERT_TRUE(pollUntil(
+            [&] { return music.title() == QString::fromStdString(item.title) && music.live() == item.live; }));
         stepper.step(1.0);
     }
 
@@ -161,7 +160,7 @@ TEST_F(MusicPageView, EachKindOfItemShowsItsArtworkTimelineAndButtons)
             ASSERT_TRUE(showsText(QStringLiteral("0:42"))) << view.texts(page).join('|').toStdString();
         }
         const QImage shot = view.grab(QString::fromLatin1(c.shot));
-        EXPECT_EQ(size("artwork"), c.artwork) << c.shot;
+        EXPECT_EQ(size("pageArtwork"), c.artwork) << c.shot;
         EXPECT_EQ(visible("lyrics"), c.lyricsButton) << c.shot;
         EXPECT_EQ(visible("soundOutput"), !c.lyricsButton) << c.shot;
         EXPECT_TRUE(visible("playPause")) << c.shot;
@@ -170,7 +169,7 @@ TEST_F(MusicPageView, EachKindOfItemShowsItsArtworkTimelineAndButtons)
         EXPECT_TRUE(texts.contains(music.title())) << c.shot;
         EXPECT_TRUE(texts.contains(music.artist())) << c.shot;
         // The demo's artwork is drawn: its area is lit, most of it well away from black.
-        const QRect art = Testing::ViewHarness::area(find("artwork"));
+        const QRect art = Testing::ViewHarness::area(find("pageArtwork"));
         EXPECT_GT(Testing::ViewHarness::litPixels(shot.copy(art)), art.width() * art.height() * 3 / 4) << c.shot;
         // The demo's videos have no length: the row names the player instead of a timeline.
         EXPECT_EQ(visible("timeline"), c.kind == MediaKind::music) << c.shot;
@@ -210,7 +209,7 @@ TEST_F(MusicPageView, ALiveStreamShowsTheLiveRowAndNothingShowsThePlaceholder)
     EXPECT_GT(Testing::ViewHarness::count(live, Testing::ViewHarness::area(find("liveBadge")), QColor(255, 0, 0), 40),
               20);
     // No artwork: the card with the kind's symbol.
-    EXPECT_EQ(size("artwork"), QSize(176, 99));
+    EXPECT_EQ(size("pageArtwork"), QSize(176, 99));
 
     // Without the live flag the row keeps only the player's name.
     stream.live = false;

@@ -89,7 +89,7 @@ public:
     std::optional<AtspiRef> application(const QString& appName) const
     {
         const AtspiRef root{QStringLiteral("org.a11y.atspi.Registry"),
-                       QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
+                            QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
         for (const AtspiRef& app : children(root)) {
             if (name(app) == appName)
                 return app;

@@ -56,8 +56,8 @@ void ArtworkSearch::tryType(std::string key, QString term, NotchCore::MediaKind 
                    // Any status is read: the body decides.
                    const auto found = response.failed()
                        ? std::nullopt
-                       : Rules::readReply(std::string_view(response.body.constData(), std::size_t(response.body.size())),
-                                          kind);
+                       : Rules::readReply(
+                           std::string_view(response.body.constData(), std::size_t(response.body.size())), kind);
                    const QUrl url = found ? QUrl(QString::fromStdString(*found), QUrl::StrictMode) : QUrl();
                    if (url.isValid() && !url.isRelative()) {
                        m_cache[key] = url;

@@ -109,7 +109,7 @@ Item {
 
                 RoundedImage {
                     id: art
-                    objectName: "artwork"
+                    objectName: "pageArtwork"
                     anchors.verticalCenter: parent.verticalCenter
                     width: root.kind === "video" ? 176 : root.kind === "movie" ? 100 : 150
                     height: root.kind === "video" ? 99 : 150
@@ -186,7 +186,7 @@ Item {
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
                         Text {
-                            objectName: "title"
+                            objectName: "trackTitle"
                             width: parent.width
                             height: 24
                             verticalAlignment: Text.AlignVCenter
@@ -199,9 +199,11 @@ Item {
                             font.bold: true
                             font.letterSpacing: -0.32
                             color: "white"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Text {
-                            objectName: "artist"
+                            objectName: "trackArtist"
                             width: parent.width
                             height: 20
                             verticalAlignment: Text.AlignVCenter
