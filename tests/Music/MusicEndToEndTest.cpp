@@ -93,8 +93,14 @@ TEST_F(MusicEndToEnd, ThePagesPlayPauseButtonPausesARealPlayer)
     Child app;
     ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
         << app.output().constData();
-    const QStringList openMusic = {"call", "--session", "--dest", "org.quillmere.Quillmere", "--object-path",
-                                   "/org/quillmere/Quillmere", "--method", "org.quillmere.Quillmere.OpenURL",
+    const QStringList openMusic = {"call",
+                                   "--session",
+                                   "--dest",
+                                   "org.quillmere.Quillmere",
+                                   "--object-path",
+                                   "/org/quillmere/Quillmere",
+                                   "--method",
+                                   "org.quillmere.Quillmere.OpenURL",
                                    "quillmere://open?page=music"};
     std::optional<AtspiRef> quillmere;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (quillmere = atspi.application("Quillmere")).has_value(); }, kStartMs))

@@ -94,12 +94,14 @@ protected:
         return stepper.stepUntil([&] { return view.texts(page).contains(text); });
     }
 
-    // Reads the sources until `done` holds (a poll already out may still bring the last item).
+    // Reads the sources until `done` holds after a poll that began after this call (a poll
+    // already out may still bring the last item).
     template <typename Done> bool pollUntil(Done done)
     {
+        QSignalSpy polled(&music, &MusicController::polled);
         return QTest::qWaitFor(
             [&] {
-                if (done())
+                if (!polled.isEmpty() && !music.polling() && done())
                     return true;
                 if (!music.polling())
                     clock.advance(MusicController::kPollSeconds);
@@ -217,7 +219,6 @@ TEST_F(MusicPageView, ALiveStreamShowsTheLiveRowAndNothingShowsThePlaceholder)
     EXPECT_TRUE(visible("liveRow"));
     EXPECT_FALSE(visible("liveBadge"));
 
-    music.setMockEnabled(false);
     {
         std::lock_guard lock(sources.mutex);
         sources.poll = {};
