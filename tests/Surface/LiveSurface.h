@@ -6,6 +6,7 @@
 #include "Features/Agents/AppIcons.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Music/AudioLevels.h"
+#include "Features/Music/LyricsStore.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Timers/TimerStore.h"
@@ -40,6 +41,7 @@ struct LiveSurface {
         views.provide(calendar);
         views.provide(agents);
         views.provide(audioLevels);
+        views.provide(lyrics);
         views.provide(icons);
     }
     NotchManager::Collaborators collaborators()
@@ -67,5 +69,7 @@ struct LiveSurface {
     AppIcons icons{entries};
     Testing::OfflineQuickSearch offlineSearch{clock, prefs, monitor};
     QuickSearch& search = offlineSearch.search;
+    Platform::WebServices webServices;
+    LyricsStore lyrics{offlineSearch.web, webServices};
     Testing::ViewHarness views;
 };

@@ -28,7 +28,8 @@ TEST_F(PageHostTest, PagesShowTheirOwnViewOrTheirTitleAsAnEmptyState)
     clock.advance(0.2);
     QQuickItem* music = nullptr;
     ASSERT_TRUE(settle([&] { return (music = pageItem(c, "music")) != nullptr; }));
-    EXPECT_EQ(music->property("title").toString(), "Music");
+    EXPECT_TRUE(music->property("notchState").isValid()); // the music page's own view
+    EXPECT_FALSE(music->property("title").isValid());
 
     c.setPage(NotchPage::agents);
     QQuickItem* agents = nullptr;

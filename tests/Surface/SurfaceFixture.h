@@ -12,6 +12,7 @@
 #include "Features/Agents/AppIcons.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Music/AudioLevels.h"
+#include "Features/Music/LyricsStore.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Search/AnswerProviders.h"
 #include "Features/Search/QuickSearch.h"
@@ -49,6 +50,7 @@ protected:
         views.provide(calendar);
         views.provide(agents);
         views.provide(audioLevels);
+        views.provide(lyrics);
         views.provide(icons);
     }
 
@@ -92,6 +94,8 @@ protected:
     Platform::KeyFile keys{secrets, keyFolder.path()};
     NoAnswerProviders answers;
     QuickSearch search{{clock, prefs, monitor, web, {}, keys, answers, {}}};
+    Platform::WebServices webServices;
+    LyricsStore lyrics{web, webServices};
     Haptics feel{haptics, prefs, clock};
     Testing::ViewHarness views;
 };

@@ -32,6 +32,7 @@ Item {
                                : pageName === "timers" ? timersPage
                                : pageName === "windows" ? windowsPage
                                : pageName === "mirror" ? mirrorPage
+                               : pageName === "music" ? musicPage
                                : emptyPage
             }
         }
@@ -86,6 +87,13 @@ Item {
         id: mirrorPage
         MirrorPage {
             m: MirrorModel
+        }
+    }
+
+    Component {
+        id: musicPage
+        MusicPage {
+            notchState: root.state
         }
     }
 

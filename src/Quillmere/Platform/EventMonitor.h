@@ -18,6 +18,10 @@ public:
     enum class LevelKey { volumeUp, volumeDown, mute, brightnessUp, brightnessDown };
     Q_ENUM(LevelKey)
 
+    /// The media keys (play and pause both toggle).
+    enum class MediaKey { playPause, next, previous };
+    Q_ENUM(MediaKey)
+
     /// Starts listening; false when the session offers no global input (said once in the log).
     virtual bool start() = 0;
     virtual void stop() = 0;
@@ -32,6 +36,8 @@ signals:
     void scrolled(QPoint position, int dx, int dy);
     /// A volume or brightness key went down, again on each repeat of a held key.
     void levelKeyPressed(Platform::EventMonitor::LevelKey key);
+    /// A media key went down. It is only watched: the desktop still hands it to a player.
+    void mediaKeyPressed(Platform::EventMonitor::MediaKey key);
     /// A modifier key went down or up. `key` and `flags` (the modifiers held after the
     /// change) are in NotchCore::SearchHotkey's numbering; `seconds` is the event's own time
     /// on the display server's clock (only differences count).

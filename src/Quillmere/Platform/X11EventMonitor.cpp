@@ -36,6 +36,17 @@ constexpr struct {
     {0x1008FF03, EventMonitor::LevelKey::brightnessDown}, // XF86MonBrightnessDown
 };
 
+// The XF86 keysyms of the media keys; play and pause both toggle.
+constexpr struct {
+    quint32 keysym;
+    EventMonitor::MediaKey key;
+} kMediaKeysyms[] = {
+    {0x1008FF14, EventMonitor::MediaKey::playPause}, // XF86AudioPlay
+    {0x1008FF31, EventMonitor::MediaKey::playPause}, // XF86AudioPause
+    {0x1008FF17, EventMonitor::MediaKey::next}, // XF86AudioNext
+    {0x1008FF16, EventMonitor::MediaKey::previous}, // XF86AudioPrev
+};
+
 // The modifier keysyms, as the hotkey numbers them: Alt and AltGr are Option, Super and
 // Meta are Command.
 using Hotkey = NotchCore::SearchHotkey;
@@ -143,6 +154,7 @@ void X11EventMonitor::stop()
 void X11EventMonitor::readKeyboardMap()
 {
     m_levelKeys.clear();
+    m_mediaKeys.clear();
     m_modifierKeys.clear();
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
     const quint8 first = setup->min_keycode;
@@ -158,6 +170,9 @@ void X11EventMonitor::readKeyboardMap()
         for (const auto& level : kLevelKeysyms)
             if (syms[i] == level.keysym && !m_levelKeys.contains(keycode))
                 m_levelKeys.insert(keycode, level.key);
+        for (const auto& media : kMediaKeysyms)
+            if (syms[i] == media.keysym && !m_mediaKeys.contains(keycode))
+                m_mediaKeys.insert(keycode, media.key);
         // A key's first modifier keysym names it (Alt_L before Meta_L on the same key).
         for (const auto& modifier : kModifierKeysyms)
             if (syms[i] == modifier.keysym && !m_modifierKeys.contains(keycode))
@@ -183,6 +198,9 @@ void X11EventMonitor::keyEvent(quint32 keycode, bool down, quint32 time)
         const auto level = m_levelKeys.constFind(keycode);
         if (level != m_levelKeys.cend())
             emit levelKeyPressed(*level);
+        const auto media = m_mediaKeys.constFind(keycode);
+        if (media != m_mediaKeys.cend())
+            emit mediaKeyPressed(*media);
         return;
     }
     // A held key's repeats change nothing, and neither does the release of a key that is

@@ -45,6 +45,7 @@ private:
     quint8 m_xinputOpcode = 0;
     QSocketNotifier* m_notifier = nullptr;
     QHash<quint32, LevelKey> m_levelKeys;
+    QHash<quint32, MediaKey> m_mediaKeys;
     QHash<quint32, Modifier> m_modifierKeys;
     QSet<quint32> m_heldModifiers;
     bool m_leftDown = false;

@@ -14,7 +14,9 @@
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Files/FileShelf.h"
 #include "Features/Mirror/MirrorModel.h"
+#include "Features/Music/ArtworkSearch.h"
 #include "Features/Music/AudioLevels.h"
+#include "Features/Music/LyricsStore.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Music/NowPlayingSources.h"
 #include "Features/Search/AiAnswers.h"
@@ -82,9 +84,14 @@ void Shell::createServices()
                                                              m_windowTitles.get(), QCoreApplication::applicationPid());
     m_settingsApp = std::make_unique<Platform::DesktopSettingsApp>(m_desktopEntries, m_launcher,
                                                                    Platform::DesktopEntries::currentDesktops());
-    m_music = std::make_unique<MusicController>(
-        m_clock,
-        MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get(), &m_desktopEntries, m_settingsApp.get()});
+    m_artworkSearch = std::make_unique<ArtworkSearch>(m_web, m_webServices);
+    m_music = std::make_unique<MusicController>(m_clock,
+                                                MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get(),
+                                                                       &m_desktopEntries, m_settingsApp.get(), &m_web,
+                                                                       m_artworkSearch.get()});
+    QObject::connect(&m_eventMonitor, &Platform::EventMonitor::mediaKeyPressed, m_music.get(),
+                     [this] { m_music->mediaKeyPressed(); });
+    m_lyrics = std::make_unique<LyricsStore>(m_web, m_webServices);
     m_timers = std::make_unique<TimerStore>(m_clock, &m_sounds, &m_notifier);
     m_calendarSource = Platform::makeCalendarSource(QDBusConnection::sessionBus(), m_defaults);
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher, m_calendarSource.get());
@@ -104,6 +111,7 @@ void Shell::createServices()
     m_microphone = std::make_unique<Platform::QtMicrophone>();
     m_mirror = std::make_unique<MirrorModel>(*m_camera, *m_microphone, m_clock, m_settingsApp.get());
     provide(*m_music);
+    provide(*m_lyrics);
     provide(*m_timers);
     provide(*m_calendar);
     provide(*m_shelf);

@@ -54,7 +54,9 @@ class AiAnswers;
 class AnswerProviders;
 class AgentStore;
 class AppIcons;
+class ArtworkSearch;
 class AudioLevels;
+class LyricsStore;
 class CalendarStore;
 namespace Platform {
 class AudioTaps;
@@ -167,9 +169,11 @@ private:
     std::unique_ptr<Platform::WindowTitles> m_windowTitles;
     std::unique_ptr<SystemNowPlayingSources> m_nowPlaying;
     std::unique_ptr<Platform::SettingsApp> m_settingsApp;
+    std::unique_ptr<ArtworkSearch> m_artworkSearch;
 
     // The stores (the launch's second step, in this order) and what the views read beside them.
     std::unique_ptr<MusicController> m_music;
+    std::unique_ptr<LyricsStore> m_lyrics;
     std::unique_ptr<TimerStore> m_timers;
     std::unique_ptr<Platform::CalendarSource> m_calendarSource;
     std::unique_ptr<CalendarStore> m_calendar;

@@ -1,17 +1,25 @@
 #include "Features/Music/MusicController.h"
 
+#include "Features/Music/ArtworkSearch.h"
 #include "Features/Music/DemoCover.h"
+#include "NotchCore/ArtworkColours.h"
+#include "NotchCore/Durations.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/MediaPlayers.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/SettingsApp.h"
+#include "Platform/WebClient.h"
 
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace NP = NotchCore::NowPlaying;
@@ -61,6 +69,24 @@ QString text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
 }
+
+std::optional<NotchCore::ArtworkColours::HSB> averageHSB(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    return NotchCore::ArtworkColours::averageHSB(
+        {pixels.constBits(), pixels.width(), pixels.height(), std::ptrdiff_t(pixels.bytesPerLine())});
+}
+
+QColor colour(const NotchCore::ArtworkColours::HSB& hsb)
+{
+    const auto rgb = NotchCore::ArtworkColours::toRGB(hsb);
+    return QColor::fromRgbF(float(rgb.red), float(rgb.green), float(rgb.blue));
+}
+
+// Artwork files bigger than this are not an album cover.
+constexpr qint64 kMaxArtworkBytes = 32 * 1024 * 1024;
 
 } // namespace
 
@@ -234,12 +260,15 @@ void MusicController::apply(const NowPlayingPoll& poll, const std::optional<Sour
     setPlaying(item.playing);
     if (outcome->publishShuffle)
         setShuffling(outcome->winner.shuffle);
+    if (outcome->loadArtwork)
+        loadArtwork(item);
     emit polled();
 }
 
 void MusicController::applyMock()
 {
     const NP::DemoTrack track = NP::demoTrack(toCoreKind(m_mockKind));
+    m_chooser.clear(); // a download still on its way is for another item
     setKind(m_mockKind);
     setSource(NP::demoSource());
     setTrack(text(std::string(track.title)), text(std::string(track.artist)), text(std::string(track.album)),
@@ -360,6 +389,17 @@ QIcon MusicController::appIcon() const
     return entry ? m_wires.entries->icon(*entry) : QIcon();
 }
 
+QImage MusicController::appIconImage() const
+{
+    const QIcon icon = appIcon();
+    return icon.isNull() ? QImage() : icon.pixmap(64, 64).toImage();
+}
+
+QString MusicController::clockText(double seconds)
+{
+    return text(NotchCore::Durations::clockText(std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0));
+}
+
 void MusicController::openOutputPicker()
 {
     if (m_wires.settings)
@@ -401,7 +441,68 @@ void MusicController::setShuffling(bool on)
 void MusicController::setArtwork(const QImage& image)
 {
     m_artwork = image;
+    // Computed once for both accents; the result is the same as once each.
+    const auto average = averageHSB(image);
+    m_tint = colour(NotchCore::ArtworkColours::tint(average));
+    m_cardTint = colour(NotchCore::ArtworkColours::cardTint(average));
     emit artworkChanged();
+    emit tintChanged();
+}
+
+void MusicController::loadArtwork(const NotchCore::MediaItem& item)
+{
+    setArtwork({});
+    const std::string key = m_chooser.artworkKey();
+    // Only a player on the bus may point at a file on this computer; pages and window
+    // titles get web addresses only.
+    const bool allowFile = scriptable();
+    if (item.artURL) {
+        fetchArtwork(QUrl(text(*item.artURL)), key, allowFile);
+        return;
+    }
+    if (!item.lookup || !m_wires.artworkSearch)
+        return;
+    m_wires.artworkSearch->find(text(*item.lookup), item.kind, this, [this, key](const std::optional<QUrl>& address) {
+        if (address && key == m_chooser.artworkKey())
+            fetchArtwork(*address, key, false);
+    });
+}
+
+void MusicController::fetchArtwork(const QUrl& url, const std::string& key, bool allowFile)
+{
+    if (url.isLocalFile()) {
+        if (!allowFile)
+            return;
+        QFile file(url.toLocalFile());
+        if (file.size() > kMaxArtworkBytes || !file.open(QIODevice::ReadOnly))
+            return;
+        const QImage image = QImage::fromData(file.readAll());
+        // The image arrives later, as a download would.
+        QTimer::singleShot(0, this, [this, image, key] {
+            if (!image.isNull() && key == m_chooser.artworkKey())
+                setArtwork(image);
+        });
+        return;
+    }
+    const QString scheme = url.scheme();
+    if (!m_wires.web || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    Platform::WebRequest request;
+    request.url = url;
+    m_wires.web->send(request, this, [this, key](const Platform::WebResponse& response) {
+        if (response.failed())
+            return;
+        // The status is not looked at: an image is an image.
+        const QImage image = QImage::fromData(response.body);
+        if (!image.isNull() && key == m_chooser.artworkKey())
+            setArtwork(image);
+    });
+}
+
+void MusicController::mediaKeyPressed()
+{
+    if (m_source && !m_mockEnabled && scriptable())
+        m_clock.after(kCommandRepollSeconds, this, [this] { poll(); });
 }
 
 void MusicController::setTrack(const QString& title, const QString& artist, const QString& album, double duration,

@@ -24,7 +24,10 @@ namespace Platform {
 class DesktopEntries;
 class MediaPlayers;
 class SettingsApp;
+class WebClient;
 } // namespace Platform
+
+class ArtworkSearch;
 
 /// The now-playing store. Once a second it reads the players on a worker thread, chooses
 /// the item to show and publishes it; it also carries the transport commands. With no
@@ -37,6 +40,8 @@ class MusicController final : public QObject {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(QImage artwork READ artwork NOTIFY artworkChanged)
     Q_PROPERTY(QColor tint READ tint NOTIFY tintChanged)
+    Q_PROPERTY(QColor cardTint READ cardTint NOTIFY tintChanged)
+    Q_PROPERTY(QString kindName READ kindName NOTIFY kindChanged)
     Q_PROPERTY(QString title READ title NOTIFY trackChanged)
     Q_PROPERTY(QString artist READ artist NOTIFY trackChanged)
     Q_PROPERTY(QString album READ album NOTIFY trackChanged)
@@ -47,6 +52,10 @@ class MusicController final : public QObject {
     Q_PROPERTY(bool canSeek READ canSeek NOTIFY trackChanged)
     Q_PROPERTY(bool canShuffle READ canShuffle NOTIFY sourceChanged)
     Q_PROPERTY(bool shuffling READ shuffling NOTIFY shufflingChanged)
+    Q_PROPERTY(bool demo READ isDemo NOTIFY sourceChanged)
+    Q_PROPERTY(QImage appIconImage READ appIconImage NOTIFY sourceChanged)
+    Q_PROPERTY(bool hasAppIcon READ hasAppIcon NOTIFY sourceChanged)
+    Q_PROPERTY(bool hasArtwork READ hasArtwork NOTIFY artworkChanged)
     Q_PROPERTY(bool mockEnabled READ mockEnabled WRITE setMockEnabled NOTIFY mockEnabledChanged)
 
 public:
@@ -66,6 +75,10 @@ public:
         const Platform::DesktopEntries* entries = nullptr;
         /// Opens the sound output settings.
         Platform::SettingsApp* settings = nullptr;
+        /// Downloads artwork; without it only a player's local artwork file is shown.
+        Platform::WebClient* web = nullptr;
+        /// Finds artwork for items that bring no address of their own.
+        ArtworkSearch* artworkSearch = nullptr;
     };
 
     /// `clock` drives the poll and stamps where playback stands.
@@ -82,7 +95,12 @@ public:
     MediaKind kind() const { return m_kind; }
     /// Null when the current item has no artwork.
     QImage artwork() const { return m_artwork; }
+    /// The bright accent of the artwork (level bars, controls); grey without artwork.
     QColor tint() const { return m_tint; }
+    /// The darker card colour of the artwork (the lyrics card); dark grey without artwork.
+    QColor cardTint() const { return m_cardTint; }
+    /// "music", "video" or "movie".
+    QString kindName() const { return toString(m_kind); }
     QString title() const { return m_title; }
     QString artist() const { return m_artist; }
     QString album() const { return m_album; }
@@ -118,6 +136,21 @@ public:
     QIcon appIcon() const;
     /// Opens the desktop's sound output settings.
     Q_INVOKABLE void openOutputPicker();
+    /// The shown item is the demo track.
+    bool isDemo() const { return m_source && m_source->isDemo(); }
+    /// appIcon() as a 64-pixel image for the views; null without an icon.
+    QImage appIconImage() const;
+    bool hasAppIcon() const { return !appIcon().isNull(); }
+    bool hasArtwork() const { return !m_artwork.isNull(); }
+    /// "m:ss" below an hour, else "h:mm:ss", from the seconds rounded up; negative as 0.
+    Q_INVOKABLE static QString clockText(double seconds);
+
+    /// Shows `image` as the artwork (null for none) and derives both accent colours from it.
+    void setArtwork(const QImage& image);
+
+    /// A media key was pressed somewhere in the session. The desktop hands it to a player
+    /// itself (the key is watched, never grabbed), so the players are read again soon.
+    void mediaKeyPressed();
 
     /// One poll tick (the timer's; public for tests and for a caller that wants news now).
     void poll();
@@ -150,7 +183,8 @@ private:
     void setPlaying(bool playing);
     void setKind(MediaKind kind);
     void setShuffling(bool on);
-    void setArtwork(const QImage& image);
+    void loadArtwork(const NotchCore::MediaItem& item);
+    void fetchArtwork(const QUrl& url, const std::string& key, bool allowFile);
     void setTrack(const QString& title, const QString& artist, const QString& album, double duration, bool live);
     NotchCore::NowPlaying::Seconds now() const;
 
@@ -169,6 +203,7 @@ private:
     MediaKind m_kind = MediaKind::music;
     QImage m_artwork;
     QColor m_tint = QColor::fromRgbF(0.62f, 0.62f, 0.62f);
+    QColor m_cardTint = QColor::fromRgbF(0.22f, 0.22f, 0.22f);
     QString m_title;
     QString m_artist;
     QString m_album;
