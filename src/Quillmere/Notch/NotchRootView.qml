@@ -192,6 +192,8 @@ Item {
                         sourceComponent: NotchSearchView {
                             objectName: "searchView"
                             state: root.state
+                            probeKey: probeKey
+                            probeSpace: root
                         }
                     }
                 }

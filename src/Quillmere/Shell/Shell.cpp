@@ -17,7 +17,9 @@
 #include "Features/Music/MusicController.h"
 #include "Features/Music/NowPlayingSources.h"
 #include "Features/Search/AnswerProviders.h"
+#include "Features/Search/Pronouncer.h"
 #include "Features/Search/QuickSearch.h"
+#include "Features/Search/SearchPanel.h"
 #include "Features/Search/VoiceAsk.h"
 #include "Features/Stats/SystemStats.h"
 #include "Features/Timers/QuillmereShortcuts.h"
@@ -31,6 +33,8 @@
 #include "Platform/MprisPlayers.h"
 #include "Platform/Paths.h"
 #include "Platform/PulseAudioStreams.h"
+#include "Platform/QtRecordingPlayer.h"
+#include "Platform/SpeechDispatcherOutput.h"
 #include "Platform/X11WindowTitles.h"
 
 #include <QCoreApplication>
@@ -102,10 +106,26 @@ void Shell::startNotchManager()
                                                                 QDBusConnection::sessionBus());
     m_keys = std::make_unique<Platform::KeyFile>(*m_secrets, Platform::Paths::dotDir());
     m_answers = std::make_unique<NoAnswerProviders>();
-    m_quickSearch = std::make_unique<QuickSearch>(
-        QuickSearch::Collaborators{m_clock, m_prefs, m_eventMonitor, m_web, m_webServices, *m_keys, *m_answers,
-                                   [](const QUrl& url) { return QDesktopServices::openUrl(url); }});
+    m_quickSearch = std::make_unique<QuickSearch>(QuickSearch::Collaborators{
+        m_clock, m_prefs, m_eventMonitor, m_web, m_webServices, *m_keys, *m_answers,
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+        [this](QuickSearch& model) -> FloatingSearchPanel* {
+            m_searchPanel = std::make_unique<SearchPanel>(m_qml, model, m_screens, &m_reduceMotion);
+            return m_searchPanel.get();
+        }});
     provide(*m_quickSearch);
+    m_pronouncer = std::make_unique<Pronouncer>(
+        Pronouncer::Services{[this]() -> Platform::SpeechOutput& {
+                                 if (!m_speech)
+                                     m_speech = std::make_unique<Platform::SpeechDispatcherOutput>();
+                                 return *m_speech;
+                             },
+                             [this]() -> Platform::RecordingPlayer& {
+                                 if (!m_recordings)
+                                     m_recordings = std::make_unique<Platform::QtRecordingPlayer>();
+                                 return *m_recordings;
+                             }});
+    provide(*m_pronouncer);
     m_notchManager = std::make_unique<NotchManager>(
         NotchManager::Collaborators{m_clock, m_prefs, m_screens, m_eventMonitor, m_haptics, m_measurer, *m_quickSearch,
                                     *m_music, *m_timers, *m_calendar, *m_agents, &m_qml});

@@ -54,7 +54,9 @@ class AudioLevels;
 class CalendarStore;
 namespace Platform {
 class CalendarSource;
-}
+class RecordingPlayer;
+class SpeechOutput;
+} // namespace Platform
 class CaptureWatcher;
 class FileShelf;
 class HookInstaller;
@@ -63,7 +65,9 @@ class MusicController;
 class SystemNowPlayingSources;
 class NotchManager;
 class NotchSnapSurface;
+class Pronouncer;
 class QuickSearch;
+class SearchPanel;
 class SnapTracker;
 class SystemAlerts;
 class SystemStats;
@@ -165,6 +169,10 @@ private:
     std::unique_ptr<AudioLevels> m_audioLevels;
     std::unique_ptr<AnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
+    // What makes answers audible: speech, recordings and the pronouncer over them.
+    std::unique_ptr<Platform::SpeechOutput> m_speech;
+    std::unique_ptr<Platform::RecordingPlayer> m_recordings;
+    std::unique_ptr<Pronouncer> m_pronouncer;
     Platform::ProcStatsSource m_statsSource;
     std::unique_ptr<SystemStats> m_stats;
 
@@ -178,6 +186,7 @@ private:
 
     // What the launch starts, in its order.
     std::unique_ptr<NotchManager> m_notchManager;
+    std::unique_ptr<SearchPanel> m_searchPanel;
     std::unique_ptr<NotchSnapSurface> m_snapSurface;
     std::unique_ptr<SnapTracker> m_snapTracker;
     std::unique_ptr<AgentServer> m_agentServer;
