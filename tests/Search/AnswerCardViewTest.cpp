@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QFile>
-#include <QGuiApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace NotchCore;
@@ -149,8 +149,8 @@ TEST_F(AnswerCardView, EveryKindAndStateDrawsAndReportsItsHeight)
         cases.push_back({"dictionary",
                          s,
                          {"Dictionary", "serendipity", "/ˌsɛr.ənˈdɪp.ɪ.ti/", "noun",
-                          "The occurrence of events by chance in a happy way.",
-                          "“a fortunate stroke of serendipity”", "adjective", "Found by chance."},
+                          "The occurrence of events by chance in a happy way.", "“a fortunate stroke of serendipity”",
+                          "adjective", "Found by chance."},
                          {},
                          false,
                          0});
@@ -166,13 +166,20 @@ TEST_F(AnswerCardView, EveryKindAndStateDrawsAndReportsItsHeight)
         s.wiki = WikiSummary{"Ada Lovelace", std::nullopt, s.answer, std::string("https://127.0.0.1:1/ada.png"),
                              "https://en.wikipedia.org/wiki/Ada_Lovelace"};
         s.sources = {{"wikipedia.org", "https://en.wikipedia.org/wiki/Ada_Lovelace"}};
-        cases.push_back({"wikipedia-no-key", s,
+        cases.push_back({"wikipedia-no-key",
+                         s,
                          {"From Wikipedia", "Add a key for real answers", "·",
                           "Ada Lovelace was an English mathematician.", "wikipedia.org"},
-                         {"From Wikipedia · the AI couldn't answer"}, true, 1});
+                         {"From Wikipedia · the AI couldn't answer"},
+                         true,
+                         1});
         s.hasGeminiKey = true;
-        cases.push_back({"wikipedia-with-key", s, {"From Wikipedia · the AI couldn't answer"},
-                         {"Add a key for real answers", "·"}, true, 1});
+        cases.push_back({"wikipedia-with-key",
+                         s,
+                         {"From Wikipedia · the AI couldn't answer"},
+                         {"Add a key for real answers", "·"},
+                         true,
+                         1});
     }
     {
         SearchState s = answered(AnswerKind::web);
@@ -194,20 +201,21 @@ TEST_F(AnswerCardView, EveryKindAndStateDrawsAndReportsItsHeight)
         s.hasGeminiKey = true;
         s.answer = "Tides follow the moon";
         s.sources = sources(2);
-        cases.push_back({"ai-streaming", s, {"AI answer · not from live search", "Tides follow the moon"}, {}, false,
-                         2});
+        cases.push_back(
+            {"ai-streaming", s, {"AI answer · not from live search", "Tides follow the moon"}, {}, false, 2});
     }
     {
         SearchState s = answered(AnswerKind::ai, AnswerPhase::failed);
         s.hasGeminiKey = true;
         s.answerState = AnswerState::failed("The AI service refused the key. Check it in Settings, or press ↩ to "
                                             "search the web.");
-        cases.push_back({"failed", s,
-                         {"AI Overview",
-                          "The AI service refused the key. Check it in Settings, or press ↩ to search the web."},
-                         {},
-                         false,
-                         0});
+        cases.push_back(
+            {"failed",
+             s,
+             {"AI Overview", "The AI service refused the key. Check it in Settings, or press ↩ to search the web."},
+             {},
+             false,
+             0});
     }
     {
         SearchState s = answered(AnswerKind::wikipedia, AnswerPhase::needsKey);
@@ -219,8 +227,8 @@ TEST_F(AnswerCardView, EveryKindAndStateDrawsAndReportsItsHeight)
         s.trOutput = "buenos días";
         s.trBusy = true;
         s.webImage = "https://example.org/stale.png";
-        cases.push_back({"translation", s, {"Translate", "English", "Spanish", "good morning", "buenos días"}, {},
-                         false, 0});
+        cases.push_back(
+            {"translation", s, {"Translate", "English", "Spanish", "good morning", "buenos días"}, {}, false, 0});
         s.trOutput.clear();
         s.trBusy = false;
         s.trTarget = "xx";
@@ -284,8 +292,7 @@ TEST_F(AnswerCardView, HeaderButtonsPictureAndChipsAct)
     s.answer = "Ada Lovelace was an English mathematician.";
     s.wiki = WikiSummary{"Ada Lovelace", std::nullopt, s.answer, std::string("https://127.0.0.1:1/ada.png"),
                          "https://en.wikipedia.org/wiki/Ada_Lovelace"};
-    s.sources = {{"wikipedia.org", "https://en.wikipedia.org/wiki/Ada_Lovelace"},
-                 {"bad", "file:///etc/passwd"}};
+    s.sources = {{"wikipedia.org", "https://en.wikipedia.org/wiki/Ada_Lovelace"}, {"bad", "file:///etc/passwd"}};
     fx.show(s);
     settle();
 
@@ -311,7 +318,8 @@ TEST_F(AnswerCardView, HeaderButtonsPictureAndChipsAct)
     // "Open in Google" opens the answered query's search.
     press(item(QStringLiteral("openInBrowser")));
     ASSERT_EQ(fx.opened.size(), 3);
-    EXPECT_TRUE(fx.opened.last().toString().contains(QStringLiteral("question"))) << fx.opened.last().toString().toStdString();
+    EXPECT_TRUE(fx.opened.last().toString().contains(QStringLiteral("question")))
+        << fx.opened.last().toString().toStdString();
     EXPECT_EQ(fx.closes, 4);
 
     // "Add a key for real answers" turns the body into the key prompt and the height follows.
@@ -346,7 +354,9 @@ TEST_F(AnswerCardView, DetailViewsSpeakCopyAndSaveTheKey)
 {
     load();
     SearchState d = answered(AnswerKind::dictionary);
-    d.dictionary = DictEntry{"cat", std::nullopt, std::string("https://example.org/cat-us.mp3"),
+    d.dictionary = DictEntry{"cat",
+                             std::nullopt,
+                             std::string("https://example.org/cat-us.mp3"),
                              {{"noun", "A small feline.", std::nullopt}}};
     fx.show(d);
     settle();

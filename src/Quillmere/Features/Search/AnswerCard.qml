@@ -48,6 +48,8 @@ Rectangle {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             PressableStyle {
                 objectName: "addKeyButton"

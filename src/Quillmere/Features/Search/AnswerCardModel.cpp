@@ -26,7 +26,9 @@ const SearchState& empty()
 
 } // namespace
 
-AnswerCardModel::AnswerCardModel(QObject* parent) : QObject(parent) { }
+AnswerCardModel::AnswerCardModel(QObject* parent) : QObject(parent)
+{
+}
 
 void AnswerCardModel::setSearch(QuickSearch* search)
 {

@@ -3,7 +3,9 @@
 #include "Platform/QmlInstances.h"
 #include "Platform/SpeechOutput.h"
 
-Pronouncer::Pronouncer(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) { }
+Pronouncer::Pronouncer(Services services, QObject* parent) : QObject(parent), m_services(std::move(services))
+{
+}
 
 Platform::SpeechOutput& Pronouncer::speech()
 {

@@ -31,7 +31,8 @@ SearchPanel::SearchPanel(QQmlEngine& engine, QuickSearch& model, Platform::Scree
     QObject* made = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
     m_view = qobject_cast<QQuickItem*>(made);
     if (!m_view) {
-        Log::info(QStringLiteral("QuickSearch: the floating panel's view did not load: %1").arg(component.errorString()));
+        Log::info(
+            QStringLiteral("QuickSearch: the floating panel's view did not load: %1").arg(component.errorString()));
         delete made;
     } else {
         m_view->setParentItem(contentItem());
