@@ -103,7 +103,11 @@ TEST(FloatingSearchEndToEnd, HotkeyOpensThePanelSuggestionsShowAndReturnOpensThe
     // Centred across the screen, its top 0.28 of the screen's height down.
     QImage shot = Testing::shootScreen(kShots, "1-open");
     QRect panel;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (panel = geometry(window)).topLeft() == QPoint((shot.width() - 640) / 2, int(shot.height() * 0.28)); }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (panel = geometry(window)).topLeft() == QPoint((shot.width() - 640) / 2, int(shot.height() * 0.28));
+        },
+        kWaitMs))
         << "at " << panel.x() << "," << panel.y() << " on " << shot.width() << "x" << shot.height();
     EXPECT_EQ(panel.size(), QSize(640, 320));
     int fieldOnly = 0;
@@ -118,10 +122,7 @@ TEST(FloatingSearchEndToEnd, HotkeyOpensThePanelSuggestionsShowAndReturnOpensThe
     // Typing asks the fake server; the suggestions and the destination row grow the card.
     ASSERT_TRUE(Testing::xdotool({"type", "--delay", "60", "wea"}));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return cardRows(Testing::shootScreen(kShots, "2-suggestions"), panel) > fieldOnly + 4 * 30;
-        },
-        kWaitMs))
+        [&] { return cardRows(Testing::shootScreen(kShots, "2-suggestions"), panel) > fieldOnly + 4 * 30; }, kWaitMs))
         << "no suggestions\n"
         << app.output().constData();
 
@@ -140,6 +141,29 @@ TEST(FloatingSearchEndToEnd, HotkeyOpensThePanelSuggestionsShowAndReturnOpensThe
     EXPECT_TRUE(url.contains("q=wea")) << url.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return panelWindow().isEmpty(); }, kWaitMs));
     Testing::shootScreen(kShots, "3-closed");
+
+    // Shown again it starts empty; Escape fades it, and so do two more Control taps.
+    for (const char* closeWith : {"Escape", "hotkey"}) {
+        SCOPED_TRACE(closeWith);
+        ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panelWindow().isEmpty(); }, kWaitMs));
+        int rows = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                rows = cardRows(Testing::shootScreen(kShots, "4-again"), panel);
+                return rows >= 50 && rows <= 62;
+            },
+            kWaitMs))
+            << rows << " rows";
+        if (QString(closeWith) == "Escape")
+            ASSERT_TRUE(Testing::xdotool({"key", "Escape"}));
+        else
+            ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_R", "Control_R"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panelWindow().isEmpty(); }, kWaitMs));
+    }
+    QFile f(opened);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count('\n'), 1) << "the browser was given more than the one search";
     EXPECT_TRUE(app.running()) << app.output().constData();
 }
 

@@ -68,8 +68,7 @@ TEST(NotchSearchEndToEnd, TypedQuestionsAreAnsweredInTheCardWithTheirHeader)
     };
     const Question questions[] = {
         {"2+2", "Calculator", named("4")},
-        {"5 km to mi", "Convert",
-         [](const QString& name) { return name.startsWith("3.1") && name.endsWith("mi"); }},
+        {"5 km to mi", "Convert", [](const QString& name) { return name.startsWith("3.1") && name.endsWith("mi"); }},
     };
     for (const Question& q : questions) {
         SCOPED_TRACE(q.typed);
