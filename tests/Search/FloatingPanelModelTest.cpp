@@ -63,7 +63,13 @@ protected:
     QList<QUrl> opened;
     RecordedPanel panel;
     int panelsMade = 0;
-    QuickSearch search{{clock, prefs.prefs, monitor, web, {}, keys, answers,
+    QuickSearch search{{clock,
+                        prefs.prefs,
+                        monitor,
+                        web,
+                        {},
+                        keys,
+                        answers,
                         [this](const QUrl& url) {
                             opened << url;
                             return true;

@@ -37,19 +37,8 @@ void AnswerCardModel::setSearch(QuickSearch* search)
     disconnect(m_connection);
     m_search = search;
     if (m_search)
-        m_connection = connect(m_search, &QuickSearch::changed, this, &AnswerCardModel::searchUpdated);
+        m_connection = connect(m_search, &QuickSearch::changed, this, &AnswerCardModel::changed);
     emit searchChanged();
-    searchUpdated();
-}
-
-void AnswerCardModel::searchUpdated()
-{
-    const SearchState& s = m_search ? m_search->state() : empty();
-    const QString wiki = s.wiki ? qs(s.wiki->page) + qs(s.wiki->title) : QString();
-    if (wiki != m_lastWiki) {
-        m_lastWiki = wiki;
-        ++m_wikiRevision;
-    }
     emit changed();
 }
 

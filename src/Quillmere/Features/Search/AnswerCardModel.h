@@ -34,8 +34,6 @@ class AnswerCardModel : public QObject {
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
     /// {word, phonetic, audio, senses: [{partOfSpeech, definition, example}]}; empty without one.
     Q_PROPERTY(QVariantMap dictionary READ dictionary NOTIFY changed)
-    /// Bumped when the encyclopedia summary changes, so the card can animate its layout.
-    Q_PROPERTY(int wikiRevision READ wikiRevision NOTIFY changed)
 
 public:
     explicit AnswerCardModel(QObject* parent = nullptr);
@@ -52,7 +50,6 @@ public:
     QString pictureToolTip() const;
     QVariantList chips() const;
     QVariantMap dictionary() const;
-    int wikiRevision() const { return m_wikiRevision; }
 
     /// "Open in Google": the answered query's destination in the browser, then the search
     /// closes; without a destination nothing happens.
@@ -74,12 +71,8 @@ signals:
     void changed();
 
 private:
-    void searchUpdated();
-
     QPointer<QuickSearch> m_search;
     QMetaObject::Connection m_connection;
-    int m_wikiRevision = 0;
-    QString m_lastWiki;
 };
 
 /// The texts and measures of the search views, for QML as `SearchTexts`.
