@@ -255,4 +255,24 @@ Glow glow(double level, double secondsSinceReference)
 
 } // namespace AnswerDetails
 
+namespace FloatingPanel {
+
+std::optional<Point> place(const std::vector<Rect>& screens, Point pointer, std::optional<Rect> fallback)
+{
+    std::optional<Rect> screen;
+    for (const Rect& r : screens)
+        if (r.contains(pointer)) {
+            screen = r;
+            break;
+        }
+    if (!screen)
+        screen = fallback;
+    if (!screen)
+        return std::nullopt;
+    const Rect r = screen->standardized();
+    return Point{r.x + r.width / 2 - kSize.width / 2, r.y + kTopShare * r.height};
+}
+
+} // namespace FloatingPanel
+
 } // namespace NotchCore

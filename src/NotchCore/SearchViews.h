@@ -131,6 +131,24 @@ bool isOpenable(std::string_view url);
 
 } // namespace AnswerCard
 
+/// The floating search panel, shown where no notch is.
+namespace FloatingPanel {
+
+inline constexpr Size kSize{640, 320};
+/// The panel's top edge lies this share of the screen's height below the screen's top.
+inline constexpr double kTopShare = 0.28;
+/// It slides in from this far below its place (and stays there with Reduce Motion).
+inline constexpr double kSlide = 8;
+inline constexpr double kFadeInSeconds = 0.22;
+inline constexpr double kReducedFadeInSeconds = 0.12;
+inline constexpr double kFadeOutSeconds = 0.12;
+
+/// Where the panel's top-left corner goes (top-left origin): centred across the first of
+/// `screens` that holds `pointer`, else across `fallback`; nothing when neither exists.
+std::optional<Point> place(const std::vector<Rect>& screens, Point pointer, std::optional<Rect> fallback);
+
+} // namespace FloatingPanel
+
 /// The dictionary, conversion, translation and key-prompt views and the listening glow.
 namespace AnswerDetails {
 

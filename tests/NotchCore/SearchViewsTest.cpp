@@ -240,3 +240,33 @@ TEST(AnswerDetails, GlowFollowsLevelAndTime)
     EXPECT_EQ(AnswerDetails::glow(-1, -1), (Glow{270, 6, 0.35}));
     EXPECT_EQ(AnswerDetails::glow(std::nan(""), std::nan("")), (Glow{0, 6, 0.35}));
 }
+
+TEST(FloatingPanel, CentredOnThePointersScreenBelowItsTop)
+{
+    using FloatingPanel::place;
+    const Rect left{0, 0, 1920, 1080};
+    const Rect right{1920, 0, 1280, 1000};
+    const std::vector<Rect> screens{left, right};
+    struct Case {
+        const char* what;
+        std::vector<Rect> screens;
+        Point pointer;
+        std::optional<Rect> fallback;
+        std::optional<Point> expected;
+    };
+    const Case cases[] = {
+        {"first screen", screens, {100, 100}, left, Point{640, 302.4}},
+        {"second screen", screens, {2000, 10}, left, Point{2240, 280}},
+        {"the right edge belongs to the next screen", screens, {1920, 500}, left, Point{2240, 280}},
+        {"off every screen: the main one", screens, {-5, -5}, left, Point{640, 302.4}},
+        {"no screen at all", {}, {0, 0}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto at = place(c.screens, c.pointer, c.fallback);
+        ASSERT_EQ(at.has_value(), c.expected.has_value()) << c.what;
+        if (at) {
+            EXPECT_DOUBLE_EQ(at->x, c.expected->x) << c.what;
+            EXPECT_DOUBLE_EQ(at->y, c.expected->y) << c.what;
+        }
+    }
+}

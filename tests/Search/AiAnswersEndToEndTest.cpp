@@ -57,9 +57,10 @@ TEST(AiAnswersEndToEnd, QuestionStreamsItsAnswerIntoTheCard)
         GTEST_SKIP() << "needs an X display";
     Testing::FakeWebServer server;
     ASSERT_TRUE(server.isListening());
-    server.on("GET", "/gemini/v1beta/models",
-              Reply::json(
-                  R"({"models":[{"name":"models/gemini-2.5-flash","supportedGenerationMethods":["generateContent"]}]})"));
+    server.on(
+        "GET", "/gemini/v1beta/models",
+        Reply::json(
+            R"({"models":[{"name":"models/gemini-2.5-flash","supportedGenerationMethods":["generateContent"]}]})"));
     server.on("POST", "/gemini/*",
               Reply::events({event("The sky looks blue because air scatters ")}, Testing::FakeWebServer::Ending::Hold));
 
@@ -91,7 +92,9 @@ TEST(AiAnswersEndToEnd, QuestionStreamsItsAnswerIntoTheCard)
     ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
     int depth = -1;
     int text = -1;
-    ASSERT_TRUE(shoot("1-search", [](int d, int) { return d >= 100; }, &depth, &text)) << "depth " << depth;
+    ASSERT_TRUE(shoot(
+        "1-search", [](int d, int) { return d >= 100; }, &depth, &text))
+        << "depth " << depth;
     ASSERT_TRUE(Testing::xdotool({"type", "--delay", "30", "why is the sky blue"}));
     ASSERT_TRUE(Testing::xdotool({"key", "Return"}));
 
@@ -107,12 +110,14 @@ TEST(AiAnswersEndToEnd, QuestionStreamsItsAnswerIntoTheCard)
 
     // The first piece shows while the stream is still open.
     int streamingText = -1;
-    EXPECT_TRUE(shoot("2-streaming", [](int d, int t) { return d >= 150 && t > 100; }, &depth, &streamingText))
+    EXPECT_TRUE(shoot(
+        "2-streaming", [](int d, int t) { return d >= 150 && t > 100; }, &depth, &streamingText))
         << "depth " << depth << ", text pixels " << streamingText;
     server.push(event("blue light far more than red light, so the whole sky glows blue in daylight."));
     server.finishHeld();
     int doneText = -1;
-    EXPECT_TRUE(shoot("3-answered", [&](int, int t) { return t > streamingText + 100; }, &depth, &doneText))
+    EXPECT_TRUE(shoot(
+        "3-answered", [&](int, int t) { return t > streamingText + 100; }, &depth, &doneText))
         << "text pixels " << doneText << " after " << streamingText;
 
     // The key went out in its header only, and the program's output never shows it.

@@ -55,9 +55,10 @@ inline QImage shootScreen(const QString& dir, const QString& name)
     return QImage(path);
 }
 
-/// The longest run of rows near the top of the screen that are dark 250 px either side of
-/// its centre: the height of a notch at least 500 px wide (the closed pill is narrower, the
-/// search wider). The floating pill hangs a few pixels below the top edge.
+/// The longest run of rows near the top of the screen that are mostly dark across 250 px
+/// either side of its centre: the height of a notch at least 500 px wide (the closed pill is
+/// narrower, the search wider). Mostly, because the search field's texts are lit. The
+/// floating pill hangs a few pixels below the top edge.
 inline int wideNotchDepth(const QImage& shot)
 {
     const auto dark = [](QRgb c) { return qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) < 24; };
@@ -66,7 +67,10 @@ inline int wideNotchDepth(const QImage& shot)
     int best = 0;
     int run = 0;
     for (int y = 0; y < qMin(shot.height(), 400); ++y) {
-        run = dark(shot.pixel(left, y)) && dark(shot.pixel(right, y)) ? run + 1 : 0;
+        int darkPixels = 0;
+        for (int x = left; x <= right; ++x)
+            darkPixels += dark(shot.pixel(x, y)) ? 1 : 0;
+        run = darkPixels * 10 >= (right - left + 1) * 6 ? run + 1 : 0;
         best = qMax(best, run);
     }
     return best;

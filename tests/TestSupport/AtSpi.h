@@ -1,10 +1,10 @@
 #pragma once
 
-// The accessibility bus (AT-SPI) of a session, driven the way an assistive tool drives an
-// application: find a control by its name and run its action.
+// The accessibility bus (AT-SPI) as an assistive tool reads it: the objects of one
+// application, their names and shown states, and their press actions.
+
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -12,8 +12,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace Testing {
@@ -50,21 +50,25 @@ namespace Testing {
 /// The accessibility bus of a session and the objects of one application on it.
 class Atspi {
 public:
-    explicit Atspi(const QDBusConnection& bus) : m_bus(bus)
+    using Ref = AtspiRef;
+    /// Registers the reference types with D-Bus (the constructor does; calling again is harmless).
+    static void registerTypes()
     {
         qDBusRegisterMetaType<AtspiRef>();
         qDBusRegisterMetaType<QList<AtspiRef>>();
     }
 
-    QList<AtspiRef> children(const AtspiRef& ref) const
+    explicit Atspi(const QDBusConnection& bus) : m_bus(bus) { registerTypes(); }
+
+    QList<Ref> children(const Ref& ref) const
     {
         QDBusMessage call =
             QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Accessible", "GetChildren");
-        const QDBusReply<QList<AtspiRef>> reply = m_bus.call(call, QDBus::Block, 5000);
-        return reply.isValid() ? reply.value() : QList<AtspiRef>();
+        const QDBusReply<QList<Ref>> reply = m_bus.call(call, QDBus::Block, 5000);
+        return reply.isValid() ? reply.value() : QList<Ref>();
     }
 
-    QString name(const AtspiRef& ref) const
+    QString name(const Ref& ref) const
     {
         QDBusMessage call =
             QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.freedesktop.DBus.Properties", "Get");
@@ -74,7 +78,7 @@ public:
     }
 
     /// Shown on screen: the SHOWING (25) and VISIBLE (30) states.
-    bool showing(const AtspiRef& ref) const
+    bool showing(const Ref& ref) const
     {
         QDBusMessage call =
             QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Accessible", "GetState");
@@ -86,11 +90,11 @@ public:
     }
 
     /// The application registered under `appName`, if it is on the bus.
-    std::optional<AtspiRef> application(const QString& appName) const
+    std::optional<Ref> application(const QString& appName) const
     {
-        const AtspiRef root{QStringLiteral("org.a11y.atspi.Registry"),
-                            QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
-        for (const AtspiRef& app : children(root)) {
+        const Ref root{QStringLiteral("org.a11y.atspi.Registry"),
+                       QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
+        for (const Ref& app : children(root)) {
             if (name(app) == appName)
                 return app;
         }
@@ -98,12 +102,18 @@ public:
     }
 
     /// The first shown object below `from` whose name is `wanted`.
-    std::optional<AtspiRef> find(const AtspiRef& from, const QString& wanted) const
+    std::optional<Ref> find(const Ref& from, const QString& wanted) const
     {
-        QList<AtspiRef> queue{from};
+        return findWhere(from, [&](const QString& name) { return name == wanted; });
+    }
+
+    /// The first shown object below `from` whose name passes `accept`.
+    std::optional<Ref> findWhere(const Ref& from, const std::function<bool(const QString&)>& accept) const
+    {
+        QList<Ref> queue{from};
         for (int visited = 0; !queue.isEmpty() && visited < 4000; ++visited) {
-            const AtspiRef ref = queue.takeFirst();
-            if (name(ref) == wanted && showing(ref))
+            const Ref ref = queue.takeFirst();
+            if (accept(name(ref)) && showing(ref))
                 return ref;
             queue += children(ref);
         }
@@ -111,14 +121,14 @@ public:
     }
 
     /// Every object's name and shown state, for a failure message.
-    QString dump(const AtspiRef& from) const
+    QString dump(const Ref& from) const
     {
         QString out;
-        QList<QPair<AtspiRef, int>> stack{{from, 0}};
+        QList<QPair<Ref, int>> stack{{from, 0}};
         for (int visited = 0; !stack.isEmpty() && visited < 600; ++visited) {
             const auto [ref, depth] = stack.takeLast();
             out += QString(depth * 2, ' ') + name(ref) + (showing(ref) ? "" : " (hidden)") + "\n";
-            const QList<AtspiRef> kids = children(ref);
+            const QList<Ref> kids = children(ref);
             for (auto it = kids.rbegin(); it != kids.rend(); ++it)
                 stack.append({*it, depth + 1});
         }
@@ -126,7 +136,7 @@ public:
     }
 
     /// Runs the object's press action, else its toggle action; whether one ran.
-    bool press(const AtspiRef& ref) const
+    bool press(const Ref& ref) const
     {
         QStringList actions;
         for (int index = 0; index < 8; ++index) {

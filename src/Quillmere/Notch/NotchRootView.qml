@@ -220,6 +220,8 @@ Item {
                         sourceComponent: NotchSearchView {
                             objectName: "searchView"
                             state: root.state
+                            probeKey: probeKey
+                            probeSpace: root
                         }
                     }
                 }

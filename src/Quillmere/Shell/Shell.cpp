@@ -21,7 +21,9 @@
 #include "Features/Music/NowPlayingSources.h"
 #include "Features/Search/AiAnswers.h"
 #include "Features/Search/GeminiClient.h"
+#include "Features/Search/Pronouncer.h"
 #include "Features/Search/QuickSearch.h"
+#include "Features/Search/SearchPanel.h"
 #include "Features/Search/VoiceAsk.h"
 #include "Features/Search/WebAnswerProviders.h"
 #include "Features/Stats/SystemStats.h"
@@ -38,12 +40,13 @@
 #include "Platform/PocketSphinxRecognizer.h"
 #include "Platform/PulseAudioStreams.h"
 #include "Platform/PulseAudioTaps.h"
-#include "Platform/SpeechDispatcherOutput.h"
-#include "Platform/VoiceInput.h"
 #include "Platform/PulseOutputVolume.h"
 #include "Platform/QtCamera.h"
 #include "Platform/QtMicrophone.h"
+#include "Platform/QtRecordingPlayer.h"
+#include "Platform/SpeechDispatcherOutput.h"
 #include "Platform/SysfsBacklight.h"
+#include "Platform/VoiceInput.h"
 #include "Platform/X11WindowTitles.h"
 
 #include <QCoreApplication>
@@ -136,10 +139,22 @@ void Shell::startNotchManager()
         m_aiAnswers->run(query, *m_quickSearch, context, std::move(done));
     });
     m_answers = std::move(answers);
-    m_quickSearch = std::make_unique<QuickSearch>(
-        QuickSearch::Collaborators{m_clock, m_prefs, m_eventMonitor, m_web, m_webServices, *m_keys, *m_answers,
-                                   [](const QUrl& url) { return QDesktopServices::openUrl(url); }});
+    m_quickSearch = std::make_unique<QuickSearch>(QuickSearch::Collaborators{
+        m_clock, m_prefs, m_eventMonitor, m_web, m_webServices, *m_keys, *m_answers,
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+        [this](QuickSearch& model) -> FloatingSearchPanel* {
+            m_searchPanel = std::make_unique<SearchPanel>(m_qml, model, m_screens, &m_reduceMotion);
+            return m_searchPanel.get();
+        }});
     provide(*m_quickSearch);
+    m_pronouncer = std::make_unique<Pronouncer>(
+        Pronouncer::Services{[this]() -> Platform::SpeechOutput& { return speechOutput(); },
+                             [this]() -> Platform::RecordingPlayer& {
+                                 if (!m_recordings)
+                                     m_recordings = std::make_unique<Platform::QtRecordingPlayer>();
+                                 return *m_recordings;
+                             }});
+    provide(*m_pronouncer);
     VoiceAsk::Actions voiceActions;
     voiceActions.playback = [this] {
         return NotchCore::VoiceCommands::Playback{m_music->isPlaying(), m_music->hasTrack(),
@@ -155,13 +170,12 @@ void Shell::startNotchManager()
         else if (kind == Kind::previousTrack)
             m_music->previous();
     };
-    m_voice = std::make_unique<VoiceAsk>(VoiceAsk::Collaborators{
-        m_clock, m_prefs, *m_quickSearch, voiceActions, [this] {
-            m_voiceInput = std::make_unique<Platform::QtVoiceInput>();
-            m_recognizer = std::make_unique<Platform::PocketSphinxRecognizer>();
-            m_voiceSpeech = std::make_unique<Platform::SpeechDispatcherOutput>();
-            return VoiceAsk::Devices{m_voiceInput.get(), m_recognizer.get(), m_voiceSpeech.get()};
-        }});
+    m_voice = std::make_unique<VoiceAsk>(
+        VoiceAsk::Collaborators{m_clock, m_prefs, *m_quickSearch, voiceActions, [this] {
+                                    m_voiceInput = std::make_unique<Platform::QtVoiceInput>();
+                                    m_recognizer = std::make_unique<Platform::PocketSphinxRecognizer>();
+                                    return VoiceAsk::Devices{m_voiceInput.get(), m_recognizer.get(), &speechOutput()};
+                                }});
     provide(*m_voice);
     m_notchManager = std::make_unique<NotchManager>(
         NotchManager::Collaborators{m_clock, m_prefs, m_screens, m_eventMonitor, m_haptics, m_measurer, *m_quickSearch,
@@ -183,6 +197,14 @@ void Shell::startNotchManager()
     QObject::connect(m_voice.get(), &VoiceAsk::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });
     m_notchManager->start();
+}
+
+Platform::SpeechOutput& Shell::speechOutput()
+{
+    // One speech output for the pronouncer and the spoken answers, made when first heard.
+    if (!m_speech)
+        m_speech = std::make_unique<Platform::SpeechDispatcherOutput>();
+    return *m_speech;
 }
 
 void Shell::startSnapTracker()

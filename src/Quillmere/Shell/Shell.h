@@ -65,6 +65,7 @@ class CalendarSource;
 class Camera;
 class Microphone;
 class OutputVolume;
+class RecordingPlayer;
 class SpeechOutput;
 class SpeechRecognizer;
 class VoiceInput;
@@ -79,7 +80,9 @@ class MusicController;
 class SystemNowPlayingSources;
 class NotchManager;
 class NotchSnapSurface;
+class Pronouncer;
 class QuickSearch;
+class SearchPanel;
 class SnapTracker;
 class SystemAlerts;
 class SystemStats;
@@ -137,6 +140,7 @@ private:
         Platform::QmlInstances::provide(m_qml, object);
         return object;
     }
+    Platform::SpeechOutput& speechOutput();
 
     // The platform layer and the preferences, before anything that reads them.
     Log m_log{nullptr};
@@ -189,10 +193,13 @@ private:
     std::unique_ptr<AiAnswers> m_aiAnswers;
     std::unique_ptr<AnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
+    // What makes answers audible: speech, recordings and the pronouncer over them.
+    std::unique_ptr<Platform::SpeechOutput> m_speech;
+    std::unique_ptr<Platform::RecordingPlayer> m_recordings;
+    std::unique_ptr<Pronouncer> m_pronouncer;
     // Voice questions, and the microphone, recogniser and speech made on the first one.
     std::unique_ptr<Platform::VoiceInput> m_voiceInput;
     std::unique_ptr<Platform::SpeechRecognizer> m_recognizer;
-    std::unique_ptr<Platform::SpeechOutput> m_voiceSpeech;
     std::unique_ptr<VoiceAsk> m_voice;
     Platform::ProcStatsSource m_statsSource;
     std::unique_ptr<SystemStats> m_stats;
@@ -210,6 +217,7 @@ private:
 
     // What the launch starts, in its order.
     std::unique_ptr<NotchManager> m_notchManager;
+    std::unique_ptr<SearchPanel> m_searchPanel;
     std::unique_ptr<NotchSnapSurface> m_snapSurface;
     std::unique_ptr<SnapTracker> m_snapTracker;
     std::unique_ptr<AgentServer> m_agentServer;

@@ -2,6 +2,7 @@
 
 #include "Base/Prefs.h"
 #include "Features/Search/AnswerProviders.h"
+#include "NotchCore/SearchViews.h"
 #include "Platform/EventMonitor.h"
 #include "Platform/KeyFile.h"
 #include "Platform/Log.h"
@@ -64,6 +65,8 @@ void QuickSearch::modifierChanged(int key, quint32 flags, double seconds)
     case SearchHotkey::Action::none:
         break;
     case SearchHotkey::Action::hidePanel:
+        hide();
+        break;
     case SearchHotkey::Action::toggleSearch:
         emit toggleRequested();
         break;
@@ -101,13 +104,32 @@ void QuickSearch::detach(QObject* host)
 
 void QuickSearch::showFloating()
 {
-    Log::info(QStringLiteral("QuickSearch: the floating search panel is not built yet"));
+    if (!m_panel && m_parts.makePanel)
+        m_panel = m_parts.makePanel(*this);
+    if (!m_panel) {
+        Log::info(QStringLiteral("QuickSearch: there is no floating search panel"));
+        return;
+    }
+    setQuery(QString());
+    cancelSuggestions();
+    m_state.suggestions.clear();
+    m_state.selected = -1;
+    emit changed();
+    m_panel->present();
+}
+
+void QuickSearch::hide()
+{
+    if (panelVisible())
+        m_panel->fadeOut();
 }
 
 void QuickSearch::dismiss()
 {
     if (m_host)
         emit closeRequested(m_host);
+    else
+        hide();
 }
 
 void QuickSearch::setQuery(const QString& text)
@@ -191,6 +213,15 @@ void QuickSearch::submit()
     }
 }
 
+void QuickSearch::pick(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_state.suggestions.size()))
+        return;
+    m_state.selected = index;
+    emit changed();
+    submit();
+}
+
 void QuickSearch::move(int step)
 {
     const int before = m_state.selected;
@@ -203,6 +234,14 @@ void QuickSearch::openInBrowser(const QString& text)
 {
     open(QueryPipeline::browserDestination(
         m_state, text.isEmpty() ? std::nullopt : std::optional<std::string_view>(text.toStdString())));
+}
+
+void QuickSearch::openAddress(const QUrl& url)
+{
+    // Addresses come from answers off the web: only web pages leave for the browser.
+    if (m_parts.openUrl && AnswerCard::isOpenable(url.toString(QUrl::FullyEncoded).toStdString()))
+        m_parts.openUrl(url);
+    dismiss();
 }
 
 QUrl QuickSearch::destination(const QString& text) const
@@ -469,6 +508,17 @@ void QuickSearch::tryQuery(const QString& text)
 void QuickSearch::demoAnswer()
 {
     QueryPipeline::demoAnswer(m_state);
+    resize();
+    emit changed();
+}
+
+void QuickSearch::present(const SearchState& state)
+{
+    cancelAnswer();
+    // The card's last measure stays: it reports again only when its content changes height.
+    const double measured = m_state.answerContentHeight;
+    m_state = state;
+    m_state.answerContentHeight = measured;
     resize();
     emit changed();
 }

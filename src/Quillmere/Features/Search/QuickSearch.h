@@ -29,6 +29,19 @@ class EventMonitor;
 class KeyFile;
 } // namespace Platform
 
+/// The floating search panel as the model drives it (SearchPanel; a fake in tests).
+class FloatingSearchPanel {
+public:
+    virtual ~FloatingSearchPanel() = default;
+    /// Shows the panel on the screen under the pointer and gives it the keyboard; false when
+    /// there is no screen to show it on.
+    virtual bool present() = 0;
+    /// Fades the panel out and hands the keyboard back.
+    virtual void fadeOut() = 0;
+    /// Shown and not fading out.
+    virtual bool isShown() const = 0;
+};
+
 /// The quick-search model: the double-Control hotkey, the query and its suggestions, the
 /// answer and its state, the translation box, the API-key flags and the height of the notch
 /// that hosts the search. The rules live in NotchCore (QueryPipeline, AnswerChain,
@@ -81,6 +94,9 @@ public:
         AnswerProviders& providers;
         /// Hands an http or https address to the default browser.
         std::function<bool(const QUrl&)> openUrl;
+        /// Makes the floating panel on its first showing (its maker keeps it, and keeps it
+        /// alive while the model lives); without it there is none.
+        std::function<FloatingSearchPanel*(QuickSearch&)> makePanel = {};
     };
 
     /// Reads whether the two keys are stored.
@@ -99,8 +115,12 @@ public:
     /// Drops `host` as the host when it is the current one, and stops the answer and the
     /// suggestions.
     void detach(QObject* host);
-    /// Shows the floating search panel, used when no notch is shown.
+    /// Shows the floating search panel, used when no notch is shown, with an empty field.
     void showFloating();
+    /// Fades the floating panel out when it is shown.
+    Q_INVOKABLE void hide();
+    /// The floating panel, once made.
+    FloatingSearchPanel* panel() const { return m_panel; }
     /// Closes whichever surface shows the search.
     Q_INVOKABLE void dismiss();
     /// The notch hosting the search, if any.
@@ -113,14 +133,22 @@ public:
     Q_INVOKABLE void tryQuery(const QString& text);
     /// A finished AI-style answer, for screenshots.
     Q_INVOKABLE void demoAnswer();
+    /// Publishes `state` as it stands (a running answer stops), for demos and pictures of
+    /// the search views.
+    void present(const NotchCore::SearchState& state);
 
     /// Return in the field: answers in place, or opens the destination in the browser.
     Q_INVOKABLE void submit();
+    /// A click on suggestion row `index`: highlights it, then submits.
+    Q_INVOKABLE void pick(int index);
     /// Moves the highlighted suggestion by `step`.
     Q_INVOKABLE void move(int step);
     /// Opens `text`'s destination (the highlighted suggestion or the query when empty) in
     /// the browser and dismisses the search.
     Q_INVOKABLE void openInBrowser(const QString& text = {});
+    /// Hands an http or https `url` to the browser (anything else is not opened), then
+    /// closes the search either way.
+    Q_INVOKABLE void openAddress(const QUrl& url);
     /// Where `text` would be opened; empty for a blank text.
     Q_INVOKABLE QUrl destination(const QString& text) const;
     /// The translation box's swap button.
@@ -182,7 +210,7 @@ private:
     void readKey(const QString& name);
     void keyChanged();
     void resize();
-    bool panelVisible() const { return false; }
+    bool panelVisible() const { return m_panel && m_panel->isShown(); }
     QUrl urlOf(const NotchCore::QueryPipeline::Destination& destination) const;
     void open(const std::optional<NotchCore::QueryPipeline::Destination>& destination);
 
@@ -199,6 +227,7 @@ private:
     Platform::TimerHandle m_boxTimer;
     Platform::TimerHandle m_tryTimer;
     QPointer<QObject> m_host;
+    FloatingSearchPanel* m_panel = nullptr;
     QString m_keyMessage;
     bool m_started = false;
 };
