@@ -19,22 +19,25 @@ TEST(CutoutCheck, CaseLines)
     const LineCase cases[] = {
         {"left of the cut-out gives the gap to its left edge, right of it the gap from its right edge",
          {{"band-title", QRectF(100, 10, 200, 20)}, {"band-dots", QRectF(500.6, 12, 40, 8)}},
-         "OK    c (472 wide): band-dots 8 pt clear, band-title 8 pt clear", true},
+         "OK    c (472 wide): band-dots 8 pt clear, band-title 8 pt clear",
+         true},
         {"a probe reaching in reports the depth of the overlap",
          {{"closed-leading", QRectF(250, 6, 80, 20)}, {"closed-trailing", QRectF(500, 6, 40, 20)}},
-         "UNDER c (472 wide): closed-leading reaches 23 pt under the camera", false},
+         "UNDER c (472 wide): closed-leading reaches 23 pt under the camera",
+         false},
         {"half points round away from zero",
          {{"a", QRectF(300, 0, 10, 10)}},
-         "UNDER c (472 wide): a reaches 3 pt under the camera", false},
+         "UNDER c (472 wide): a reaches 3 pt under the camera",
+         false},
         {"a probe 0.5 pt wide or narrower is never under",
          {{"thin", QRectF(400, 0, 0.5, 20)}},
-         "OK    c (472 wide): thin -93 pt clear", true},
+         "OK    c (472 wide): thin -93 pt clear",
+         true},
         {"below the cut-out is not under; its clearance is negative",
          {{"low", QRectF(350, 40, 50, 10)}},
-         "OK    c (472 wide): low -143 pt clear", true},
-        {"no probe at all is not clear: nothing was measured",
-         {},
-         "NO PROBES c (472 wide)", false},
+         "OK    c (472 wide): low -143 pt clear",
+         true},
+        {"no probe at all is not clear: nothing was measured", {}, "NO PROBES c (472 wide)", false},
     };
     for (const LineCase& c : cases) {
         const CutoutCheck::Outcome outcome = CutoutCheck::outcome("c", 472, c.probes, kCutout);
@@ -49,9 +52,9 @@ TEST(CutoutCheck, ReportCountsOnlyClearCases)
                                                   {{"OK    a (10 wide): ", true},
                                                    {"UNDER b (10 wide): x reaches 3 pt under the camera", false},
                                                    {"NO PROBES c (10 wide)", false}});
-    EXPECT_EQ(lines, QStringList({"Notch 185 × 32 pt · 8 pages", "1 of 3 clear of the notch", "",
-                                  "OK    a (10 wide): ", "UNDER b (10 wide): x reaches 3 pt under the camera",
-                                  "NO PROBES c (10 wide)"}));
+    EXPECT_EQ(lines,
+              QStringList({"Notch 185 × 32 pt · 8 pages", "1 of 3 clear of the notch", "", "OK    a (10 wide): ",
+                           "UNDER b (10 wide): x reaches 3 pt under the camera", "NO PROBES c (10 wide)"}));
 }
 
 TEST(CutoutCheck, CasesComeInReportOrder)

@@ -70,7 +70,8 @@ TEST(MarketingShots, TheSecondTrackHasItsOwnCover)
 {
     const QImage second = MarketingShots::secondCover();
     EXPECT_EQ(second.size(), QSize(300, 300));
-    EXPECT_NE(second.convertToFormat(QImage::Format_ARGB32), MarketingShots::cover().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_NE(second.convertToFormat(QImage::Format_ARGB32),
+              MarketingShots::cover().convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(MarketingShots::shotNames().size(), 21);
 }
 

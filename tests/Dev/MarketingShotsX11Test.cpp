@@ -35,8 +35,15 @@ struct MarketingShotsX11 : ::testing::Test {
 
     MarketingShots::Context context()
     {
-        return {harness.engine(), harness.prefs(),  nullptr, measurer, clock, web,
-                Platform::WebServices::under(server.baseUrl()), entries, launcher};
+        return {harness.engine(),
+                harness.prefs(),
+                nullptr,
+                measurer,
+                clock,
+                web,
+                Platform::WebServices::under(server.baseUrl()),
+                entries,
+                launcher};
     }
 
     std::optional<MarketingShots::Result> runInto(const QString& folder)
@@ -129,9 +136,9 @@ TEST_F(MarketingShotsX11, TheCatalogueArtworkIsFetchedAndShown)
     const QByteArray base = server.baseUrl().toString().toUtf8();
     server.on("GET", "/artwork/search",
               Testing::FakeWebServer::Reply::json(
-                  R"j({"results":[{"trackName":"Night Shift","artworkUrl100":")j" + base +
-                  R"j(/artwork/wrong/100x100bb.png"},{"trackName":"Midnight Drive (Extended Mix)","artworkUrl100":")j" +
-                  base + R"j(/artwork/cover/100x100bb.png"}]})j"));
+                  R"j({"results":[{"trackName":"Night Shift","artworkUrl100":")j" + base
+                  + R"j(/artwork/wrong/100x100bb.png"},{"trackName":"Midnight Drive (Extended Mix)","artworkUrl100":")j"
+                  + base + R"j(/artwork/cover/100x100bb.png"}]})j"));
     Testing::FakeWebServer::Reply image;
     image.headers = {{"Content-Type", "image/png"}};
     image.body = png;
