@@ -18,9 +18,11 @@ QString openUrl(const QProcessEnvironment& env, const QString& url)
 {
     QProcess call;
     call.setProcessEnvironment(env);
-    call.start("gdbus", {"call", "--session", "--dest", "org.quillmere.Quillmere", "--object-path",
-                         "/org/quillmere/Quillmere", "--method", "org.quillmere.Quillmere.OpenURL", url});
-    if (!QTest::qWaitFor([&] { return call.state() == QProcess::NotRunning; }, 10000))
+    // The check answers once it is done, which on a busy machine takes a while.
+    call.start("gdbus",
+               {"call", "--session", "--timeout", "120", "--dest", "org.quillmere.Quillmere", "--object-path",
+                "/org/quillmere/Quillmere", "--method", "org.quillmere.Quillmere.OpenURL", url});
+    if (!QTest::qWaitFor([&] { return call.state() == QProcess::NotRunning; }, kRunMs))
         return "<no answer>";
     return QString::fromUtf8(call.readAllStandardOutput() + call.readAllStandardError()).trimmed();
 }

@@ -66,6 +66,11 @@ QImage render(QQuickWindow& window)
     // A window that was never shown renders one frame of its own into a texture, with the
     // scene graph's polish (the positioners' layout) first.
     QImage image = window.grabWindow();
+    // The one-off GPU context can fail for a passing reason while other windows render.
+    for (int attempt = 1; image.isNull() && attempt < 3; ++attempt) {
+        spin(0.05);
+        image = window.grabWindow();
+    }
     emit window.afterAnimating();
     QCoreApplication::processEvents();
     return image;
