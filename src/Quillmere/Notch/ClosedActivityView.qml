@@ -17,6 +17,9 @@ Item {
     property real earWidth: 42
     property bool hovering: false
     property bool hudPanel: false
+    // Where the notch style's two sides report their frames ("closed-leading", "closed-trailing").
+    property NotchProbeKey probeKey
+    property Item probeSpace
 
     // Music.
     property var artwork
@@ -197,6 +200,20 @@ Item {
                         trailingName: "closed-trailing"
                         leading: leadingContent
                         trailing: trailingContent
+                    }
+                    NotchProbe {
+                        parent: cutout.leadingItem
+                        anchors.fill: parent
+                        name: "closed-leading"
+                        key: root.probeKey
+                        space: root.probeSpace
+                    }
+                    NotchProbe {
+                        parent: cutout.trailingItem
+                        anchors.fill: parent
+                        name: "closed-trailing"
+                        key: root.probeKey
+                        space: root.probeSpace
                     }
                 }
             }

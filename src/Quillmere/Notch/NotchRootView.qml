@@ -248,6 +248,8 @@ Item {
                     earWidth: root.state.earWidth
                     hovering: root.state.hovering
                     hudPanel: root.state.hudPanel
+                    probeKey: probeKey
+                    probeSpace: root
 
                     mediaKind: root.state.mediaKind
                     artwork: music ? music.artwork : undefined

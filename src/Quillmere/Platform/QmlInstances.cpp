@@ -11,6 +11,16 @@ QmlInstances& QmlInstances::table(QQmlEngine& engine)
     return *new QmlInstances(&engine);
 }
 
+void QmlInstances::copy(const QQmlEngine& from, QQmlEngine& to)
+{
+    if (const auto* instances = from.findChild<QmlInstances*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QmlInstances& target = table(to);
+        for (auto it = instances->m_objects.cbegin(); it != instances->m_objects.cend(); ++it)
+            if (it.value())
+                target.m_objects.insert(it.key(), it.value());
+    }
+}
+
 void QmlInstances::reportMissing(const char* type)
 {
     Log::info(QStringLiteral("Cannot give the views the %1 because their engine was made without one")

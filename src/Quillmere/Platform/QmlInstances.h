@@ -26,6 +26,10 @@ public:
         table(engine).m_objects.insert(&T::staticMetaObject, &object);
     }
 
+    /// Gives `to` every instance that `from` has (a second engine for views of the same
+    /// program, which then replaces some of them).
+    static void copy(const QQmlEngine& from, QQmlEngine& to);
+
     /// The engine's instance of T; nullptr when none was provided.
     template <typename T> static T* find(const QQmlEngine* engine)
     {

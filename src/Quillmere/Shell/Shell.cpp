@@ -309,12 +309,14 @@ void Shell::handleTimerURL(const QUrl& url)
 
 void Shell::runCutoutCheck(const QUrl& dir)
 {
-    CutoutCheck::run(dir);
+    CutoutCheck::run(dir, {m_qml, m_prefs, m_notchManager.get(), m_measurer});
 }
 
 void Shell::runMarketingShots(const QUrl& dir)
 {
-    MarketingShots::run(dir);
+    MarketingShots::run(dir,
+                        {m_qml, m_prefs, m_notchManager.get(), m_measurer, m_clock, m_web, m_webServices,
+                         m_desktopEntries, m_launcher});
 }
 
 void Shell::runDemo(const QString& name, const std::optional<QString>& out)

@@ -288,6 +288,17 @@ void MusicController::applyMock()
     }
 }
 
+void MusicController::showSample(const QString& title, const QString& artist, const QString& album, double duration,
+                                 double position, const QImage& artwork)
+{
+    setKind(MediaKind::music);
+    setSource(NP::demoSource());
+    setTrack(title, artist, album, duration, false);
+    m_clockState.rebase(position, now());
+    setPlaying(true);
+    setArtwork(artwork);
+}
+
 void MusicController::tickMock()
 {
     m_clockState.loopDemo(m_isPlaying, m_duration, now());

@@ -125,6 +125,11 @@ public:
     /// Refills the demo item when the demo is on.
     void setMockKind(MediaKind kind);
 
+    /// Shows a playing music item of the demo's player that nothing replaces while the store
+    /// has no sources and no demo (the pictures of the pages): `position` seconds in, now.
+    void showSample(const QString& title, const QString& artist, const QString& album, double duration, double position,
+                    const QImage& artwork);
+
     Q_INVOKABLE void playPause();
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();
