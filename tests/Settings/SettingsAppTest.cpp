@@ -1,5 +1,6 @@
 // The settings window of the running application, driven the way an assistive tool drives it:
 // through the accessibility bus (AT-SPI), with the agent's settings in a throwaway home.
+#include "Atspi.h"
 #include "ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -26,139 +27,9 @@ namespace {
 constexpr int kStartMs = 30000;
 constexpr int kWaitMs = 10000;
 
-// One accessible object on the bus: the application's bus name and the object's path.
-struct Ref {
-    QString service;
-    QDBusObjectPath path;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Ref& ref)
-{
-    argument.beginStructure();
-    argument << ref.service << ref.path;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Ref& ref)
-{
-    argument.beginStructure();
-    argument >> ref.service >> ref.path;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Ref)
-Q_DECLARE_METATYPE(QList<Ref>)
-
-namespace {
-
+using Testing::Atspi;
 using Testing::Child;
-
-/// The accessibility bus of a session and the objects of one application on it.
-class Atspi {
-public:
-    explicit Atspi(const QDBusConnection& bus) : m_bus(bus) { }
-
-    QList<Ref> children(const Ref& ref) const
-    {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Accessible", "GetChildren");
-        const QDBusReply<QList<Ref>> reply = m_bus.call(call, QDBus::Block, 5000);
-        return reply.isValid() ? reply.value() : QList<Ref>();
-    }
-
-    QString name(const Ref& ref) const
-    {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.freedesktop.DBus.Properties", "Get");
-        call << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
-        const QDBusReply<QDBusVariant> reply = m_bus.call(call, QDBus::Block, 5000);
-        return reply.isValid() ? reply.value().variant().toString() : QString();
-    }
-
-    /// Shown on screen: the SHOWING (25) and VISIBLE (30) states.
-    bool showing(const Ref& ref) const
-    {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Accessible", "GetState");
-        const QDBusReply<QList<uint>> reply = m_bus.call(call, QDBus::Block, 5000);
-        if (!reply.isValid() || reply.value().isEmpty())
-            return false;
-        const uint low = reply.value().first();
-        return (low & (1u << 25)) && (low & (1u << 30));
-    }
-
-    /// The application registered under `appName`, if it is on the bus.
-    std::optional<Ref> application(const QString& appName) const
-    {
-        const Ref root{QStringLiteral("org.a11y.atspi.Registry"),
-                       QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
-        for (const Ref& app : children(root)) {
-            if (name(app) == appName)
-                return app;
-        }
-        return std::nullopt;
-    }
-
-    /// The first shown object below `from` whose name is `wanted`.
-    std::optional<Ref> find(const Ref& from, const QString& wanted) const
-    {
-        QList<Ref> queue{from};
-        for (int visited = 0; !queue.isEmpty() && visited < 4000; ++visited) {
-            const Ref ref = queue.takeFirst();
-            if (name(ref) == wanted && showing(ref))
-                return ref;
-            queue += children(ref);
-        }
-        return std::nullopt;
-    }
-
-    /// Every object's name and shown state, for a failure message.
-    QString dump(const Ref& from) const
-    {
-        QString out;
-        QList<QPair<Ref, int>> stack{{from, 0}};
-        for (int visited = 0; !stack.isEmpty() && visited < 600; ++visited) {
-            const auto [ref, depth] = stack.takeLast();
-            out += QString(depth * 2, ' ') + name(ref) + (showing(ref) ? "" : " (hidden)") + "\n";
-            const QList<Ref> kids = children(ref);
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-                stack.append({*it, depth + 1});
-        }
-        return out;
-    }
-
-    /// Runs the object's press action, else its toggle action; whether one ran.
-    bool press(const Ref& ref) const
-    {
-        QStringList actions;
-        for (int index = 0; index < 8; ++index) {
-            QDBusMessage ask =
-                QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Action", "GetName");
-            ask << index;
-            const QDBusReply<QString> action = m_bus.call(ask, QDBus::Block, 5000);
-            if (!action.isValid() || action.value().isEmpty())
-                break;
-            actions << action.value().toLower();
-        }
-        int index = int(actions.indexOf("press"));
-        if (index < 0)
-            index = int(actions.indexOf("toggle"));
-        if (index < 0)
-            return false;
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Action", "DoAction");
-        call << index;
-        const QDBusReply<bool> reply = m_bus.call(call, QDBus::Block, 5000);
-        return reply.isValid() && reply.value();
-    }
-
-private:
-    QDBusConnection m_bus;
-};
+using Testing::Ref;
 
 QImage shoot(const QString& name)
 {

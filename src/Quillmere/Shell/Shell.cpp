@@ -16,9 +16,9 @@
 #include "Features/Music/AudioLevels.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Music/NowPlayingSources.h"
-#include "Features/Search/AnswerProviders.h"
 #include "Features/Search/QuickSearch.h"
 #include "Features/Search/VoiceAsk.h"
+#include "Features/Search/WebAnswerProviders.h"
 #include "Features/Stats/SystemStats.h"
 #include "Features/Timers/QuillmereShortcuts.h"
 #include "Features/Timers/TimerStore.h"
@@ -101,7 +101,7 @@ void Shell::startNotchManager()
     m_secrets = std::make_unique<Platform::KeychainSecretStore>(QStringLiteral("org.quillmere.Quillmere"),
                                                                 QDBusConnection::sessionBus());
     m_keys = std::make_unique<Platform::KeyFile>(*m_secrets, Platform::Paths::dotDir());
-    m_answers = std::make_unique<NoAnswerProviders>();
+    m_answers = std::make_unique<WebAnswerProviders>(m_web, m_webServices, m_clock);
     m_quickSearch = std::make_unique<QuickSearch>(
         QuickSearch::Collaborators{m_clock, m_prefs, m_eventMonitor, m_web, m_webServices, *m_keys, *m_answers,
                                    [](const QUrl& url) { return QDesktopServices::openUrl(url); }});

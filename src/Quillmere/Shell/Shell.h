@@ -47,7 +47,6 @@
 #include <memory>
 
 class AgentServer;
-class AnswerProviders;
 class AgentStore;
 class AppIcons;
 class AudioLevels;
@@ -69,6 +68,7 @@ class SystemAlerts;
 class SystemStats;
 class TimerStore;
 class VoiceAsk;
+class WebAnswerProviders;
 class WindowService;
 
 /// The program's composition: makes every long-lived object in start order, owns it, hands
@@ -163,7 +163,8 @@ private:
     std::unique_ptr<AgentStore> m_agents;
     std::unique_ptr<WindowService> m_windows;
     std::unique_ptr<AudioLevels> m_audioLevels;
-    std::unique_ptr<AnswerProviders> m_answers;
+    /// The AI answers plug into its hook.
+    std::unique_ptr<WebAnswerProviders> m_answers;
     std::unique_ptr<QuickSearch> m_quickSearch;
     Platform::ProcStatsSource m_statsSource;
     std::unique_ptr<SystemStats> m_stats;
