@@ -43,6 +43,13 @@ const QByteArray kDictionary = R"([{"word": "serendipity", "phonetic": "/ˌsɛɹ
     "meanings": [{"partOfSpeech": "noun", "definitions": [
         {"definition": "An unsought, unintended, and/or unexpected discovery.", "example": "By serendipity."}]}]}])";
 
+/// One way a service may answer, and how far to move the clock once it was asked.
+struct ReplyCase {
+    const char* name;
+    Reply reply;
+    double advance = 0;
+};
+
 class WebAnswerProvidersTest : public ::testing::Test {
 protected:
     /// What one provider call gave: waits for its single answer, moving the clock past
@@ -136,14 +143,9 @@ TEST_F(WebAnswerProvidersTest, CurrencyNeverAnswersFromAStaleTableAfterAFailedRe
     ASSERT_TRUE(currency("100 usd to eur"));
     const auto table = providers.rates()->table;
 
-    struct Case {
-        const char* name;
-        Reply reply;
-        double advance = 0;
-    };
     Reply cut = Reply::json(kRates);
     cut.ending = Testing::FakeWebServer::Ending::Cut;
-    const Case cases[] = {
+    const ReplyCase cases[] = {
         {"no rates", Reply::json(R"({"result": "error", "error-type": "quota-reached"})")},
         {"rates not numbers", Reply::json(R"({"rates": {"EUR": "0.9"}})")},
         {"truncated", Reply::json(R"({"rates": {"USD": 1, "EUR": 0.)")},
@@ -154,7 +156,7 @@ TEST_F(WebAnswerProvidersTest, CurrencyNeverAnswersFromAStaleTableAfterAFailedRe
         {"never answers", Reply::silent(), 61},
     };
     double elapsed = 0;
-    for (const Case& c : cases) {
+    for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         clock.advance(3601);
         elapsed += 3601;
@@ -205,12 +207,7 @@ TEST_F(WebAnswerProvidersTest, TranslateSendsItsItemsInOrderAndReadsTheAnswer)
 
 TEST_F(WebAnswerProvidersTest, TranslateGivesNothingForBrokenAnswers)
 {
-    struct Case {
-        const char* name;
-        Reply reply;
-        double advance = 0;
-    };
-    const Case cases[] = {
+    const ReplyCase cases[] = {
         {"empty translation", Reply::json(R"([[["", "x"]], null, "en"])")},
         {"object", Reply::json(R"({"sentences": []})")},
         {"truncated", Reply::json(R"([[["Bonj)")},
@@ -218,7 +215,7 @@ TEST_F(WebAnswerProvidersTest, TranslateGivesNothingForBrokenAnswers)
         {"closed", Reply::closed()},
         {"never answers", Reply::silent(), 61},
     };
-    for (const Case& c : cases) {
+    for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         server.on("GET", "/translate/translate_a/single", c.reply);
         EXPECT_EQ(translate({"Hello", std::nullopt, "fr"}, c.advance), std::nullopt);
@@ -253,16 +250,11 @@ TEST_F(WebAnswerProvidersTest, DefineAsksForTheWordWithTheAppsUserAgent)
 
 TEST_F(WebAnswerProvidersTest, DefineGivesNothingWithoutAWholeAnswerOf200)
 {
-    struct Case {
-        const char* name;
-        Reply reply;
-        double advance = 0;
-    };
     Reply cut = Reply::json(kDictionary);
     cut.ending = Testing::FakeWebServer::Ending::Cut;
     Reply slow = Reply::json(kDictionary);
     slow.delay = 7;
-    const Case cases[] = {
+    const ReplyCase cases[] = {
         {"unknown word", Reply::json(R"({"title": "No Definitions Found"})", 404)},
         {"a good body with another status", Reply::json(kDictionary, 203)},
         {"no definition", Reply::json(R"([{"word": "x", "meanings": []}])")},
@@ -272,7 +264,7 @@ TEST_F(WebAnswerProvidersTest, DefineGivesNothingWithoutAWholeAnswerOf200)
         {"closed", Reply::closed()},
         {"slower than its time-out", slow, 6.5},
     };
-    for (const Case& c : cases) {
+    for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         server.on("GET", "/dictionary/api/v2/entries/en/serendipity", c.reply);
         EXPECT_EQ(define("serendipity", c.advance), std::nullopt);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusInterface>
 #include <QTest>
 
 namespace {
@@ -42,13 +41,9 @@ TEST(WebAnswersEndToEnd, CurrencyAndDictionaryAnswersShowInTheNotch)
     const QString address = Testing::startSessionBus(bus, env, kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    QDBusConnection session = QDBusConnection::connectToBus(address, "web-answers-session");
-    ASSERT_TRUE(session.isConnected());
-    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
-    const QDBusReply<QString> a11yAddress = launcher.call("GetAddress");
-    ASSERT_TRUE(a11yAddress.isValid()) << a11yAddress.error().message().toStdString();
-    QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress.value(), "web-answers-a11y");
-    ASSERT_TRUE(a11y.isConnected());
+    QString busError;
+    const QDBusConnection a11y = Testing::connectAccessibilityBus(address, "web-answers-a11y", &busError);
+    ASSERT_TRUE(a11y.isConnected()) << busError.toStdString();
     Testing::Atspi atspi(a11y);
 
     Testing::Child app;
@@ -61,6 +56,15 @@ TEST(WebAnswersEndToEnd, CurrencyAndDictionaryAnswersShowInTheNotch)
     // Away from the notch, so hovering does not open it; two Control taps open the search.
     ASSERT_TRUE(Testing::xdotool({"mousemove", "100", "700"}));
     ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
+    int depth = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage shot = Testing::shootScreen(kShots, "0-search-open");
+            depth = shot.isNull() ? -1 : Testing::wideNotchDepth(shot);
+            return depth >= 100;
+        },
+        kWaitMs))
+        << "the notch did not open for search, depth " << depth;
     std::optional<Ref> field;
     (void)QTest::qWaitFor(
         [&] {
@@ -104,7 +108,6 @@ TEST(WebAnswersEndToEnd, CurrencyAndDictionaryAnswersShowInTheNotch)
             << atspi.dump(*quillmere).toStdString();
 
         // The notch has grown past the field alone to hold the answer.
-        int depth = -1;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 const QImage shot = Testing::shootScreen(kShots, q.shot);

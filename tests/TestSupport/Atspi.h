@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -171,5 +172,19 @@ public:
 private:
     QDBusConnection m_bus;
 };
+
+/// The accessibility bus of the session bus at `sessionAddress` (asking for it starts it),
+/// connected under `name`. Not connected, with `error` set, when there is none.
+inline QDBusConnection connectAccessibilityBus(const QString& sessionAddress, const QString& name, QString* error)
+{
+    QDBusConnection session = QDBusConnection::connectToBus(sessionAddress, name + "-session");
+    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
+    const QDBusReply<QString> address = launcher.call("GetAddress");
+    if (!address.isValid()) {
+        *error = address.error().message();
+        return QDBusConnection(name);
+    }
+    return QDBusConnection::connectToBus(address.value(), name);
+}
 
 } // namespace Testing
