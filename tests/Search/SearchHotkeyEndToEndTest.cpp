@@ -14,6 +14,27 @@ constexpr int kShowMs = 20000;
 
 const QString kShots = QStringLiteral(QUILLMERE_SHOTS_DIR);
 
+bool dark(QRgb c)
+{
+    return qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) < 24;
+}
+
+/// The longest run of rows near the top of the screen that are dark 250 px either side of
+/// its centre: the height of a notch at least 500 px wide (the closed pill is narrower, the
+/// search wider). The floating pill hangs a few pixels below the top edge.
+int wideNotchDepth(const QImage& shot)
+{
+    const int left = shot.width() / 2 - 250;
+    const int right = shot.width() / 2 + 250;
+    int best = 0;
+    int run = 0;
+    for (int y = 0; y < qMin(shot.height(), 400); ++y) {
+        run = dark(shot.pixel(left, y)) && dark(shot.pixel(right, y)) ? run + 1 : 0;
+        best = qMax(best, run);
+    }
+    return best;
+}
+
 /// Shoots until the depth holds still in two shots in a row and `accept` takes it.
 bool settles(const QString& name, const std::function<bool(int)>& accept, int* depth)
 {
@@ -21,7 +42,7 @@ bool settles(const QString& name, const std::function<bool(int)>& accept, int* d
     return QTest::qWaitFor(
         [&] {
             const QImage shot = Testing::shootScreen(kShots, name);
-            *depth = shot.isNull() ? -1 : Testing::wideNotchDepth(shot);
+            *depth = shot.isNull() ? -1 : wideNotchDepth(shot);
             const bool still = *depth == last;
             last = *depth;
             return still && accept(*depth);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusInterface>
 #include <QTest>
 
 namespace {
@@ -17,12 +18,26 @@ constexpr int kWaitMs = 15000;
 
 const QString kShots = QStringLiteral(QUILLMERE_SHOTS_DIR);
 
-using Testing::Ref;
+/// The longest run of dark rows near the top of the screen, 240 px left of its centre: the
+/// notch's depth beside the texts it shows (the pill hangs a few pixels below the edge).
+int notchDepth(const QImage& shot)
+{
+    const int x = shot.width() / 2 - 240;
+    int best = 0;
+    int run = 0;
+    for (int y = 0; y < qMin(shot.height(), 400); ++y) {
+        const QRgb c = shot.pixel(x, y);
+        run = qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) < 24 ? run + 1 : 0;
+        best = qMax(best, run);
+    }
+    return best;
+}
 
 TEST(WebAnswersEndToEnd, CurrencyAndDictionaryAnswersShowInTheNotch)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X display";
+    Testing::Atspi::registerTypes();
     Testing::FakeWebServer server;
     ASSERT_TRUE(server.isListening());
     // The fixtures of manual runs (see docs/platform.md).
@@ -41,41 +56,34 @@ TEST(WebAnswersEndToEnd, CurrencyAndDictionaryAnswersShowInTheNotch)
     const QString address = Testing::startSessionBus(bus, env, kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    QString busError;
-    const QDBusConnection a11y = Testing::connectAccessibilityBus(address, "web-answers-a11y", &busError);
-    ASSERT_TRUE(a11y.isConnected()) << busError.toStdString();
+    QDBusConnection session = QDBusConnection::connectToBus(address, "web-answers-session");
+    ASSERT_TRUE(session.isConnected());
+    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
+    const QDBusReply<QString> a11yAddress = launcher.call("GetAddress");
+    ASSERT_TRUE(a11yAddress.isValid()) << a11yAddress.error().message().toStdString();
+    QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress.value(), "web-answers-a11y");
+    ASSERT_TRUE(a11y.isConnected());
     Testing::Atspi atspi(a11y);
 
     Testing::Child app;
     ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
         << app.output().constData();
-    std::optional<Ref> quillmere;
+    std::optional<Testing::AtspiRef> quillmere;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (quillmere = atspi.application("Quillmere")).has_value(); }, kStartMs))
         << app.output().constData();
 
     // Away from the notch, so hovering does not open it; two Control taps open the search.
     ASSERT_TRUE(Testing::xdotool({"mousemove", "100", "700"}));
     ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
-    int depth = -1;
+    int fieldDepth = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const QImage shot = Testing::shootScreen(kShots, "0-search-open");
-            depth = shot.isNull() ? -1 : Testing::wideNotchDepth(shot);
-            return depth >= 100;
+            fieldDepth = notchDepth(Testing::shootScreen(kShots, "0-search-open"));
+            return fieldDepth >= 100;
         },
         kWaitMs))
-        << "the notch did not open for search, depth " << depth;
-    std::optional<Ref> field;
-    (void)QTest::qWaitFor(
-        [&] {
-            field = atspi.findObject(*quillmere, [&](const Ref& ref) {
-                const QString role = atspi.role(ref);
-                return role == QLatin1String("entry") || role == QLatin1String("text");
-            });
-            return field.has_value();
-        },
-        kWaitMs);
-    if (!field)
+        << "the notch did not open for search, depth " << fieldDepth;
+    if (!QTest::qWaitFor([&] { return atspi.find(*quillmere, "Search Google or type a URL").has_value(); }, kWaitMs))
         GTEST_SKIP() << "the notch search view shows no search field yet:\n" << atspi.dump(*quillmere).toStdString();
 
     struct Question {
@@ -92,8 +100,9 @@ TEST(WebAnswersEndToEnd, CurrencyAndDictionaryAnswersShowInTheNotch)
     };
     for (const Question& q : questions) {
         SCOPED_TRACE(q.query);
-        ASSERT_TRUE(Testing::xdotool({"key", "ctrl+a", "BackSpace"}));
-        ASSERT_TRUE(Testing::xdotool({"type", "--delay", "30", q.query}));
+        // Clears the field key by key: a Control chord would count towards the hotkey.
+        ASSERT_TRUE(Testing::xdotool({"key", "--repeat", "20", "--delay", "20", "BackSpace"}));
+        ASSERT_TRUE(Testing::xdotool({"type", "--delay", "40", q.query}));
         ASSERT_TRUE(Testing::xdotool({"key", "Return"}));
 
         const auto asked = [&] {
@@ -103,19 +112,18 @@ TEST(WebAnswersEndToEnd, CurrencyAndDictionaryAnswersShowInTheNotch)
             return false;
         };
         ASSERT_TRUE(QTest::qWaitFor(asked, kWaitMs)) << app.output().constData();
-        std::optional<Ref> answer;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (answer = atspi.find(*quillmere, q.shown)).has_value(); }, kWaitMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return atspi.findWhere(*quillmere, q.shown).has_value(); }, kWaitMs))
             << atspi.dump(*quillmere).toStdString();
 
         // The notch has grown past the field alone to hold the answer.
+        int depth = 0;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                const QImage shot = Testing::shootScreen(kShots, q.shot);
-                depth = shot.isNull() ? -1 : Testing::wideNotchDepth(shot);
-                return depth >= 180;
+                depth = notchDepth(Testing::shootScreen(kShots, q.shot));
+                return depth > fieldDepth + 60;
             },
             kWaitMs))
-            << "depth " << depth;
+            << "depth " << depth << ", with the field alone " << fieldDepth;
     }
     EXPECT_TRUE(app.running()) << app.output().constData();
 }

@@ -27,9 +27,9 @@ namespace {
 constexpr int kStartMs = 30000;
 constexpr int kWaitMs = 10000;
 
+using Ref = Testing::AtspiRef;
 using Testing::Atspi;
 using Testing::Child;
-using Testing::Ref;
 
 QImage shoot(const QString& name)
 {
@@ -105,9 +105,13 @@ TEST_F(SettingsApp, TheAgentsTabInstallsReinstallsAndRemovesThroughTheAccessibil
     const QString address = Testing::startSessionBus(bus, env, kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    QString busError;
-    const QDBusConnection a11y = Testing::connectAccessibilityBus(address, "settings-app-a11y", &busError);
-    ASSERT_TRUE(a11y.isConnected()) << busError.toStdString();
+    QDBusConnection session = QDBusConnection::connectToBus(address, "settings-app-session");
+    ASSERT_TRUE(session.isConnected());
+    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
+    const QDBusReply<QString> a11yAddress = launcher.call("GetAddress");
+    ASSERT_TRUE(a11yAddress.isValid()) << a11yAddress.error().message().toStdString();
+    QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress.value(), "settings-app-a11y");
+    ASSERT_TRUE(a11y.isConnected());
     Atspi atspi(a11y);
 
     // "--playground" opens the window; the sidebar then picks the agents tab.

@@ -54,23 +54,6 @@ inline QImage shootScreen(const QString& dir, const QString& name)
     return QImage(path);
 }
 
-/// The longest run of rows near the top of the screen that are dark 250 px either side of
-/// its centre: the height of a notch at least 500 px wide (the closed pill is narrower, the
-/// search wider). The floating pill hangs a few pixels below the top edge.
-inline int wideNotchDepth(const QImage& shot)
-{
-    const auto dark = [](QRgb c) { return qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) < 24; };
-    const int left = shot.width() / 2 - 250;
-    const int right = shot.width() / 2 + 250;
-    int best = 0;
-    int run = 0;
-    for (int y = 0; y < qMin(shot.height(), 400); ++y) {
-        run = dark(shot.pixel(left, y)) && dark(shot.pixel(right, y)) ? run + 1 : 0;
-        best = qMax(best, run);
-    }
-    return best;
-}
-
 inline bool xdotool(const QStringList& arguments)
 {
     QProcess p;

@@ -1,28 +1,30 @@
 #pragma once
 
+// The accessibility bus (AT-SPI) as an assistive tool reads it: the objects of one
+// application, their names and shown states, and their press actions.
+
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-// The accessibility bus (AT-SPI) as an assistive tool sees it: a test of the running
-// program finds its objects by name and presses its controls there.
 namespace Testing {
 
 // One accessible object on the bus: the application's bus name and the object's path.
-struct Ref {
+struct AtspiRef {
     QString service;
     QDBusObjectPath path;
 };
 
-inline QDBusArgument& operator<<(QDBusArgument& argument, const Ref& ref)
+inline QDBusArgument& operator<<(QDBusArgument& argument, const AtspiRef& ref)
 {
     argument.beginStructure();
     argument << ref.service << ref.path;
@@ -30,7 +32,7 @@ inline QDBusArgument& operator<<(QDBusArgument& argument, const Ref& ref)
     return argument;
 }
 
-inline const QDBusArgument& operator>>(const QDBusArgument& argument, Ref& ref)
+inline const QDBusArgument& operator>>(const QDBusArgument& argument, AtspiRef& ref)
 {
     argument.beginStructure();
     argument >> ref.service >> ref.path;
@@ -40,19 +42,23 @@ inline const QDBusArgument& operator>>(const QDBusArgument& argument, Ref& ref)
 
 } // namespace Testing
 
-Q_DECLARE_METATYPE(Testing::Ref)
-Q_DECLARE_METATYPE(QList<Testing::Ref>)
+Q_DECLARE_METATYPE(Testing::AtspiRef)
+Q_DECLARE_METATYPE(QList<Testing::AtspiRef>)
 
 namespace Testing {
 
 /// The accessibility bus of a session and the objects of one application on it.
 class Atspi {
 public:
-    explicit Atspi(const QDBusConnection& bus) : m_bus(bus)
+    using Ref = AtspiRef;
+    /// Registers the reference types with D-Bus; once per process, before the first call.
+    static void registerTypes()
     {
-        qDBusRegisterMetaType<Ref>();
-        qDBusRegisterMetaType<QList<Ref>>();
+        qDBusRegisterMetaType<AtspiRef>();
+        qDBusRegisterMetaType<QList<AtspiRef>>();
     }
+
+    explicit Atspi(const QDBusConnection& bus) : m_bus(bus) { }
 
     QList<Ref> children(const Ref& ref) const
     {
@@ -69,15 +75,6 @@ public:
         call << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
         const QDBusReply<QDBusVariant> reply = m_bus.call(call, QDBus::Block, 5000);
         return reply.isValid() ? reply.value().variant().toString() : QString();
-    }
-
-    /// The role's name, e.g. "push button", "label", "entry".
-    QString role(const Ref& ref) const
-    {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Accessible", "GetRoleName");
-        const QDBusReply<QString> reply = m_bus.call(call, QDBus::Block, 5000);
-        return reply.isValid() ? reply.value() : QString();
     }
 
     /// Shown on screen: the SHOWING (25) and VISIBLE (30) states.
@@ -107,22 +104,16 @@ public:
     /// The first shown object below `from` whose name is `wanted`.
     std::optional<Ref> find(const Ref& from, const QString& wanted) const
     {
-        return find(from, [&](const QString& name) { return name == wanted; });
+        return findWhere(from, [&](const QString& name) { return name == wanted; });
     }
 
-    /// The first shown object below `from` whose name `accept` takes.
-    std::optional<Ref> find(const Ref& from, const std::function<bool(const QString&)>& accept) const
-    {
-        return findObject(from, [&](const Ref& ref) { return accept(name(ref)); });
-    }
-
-    /// The first shown object below `from` that `accept` takes.
-    std::optional<Ref> findObject(const Ref& from, const std::function<bool(const Ref&)>& accept) const
+    /// The first shown object below `from` whose name passes `accept`.
+    std::optional<Ref> findWhere(const Ref& from, const std::function<bool(const QString&)>& accept) const
     {
         QList<Ref> queue{from};
         for (int visited = 0; !queue.isEmpty() && visited < 4000; ++visited) {
             const Ref ref = queue.takeFirst();
-            if (accept(ref) && showing(ref))
+            if (accept(name(ref)) && showing(ref))
                 return ref;
             queue += children(ref);
         }
@@ -172,19 +163,5 @@ public:
 private:
     QDBusConnection m_bus;
 };
-
-/// The accessibility bus of the session bus at `sessionAddress` (asking for it starts it),
-/// connected under `name`. Not connected, with `error` set, when there is none.
-inline QDBusConnection connectAccessibilityBus(const QString& sessionAddress, const QString& name, QString* error)
-{
-    QDBusConnection session = QDBusConnection::connectToBus(sessionAddress, name + "-session");
-    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
-    const QDBusReply<QString> address = launcher.call("GetAddress");
-    if (!address.isValid()) {
-        *error = address.error().message();
-        return QDBusConnection(name);
-    }
-    return QDBusConnection::connectToBus(address.value(), name);
-}
 
 } // namespace Testing
