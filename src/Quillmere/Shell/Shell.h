@@ -88,6 +88,7 @@ class SystemAlerts;
 class SystemStats;
 class TimerStore;
 class VoiceAsk;
+class WebAnswerProviders;
 class WindowService;
 
 /// The program's composition: makes every long-lived object in start order, owns it, hands
