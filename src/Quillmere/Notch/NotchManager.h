@@ -82,6 +82,9 @@ public:
     void flash(const NotchToast& toast) { m_activity.flash(toast); }
     void clearToast() { m_activity.clearToast(); }
     void nudge() { m_activity.nudge(); }
+    /// A level key pressed at the end of its range: the full level, the limit bump, the shake.
+    void flashAtLimit(NotchToast::LevelKind kind);
+    Haptics& haptics() { return m_haptics; }
     ClosedActivity& activity() { return m_activity; }
 
     /// Where the drag-and-drop selection's changes are read (tests replace it).
