@@ -168,6 +168,14 @@ TEST_F(CalendarPageView, RowsShowTimesWithDayPrefixesAndTapsJoinOrOpenTheCalenda
     EXPECT_EQ(shownCount(page, "separator"), 4);
     view.grab("events");
 
+    // Resting the pointer on a timed row says what a tap does.
+    const auto tipShown = [&](const char* row, const QString& tip) {
+        QTest::mouseMove(view.window(), centre(view.find(QString::fromLatin1(row))));
+        return QTest::qWaitFor([&] { return view.texts(view.window()->contentItem()).contains(tip); }, 5000);
+    };
+    EXPECT_TRUE(tipShown("row-crit", QStringLiteral("Join call")));
+    EXPECT_TRUE(tipShown("row-lunch", QStringLiteral("Open in Calendar")));
+
     // A timed row without a link: the calendar application, and the item leaves the glance.
     QQuickItem* lunchRow = view.find("row-lunch");
     ASSERT_NE(lunchRow, nullptr);

@@ -3,6 +3,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "FakeClock.h"
+#include "FakeDeviceShare.h"
 #include "LogCount.h"
 #include "QtPrinters.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -171,4 +173,48 @@ TEST(FileShelfTest, DemoFilesNeverReplaceOrRemoveTheUsersOwnEntries)
     shelf.endDemo();
     EXPECT_EQ(urls(shelf.items()), (QList<QUrl>{mine, dropped}));
     EXPECT_EQ(urls(f.relaunch()->items()), (QList<QUrl>{mine, dropped}));
+}
+
+TEST(FileShelfTest, SendingGoesToTheOneDeviceAndNeverJoinsTheDrawer)
+{
+    ShelfFixture f;
+    Testing::FakeDeviceShare devices;
+    FileShelf shelf(*f.defaults, {nullptr, &devices});
+    const QUrl a = f.file("a.txt");
+    const QUrl b = f.file("b.txt");
+    shelf.add({a, b});
+    QSignalSpy choice(&shelf, &FileShelf::deviceChoiceNeeded);
+
+    // No device in reach: one line, nothing sent.
+    shelf.sendTargets();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Testing::logCount(f.log, "Send to Device unavailable") == 1; }, 5000));
+    EXPECT_TRUE(devices.sent.isEmpty());
+
+    // One device: straight to it. Files dropped on the send tile are sent, not kept; links
+    // and empty drops send nothing.
+    devices.devices = {{QStringLiteral("phone"), QStringLiteral("Phone")}};
+    const QUrl dropped = f.file("dropped.txt");
+    shelf.sendDropped({dropped, QUrl(QStringLiteral("https://example.org/x"))});
+    shelf.sendDropped({QUrl(QStringLiteral("https://example.org/y"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devices.sent.size() == 1; }, 5000));
+    EXPECT_EQ(devices.sent[0].files, QList<QUrl>{dropped});
+    EXPECT_EQ(devices.sent[0].targetId, "phone");
+    EXPECT_EQ(shelf.count(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Testing::logCount(f.log, "Send to Device: sent 1 file(s)") == 1; }, 5000));
+
+    // A failed send says so, with the tool's reason.
+    devices.outcome = Platform::DeviceShare::Outcome::Failed;
+    devices.detail = QStringLiteral("device went away");
+    shelf.sendItem(shelf.items()[1].id.toString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Testing::logCount(f.log, "device went away") == 1; }, 5000));
+    EXPECT_EQ(devices.sent.last().files, QList<QUrl>{b});
+    EXPECT_TRUE(choice.isEmpty());
+
+    // Nothing is offered when this computer cannot send.
+    devices.available = false;
+    const qsizetype before = devices.sent.size();
+    shelf.sendTargets();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shelf.canSend());
+    EXPECT_EQ(devices.sent.size(), before);
 }

@@ -1,19 +1,13 @@
 // Built with QT_NO_KEYWORDS: the calendar server's headers (GLib) use "signals" as a name.
 #include "Platform/EdsCalendarSource.h"
 
+#include "CalendarServer.h"
+
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
-
-#include <libecal/libecal.h>
 
 #include <ctime>
 
@@ -22,120 +16,9 @@ using Platform::EdsCalendarSource;
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-const char* const kRegistry = "/usr/libexec/evolution-source-registry";
-const char* const kFactory = "/usr/libexec/evolution-calendar-factory";
-
-// The calendar server on a bus of its own: a dbus-daemon without service activation, its
-// registry and its calendar factory, all started here and stopped by their process ids. The
-// server keeps its data under the test's throwaway home.
-class CalendarServer {
-public:
-    ~CalendarServer()
-    {
-        for (QProcess* p : {&m_factory, &m_registry, &m_bus}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000)) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
-    }
-
-    /// Empty when running; else why not.
-    QString startBus()
-    {
-        for (const char* program : {kRegistry, kFactory}) {
-            if (!QFileInfo(QString::fromLatin1(program)).isExecutable())
-                return QStringLiteral("%1 is not installed (package evolution-data-server)").arg(program);
-        }
-        if (!m_dir.isValid())
-            return QStringLiteral("no temporary folder");
-        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return file.errorString();
-        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                  "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
-                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                       .arg(m_dir.path())
-                       .toUtf8());
-        file.close();
-        m_bus.start(
-            QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_bus.waitForStarted(10000))
-            return QStringLiteral("dbus-daemon did not start: ") + m_bus.errorString();
-        while (!m_bus.canReadLine() && m_bus.waitForReadyRead(kWaitMs)) { }
-        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-        if (m_address.isEmpty())
-            return QStringLiteral("dbus-daemon gave no address");
-        // libecal reaches the bus through GLib, which reads the address from the environment.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-        m_connection = QDBusConnection::connectToBus(m_address, QStringLiteral("calendar-test"));
-        // GLib ends the process when its bus goes away; this bus goes away at the end of the test.
-        if (GDBusConnection* glib = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-            g_dbus_connection_set_exit_on_close(glib, FALSE);
-            g_object_unref(glib);
-        }
-        return m_connection.isConnected() ? QString() : QStringLiteral("cannot connect to the test bus");
-    }
-
-    QString startServer()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        // No settings daemon on this bus.
-        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        for (auto [process, program, name] :
-             {std::tuple{&m_registry, kRegistry, "org.gnome.evolution.dataserver.Sources5"},
-              std::tuple{&m_factory, kFactory, "org.gnome.evolution.dataserver.Calendar8"}}) {
-            process->setProcessEnvironment(env);
-            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->start(QString::fromLatin1(program), {});
-            if (!process->waitForStarted(10000))
-                return QStringLiteral("%1 did not start").arg(program);
-            if (!QTest::qWaitFor(
-                    [&] { return m_connection.interface()->isServiceRegistered(QString::fromLatin1(name)).value(); },
-                    kWaitMs))
-                return QStringLiteral("%1 did not take %2 on the test bus").arg(program, name);
-        }
-        return QString();
-    }
-
-    QDBusConnection connection() const { return m_connection; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_bus;
-    QProcess m_registry;
-    QProcess m_factory;
-    QString m_address;
-    QDBusConnection m_connection{QStringLiteral("none")};
-};
-
-QString icalDate(const QDate& d)
-{
-    return d.toString(QStringLiteral("yyyyMMdd"));
-}
-
-// Adds an event to the calendar through the server, as another program would.
-void addEvent(ECalClient* client, const QString& vevent, ECalObjModType mod = E_CAL_OBJ_MOD_ALL, bool modify = false)
-{
-    ICalComponent* comp = i_cal_component_new_from_string(vevent.toUtf8().constData());
-    ASSERT_NE(comp, nullptr) << vevent.toStdString();
-    GError* error = nullptr;
-    const gboolean ok = modify
-        ? e_cal_client_modify_object_sync(client, comp, mod, E_CAL_OPERATION_FLAG_NONE, nullptr, &error)
-        : e_cal_client_create_object_sync(client, comp, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error);
-    EXPECT_TRUE(ok) << (error ? error->message : "") << "\n" << vevent.toStdString();
-    g_clear_error(&error);
-    g_object_unref(comp);
-}
+using Testing::addEvent;
+using Testing::icalDate;
+using Testing::kWaitMs;
 
 QStringList titles(const QList<CalendarEvent>& events)
 {
@@ -158,7 +41,7 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
     const QTimeZone newYork("America/New_York");
     ASSERT_TRUE(berlin.isValid() && newYork.isValid());
 
-    CalendarServer server;
+    Testing::CalendarServer server;
     if (const QString why = server.startBus(); !why.isEmpty())
         GTEST_SKIP() << "Cannot start a bus for the calendar server: " << why.toStdString();
     EXPECT_FALSE(EdsCalendarSource::isAvailable(server.connection()));
@@ -167,35 +50,9 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
     EXPECT_TRUE(EdsCalendarSource::isAvailable(server.connection()));
 
     // A local calendar of our own, made through libecal.
-    GError* error = nullptr;
-    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
-    ASSERT_NE(registry, nullptr) << (error ? error->message : "");
-    ESource* source = e_source_new_with_uid("quillmere-test", nullptr, &error);
-    e_source_set_display_name(source, "Quillmere Test");
-    e_source_set_parent(source, "local-stub");
-    auto* extension = static_cast<ESourceCalendar*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
-    e_source_backend_set_backend_name(E_SOURCE_BACKEND(extension), "local");
-    e_source_selectable_set_color(E_SOURCE_SELECTABLE(extension), "#ff8800");
-    GList* list = g_list_append(nullptr, source);
-    ASSERT_TRUE(e_source_registry_create_sources_sync(registry, list, nullptr, &error))
-        << (error ? error->message : "");
-    g_list_free(list);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            ESource* s = e_source_registry_ref_source(registry, "quillmere-test");
-            if (s)
-                g_object_unref(s);
-            return s != nullptr;
-        },
-        kWaitMs));
-    EClient* client =
-        e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, static_cast<guint32>(-1), nullptr, &error);
-    ASSERT_NE(client, nullptr) << (error ? error->message : "");
-    ECalClient* cal = E_CAL_CLIENT(client);
-    for (const char* zone : {"Europe/Berlin", "America/New_York"}) {
-        ASSERT_TRUE(e_cal_client_add_timezone_sync(cal, i_cal_timezone_get_builtin_timezone(zone), nullptr, &error))
-            << (error ? error->message : "");
-    }
+    Testing::TestCalendar calendar;
+    ASSERT_NE(calendar.client, nullptr);
+    ECalClient* cal = calendar.client;
 
     const QDate today = QDate::currentDate();
     const QString vevent = QStringLiteral("BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:20240101T000000Z\r\n%2END:VEVENT\r\n");
@@ -291,8 +148,4 @@ TEST(EdsCalendarSource, ReadsACalendarOfTheRealServer)
                             .arg(icalDate(today.addDays(1)))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, kWaitMs));
     EXPECT_TRUE(titles(eds.events(from, to)).contains(QStringLiteral("Late addition")));
-
-    g_object_unref(client);
-    g_object_unref(source);
-    g_object_unref(registry);
 }

@@ -123,6 +123,33 @@ Item {
             strokeWidth: 1
         }
 
+        // Drops and the context menu answer only inside the outline, beneath the content so
+        // that a page's own drop targets and menus come first.
+        DropArea {
+            objectName: "dropArea"
+            anchors.fill: parent
+            containmentMask: body
+            keys: ["text/uri-list"]
+            onEntered: root.dropTargeted = true
+            onExited: root.dropTargeted = false
+            onDropped: (drop) => {
+                root.dropTargeted = false
+                root.controller.dropFiles(drop.urls)
+                drop.accept()
+            }
+        }
+
+        MouseArea {
+            objectName: "contextArea"
+            anchors.fill: parent
+            containmentMask: body
+            acceptedButtons: Qt.RightButton
+            Accessible.role: Accessible.Pane
+            Accessible.name: "Notch"
+            Accessible.onPressAction: root.showContextMenu(mapToItem(root, width / 2, height / 2))
+            onClicked: (mouse) => root.showContextMenu(mapToItem(root, mouse.x, mouse.y))
+        }
+
         // Clipped to the outline by masking with the body, which has the same bounds (read
         // through a source item: a painted item's texture cannot be taken from the GUI
         // thread). The layer exists only while there is content to show; the software scene
@@ -257,32 +284,6 @@ Item {
             color: "transparent"
             strokeColor: desktop.highlight
             strokeWidth: 2
-        }
-
-        // Drops and the context menu answer only inside the outline.
-        DropArea {
-            objectName: "dropArea"
-            anchors.fill: parent
-            containmentMask: body
-            keys: ["text/uri-list"]
-            onEntered: root.dropTargeted = true
-            onExited: root.dropTargeted = false
-            onDropped: (drop) => {
-                root.dropTargeted = false
-                root.controller.dropFiles(drop.urls)
-                drop.accept()
-            }
-        }
-
-        MouseArea {
-            objectName: "contextArea"
-            anchors.fill: parent
-            containmentMask: body
-            acceptedButtons: Qt.RightButton
-            Accessible.role: Accessible.Pane
-            Accessible.name: "Notch"
-            Accessible.onPressAction: root.showContextMenu(mapToItem(root, width / 2, height / 2))
-            onClicked: (mouse) => root.showContextMenu(mapToItem(root, mouse.x, mouse.y))
         }
     }
 

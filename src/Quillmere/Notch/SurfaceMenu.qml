@@ -2,12 +2,13 @@ import QtQuick
 import Quillmere
 
 // The surface's context menu: dark rows in the surface's font, opened at the pointer and
-// laid over the whole panel. A press anywhere outside it closes it; so do Escape and the
+// laid over the whole panel (or page). A title "-" is a divider. A press anywhere outside it closes it; so do Escape and the
 // panel closing, which the controller reports.
 Item {
     id: root
 
     property var titles: []
+    property string accessibleName: "Notch"
     readonly property bool open: visible
     // Where the rows are, in the coordinates of this item's parent.
     readonly property rect area: Qt.rect(box.x + x, box.y + y, box.width, box.height)
@@ -50,7 +51,7 @@ Item {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.16)
         Accessible.role: Accessible.PopupMenu
-        Accessible.name: "Notch"
+        Accessible.name: root.accessibleName
 
         // The menu's own padding takes presses without closing it.
         MouseArea {
@@ -71,16 +72,18 @@ Item {
                     id: row
                     required property string modelData
                     required property int index
+                    readonly property bool divider: modelData === "-"
                     objectName: "menuItem_" + index
                     width: rows.width
-                    height: 26
+                    height: divider ? 9 : 26
                     radius: 6
-                    color: pointer.containsMouse ? DS.N.chip : "transparent"
+                    color: pointer.containsMouse && !divider ? DS.N.chip : "transparent"
 
                     Text {
                         id: label
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
+                        visible: !row.divider
                         text: row.modelData
                         textFormat: Text.PlainText
                         font.family: ButtonStyles.text.font
@@ -89,17 +92,26 @@ Item {
                         color: "white"
                     }
 
+                    Rectangle {
+                        visible: row.divider
+                        anchors.centerIn: parent
+                        width: parent.width - 16
+                        height: 1
+                        color: Qt.rgba(1, 1, 1, 0.16)
+                    }
+
                     MouseArea {
                         id: pointer
                         anchors.fill: parent
+                        enabled: !row.divider
                         hoverEnabled: true
                         acceptedButtons: Qt.LeftButton | Qt.RightButton
                         onClicked: root.choose(row.index)
                     }
 
-                    Accessible.role: Accessible.MenuItem
-                    Accessible.name: row.modelData
-                    Accessible.onPressAction: root.choose(row.index)
+                    Accessible.role: row.divider ? Accessible.Separator : Accessible.MenuItem
+                    Accessible.name: row.divider ? "" : row.modelData
+                    Accessible.onPressAction: if (!row.divider) root.choose(row.index)
                 }
             }
         }

@@ -87,7 +87,8 @@ void Shell::createServices()
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher, m_calendarSource.get());
     QObject::connect(m_calendar.get(), &CalendarStore::accessRequested, m_calendar.get(),
                      [this] { m_delegate.showControlCenter(ControlCenterTab::permissions); });
-    m_shelf = std::make_unique<FileShelf>(m_defaults);
+    m_shelf = std::make_unique<FileShelf>(m_defaults, FileShelf::Wires{&m_fileActions, &m_deviceShare});
+    provide<Platform::FileThumbnails>(m_thumbnails);
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
     m_windows = std::make_unique<WindowService>(m_windowManager, m_clock);
     m_audioLevels = std::make_unique<AudioLevels>(nullptr);

@@ -13,7 +13,9 @@
 #include "Platform/DBusNotifier.h"
 #include "Platform/DBusUnlockWatcher.h"
 #include "Platform/DesktopEntries.h"
+#include "Platform/DesktopFileActions.h"
 #include "Platform/HapticsBackend.h"
+#include "Platform/KdeConnectShare.h"
 #include "Platform/KeyFile.h"
 #include "Platform/KeychainSecretStore.h"
 #include "Platform/Launcher.h"
@@ -35,6 +37,7 @@
 #include "Platform/WindowManager.h"
 #include "Platform/WindowTitles.h"
 #include "Platform/X11EventMonitor.h"
+#include "Platform/XdgFileThumbnails.h"
 #include "Platform/XkbCapsLock.h"
 #include "Settings/ControlCenterModel.h"
 #include "Settings/FeedbackActions.h"
@@ -168,6 +171,9 @@ private:
     std::unique_ptr<TimerStore> m_timers;
     std::unique_ptr<Platform::CalendarSource> m_calendarSource;
     std::unique_ptr<CalendarStore> m_calendar;
+    Platform::DesktopFileActions m_fileActions;
+    Platform::XdgFileThumbnails m_thumbnails;
+    Platform::KdeConnectShare m_deviceShare{m_clock};
     std::unique_ptr<FileShelf> m_shelf;
     std::unique_ptr<AgentStore> m_agents;
     std::unique_ptr<WindowService> m_windows;

@@ -10,11 +10,22 @@ Item {
     // The moment the page is drawn for.
     property date now: new Date()
     readonly property bool hasAccess: cal ? cal.hasAccess : false
+    // The sequence of item ids, whose changes the list card animates.
+    readonly property string itemIds: cal ? cal.itemList.map((item) => item.id).join("\n") : ""
+
+    // The page spring between the placeholder and the content; the smooth one for the list.
+    SpringAnimator { id: accessMotion; preset: SpringAnimator.Page; target: root.hasAccess ? 1 : 0 }
+    SpringAnimator { id: listMotion; preset: SpringAnimator.Hover; target: 1 }
+    onItemIdsChanged: {
+        listMotion.jumpTo(0.4);
+        listMotion.target = 1;
+    }
 
     EmptyState {
         objectName: "accessNeeded"
         anchors.fill: parent
         visible: !root.hasAccess
+        opacity: 1 - accessMotion.value
         symbol: "calendar"
         title: qsTr("Calendar access needed")
         detail: qsTr("Quillmere reads your events to show what's next.")
@@ -27,6 +38,7 @@ Item {
         anchors.fill: parent
         spacing: 12
         visible: root.hasAccess
+        opacity: accessMotion.value
         // Opening the page is the user's way to see calendar changes at once.
         onVisibleChanged: if (visible && root.cal) root.cal.refresh()
         Component.onCompleted: if (visible && root.cal) root.cal.refresh()
@@ -82,151 +94,163 @@ Item {
             color: DS.N.card
             clip: true
 
-            Column {
-                objectName: "nothingComingUp"
-                anchors.centerIn: parent
-                spacing: 4
-                visible: !root.cal || root.cal.itemList.length === 0
-
-                Glyph {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    symbol: "checkmark.circle"
-                    font.pixelSize: 22
-                    color: DS.N.muted
-                }
-                Text {
-                    text: qsTr("Nothing coming up")
-                    font.family: "Inter"
-                    font.pixelSize: 16
-                    font.weight: Font.Medium
-                    font.letterSpacing: -0.48
-                    color: DS.N.muted
-                }
-            }
-
-            Flickable {
-                objectName: "eventList"
+            Item {
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                contentHeight: rows.implicitHeight
-                boundsBehavior: Flickable.StopAtBounds
-                visible: !nothing.visible
-                readonly property Item nothing: parent.children[0]
+                opacity: listMotion.value
 
                 Column {
-                    id: rows
-                    width: parent.width
+                    objectName: "nothingComingUp"
+                    anchors.centerIn: parent
+                    spacing: 4
+                    visible: !root.cal || root.cal.itemList.length === 0
 
-                    Repeater {
-                        model: root.cal ? root.cal.itemList : []
+                    Glyph {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        symbol: "checkmark.circle"
+                        font.pixelSize: 22
+                        color: DS.N.muted
+                    }
+                    Text {
+                        text: qsTr("Nothing coming up")
+                        font.family: "Inter"
+                        font.pixelSize: 16
+                        font.weight: Font.Medium
+                        font.letterSpacing: -0.48
+                        color: DS.N.muted
+                    }
+                }
 
-                        delegate: Column {
-                            id: entry
-                            required property var modelData
-                            required property int index
-                            readonly property bool last: index === (root.cal ? root.cal.itemList.length - 1 : 0)
-                            objectName: "row-" + modelData.id
-                            width: rows.width
+                Flickable {
+                    objectName: "eventList"
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    contentHeight: rows.implicitHeight
+                    boundsBehavior: Flickable.StopAtBounds
+                    visible: !nothing.visible
+                    readonly property Item nothing: parent.children[0]
 
-                            Item {
-                                width: parent.width
-                                height: (entry.modelData.allDay ? 22 : 44) + 24
+                    Column {
+                        id: rows
+                        width: parent.width
 
-                                Row {
-                                    visible: entry.modelData.allDay
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 8
-                                    Rectangle {
+                        Repeater {
+                            model: root.cal ? root.cal.itemList : []
+
+                            delegate: Column {
+                                id: entry
+                                required property var modelData
+                                required property int index
+                                readonly property bool last: index === (root.cal ? root.cal.itemList.length - 1 : 0)
+                                objectName: "row-" + modelData.id
+                                width: rows.width
+
+                                Item {
+                                    width: parent.width
+                                    height: (entry.modelData.allDay ? 22 : 44) + 24
+
+                                    Row {
+                                        visible: entry.modelData.allDay
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: 22
-                                        height: 22
-                                        radius: 11
-                                        color: entry.modelData.color
-                                        Glyph {
-                                            anchors.centerIn: parent
-                                            symbol: "calendar"
-                                            font.pixelSize: 11
-                                            font.weight: Font.DemiBold
+                                        spacing: 8
+                                        Rectangle {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: 22
+                                            height: 22
+                                            radius: 11
+                                            color: entry.modelData.color
+                                            Glyph {
+                                                anchors.centerIn: parent
+                                                symbol: "calendar"
+                                                font.pixelSize: 11
+                                                font.weight: Font.DemiBold
+                                                color: "white"
+                                            }
+                                        }
+                                        Text {
+                                            objectName: "allDayTitle"
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: Math.min(implicitWidth, entry.width - 22 - 8 - 8 - allDayText.implicitWidth - 8)
+                                            text: entry.modelData.title
+                                            textFormat: Text.PlainText
+                                            font.family: "Inter"
+                                            font.pixelSize: 16
+                                            font.weight: Font.Medium
                                             color: "white"
+                                            maximumLineCount: 1
+                                            elide: Text.ElideRight
                                         }
                                     }
                                     Text {
-                                        objectName: "allDayTitle"
+                                        id: allDayText
+                                        objectName: "allDayWhen"
+                                        visible: entry.modelData.allDay
+                                        anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: Math.min(implicitWidth, entry.width - 22 - 8 - 8 - allDayText.implicitWidth - 8)
-                                        text: entry.modelData.title
-                                        textFormat: Text.PlainText
-                                        font.family: "Inter"
-                                        font.pixelSize: 16
-                                        font.weight: Font.Medium
-                                        color: "white"
-                                        maximumLineCount: 1
-                                        elide: Text.ElideRight
-                                    }
-                                }
-                                Text {
-                                    id: allDayText
-                                    objectName: "allDayWhen"
-                                    visible: entry.modelData.allDay
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: EventText.dayPrefix(entry.modelData, root.now) + qsTr("all-day")
-                                    font.family: "Inter"
-                                    font.pixelSize: 14
-                                    color: "white"
-                                }
-
-                                EventLabel {
-                                    visible: !entry.modelData.allDay
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - times.width - 8
-                                    height: 44
-                                    event: entry.modelData
-                                }
-                                Column {
-                                    id: times
-                                    visible: !entry.modelData.allDay
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    Text {
-                                        objectName: "startTime"
-                                        anchors.right: parent.right
-                                        text: EventText.dayPrefix(entry.modelData, root.now)
-                                              + EventText.clockTime(entry.modelData.start)
+                                        text: EventText.dayPrefix(entry.modelData, root.now) + qsTr("all-day")
                                         font.family: "Inter"
                                         font.pixelSize: 14
                                         color: "white"
                                     }
-                                    Text {
-                                        objectName: "endTime"
+
+                                    EventLabel {
+                                        visible: !entry.modelData.allDay
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width - times.width - 8
+                                        height: 44
+                                        event: entry.modelData
+                                    }
+                                    Column {
+                                        id: times
+                                        visible: !entry.modelData.allDay
                                         anchors.right: parent.right
-                                        text: EventText.clockTime(entry.modelData.end)
-                                        font.family: "Inter"
-                                        font.pixelSize: 14
-                                        font.letterSpacing: -0.14
-                                        color: DS.N.muted
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        Text {
+                                            objectName: "startTime"
+                                            anchors.right: parent.right
+                                            text: EventText.dayPrefix(entry.modelData, root.now)
+                                                  + EventText.clockTime(entry.modelData.start)
+                                            font.family: "Inter"
+                                            font.pixelSize: 14
+                                            color: "white"
+                                        }
+                                        Text {
+                                            objectName: "endTime"
+                                            anchors.right: parent.right
+                                            text: EventText.clockTime(entry.modelData.end)
+                                            font.family: "Inter"
+                                            font.pixelSize: 14
+                                            font.letterSpacing: -0.14
+                                            color: DS.N.muted
+                                        }
+                                    }
+
+                                    HoverHandler { id: rowHover }
+                                    SurfaceToolTip {
+                                        text: entry.modelData.allDay ? ""
+                                              : entry.modelData.hasMeeting ? qsTr("Join call") : qsTr("Open in Calendar")
+                                        shown: rowHover.hovered
+                                    }
+
+                                    TapHandler {
+                                        onTapped: {
+                                            if (!root.cal)
+                                                return
+                                            if (entry.modelData.allDay)
+                                                root.cal.openCalendarApp()
+                                            else
+                                                root.cal.join(entry.modelData)
+                                        }
                                     }
                                 }
 
-                                TapHandler {
-                                    onTapped: {
-                                        if (!root.cal)
-                                            return
-                                        if (entry.modelData.allDay)
-                                            root.cal.openCalendarApp()
-                                        else
-                                            root.cal.join(entry.modelData)
-                                    }
+                                Rectangle {
+                                    objectName: "separator"
+                                    visible: !entry.last
+                                    width: parent.width
+                                    height: 1
+                                    color: DS.N.card
                                 }
-                            }
-
-                            Rectangle {
-                                objectName: "separator"
-                                visible: !entry.last
-                                width: parent.width
-                                height: 1
-                                color: DS.N.card
                             }
                         }
                     }

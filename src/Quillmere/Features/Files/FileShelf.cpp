@@ -1,15 +1,20 @@
 #include "Features/Files/FileShelf.h"
 
+#include "Features/Files/ShelfModel.h"
+#include "Platform/DeviceShare.h"
+#include "Platform/FileActions.h"
 #include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QVariantMap>
 
-FileShelf::FileShelf(Platform::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+#include <utility>
+
+FileShelf::FileShelf(Platform::UserDefaults& defaults, Wires wires, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_wires(wires)
 {
     const QStringList paths = m_defaults.stringList(QString::fromLatin1(kKey)).value_or(QStringList());
     QList<ShelfItem> items;
@@ -20,6 +25,11 @@ FileShelf::FileShelf(Platform::UserDefaults& defaults, QObject* parent) : QObjec
             items.append({QUuid::createUuid(), QUrl::fromLocalFile(path)});
     }
     m_items = items;
+    m_model = new ShelfModel(*this);
+}
+
+FileShelf::FileShelf(Platform::UserDefaults& defaults, QObject* parent) : FileShelf(defaults, Wires{}, parent)
+{
 }
 
 FileShelf* FileShelf::create(QQmlEngine* engine, QJSEngine*)
@@ -38,9 +48,7 @@ QVariantList FileShelf::itemList() const
             {QStringLiteral("path"), item.url.toLocalFile()},
             {QStringLiteral("name"), item.url.fileName()},
             {QStringLiteral("selected"), m_selection.contains(item.id)},
-            {QStringLiteral("image"),
-             QImageReader::supportedImageFormats().contains(
-                 QFileInfo(item.url.fileName()).suffix().toLower().toUtf8())},
+            {QStringLiteral("uriList"), QString::fromUtf8(Platform::FileActions::uriList({item.url}))},
         });
     }
     return out;
@@ -119,13 +127,93 @@ void FileShelf::toggle(const QUuid& id)
     emit itemsChanged();
 }
 
-void FileShelf::open(const QString& id) const
+const ShelfItem* FileShelf::find(const QString& id) const
 {
     const QUuid uuid = QUuid::fromString(id);
     for (const ShelfItem& item : m_items) {
-        if (item.id == uuid && item.url.isLocalFile())
-            QDesktopServices::openUrl(item.url);
+        if (item.id == uuid)
+            return &item;
     }
+    return nullptr;
+}
+
+void FileShelf::open(const QString& id) const
+{
+    const ShelfItem* item = find(id);
+    if (!item || !item->url.isLocalFile())
+        return;
+    if (m_wires.files)
+        m_wires.files->open(item->url);
+    else
+        QDesktopServices::openUrl(item->url);
+}
+
+void FileShelf::reveal(const QString& id) const
+{
+    if (const ShelfItem* item = find(id); item && m_wires.files)
+        m_wires.files->reveal(item->url);
+}
+
+bool FileShelf::canSend() const
+{
+    return m_wires.devices && m_wires.devices->isAvailable();
+}
+
+void FileShelf::sendItem(const QString& id)
+{
+    if (const ShelfItem* item = find(id))
+        send({item->url});
+}
+
+void FileShelf::sendDropped(const QList<QUrl>& urls)
+{
+    QList<QUrl> files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            files.append(url);
+    }
+    send(files);
+}
+
+void FileShelf::send(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty() || !canSend())
+        return;
+    m_wires.devices->targets(this, [this, urls](const QList<Platform::DeviceShare::Target>& devices) {
+        if (devices.isEmpty()) {
+            Log::info(QStringLiteral("Send to Device unavailable (is a paired device reachable?)"));
+            return;
+        }
+        if (devices.size() == 1) {
+            deliver(urls, devices.first().id);
+            return;
+        }
+        m_pendingSend = urls;
+        QVariantList choices;
+        for (const Platform::DeviceShare::Target& device : devices)
+            choices.append(QVariantMap{{QStringLiteral("id"), device.id}, {QStringLiteral("name"), device.name}});
+        emit deviceChoiceNeeded(choices);
+    });
+}
+
+void FileShelf::sendTo(const QString& deviceId)
+{
+    const QList<QUrl> urls = std::exchange(m_pendingSend, {});
+    if (!urls.isEmpty() && !deviceId.isEmpty())
+        deliver(urls, deviceId);
+}
+
+void FileShelf::deliver(const QList<QUrl>& urls, const QString& deviceId)
+{
+    if (!m_wires.devices)
+        return;
+    m_wires.devices->send(
+        urls, deviceId, this, [count = urls.size()](Platform::DeviceShare::Outcome outcome, const QString& detail) {
+            if (outcome == Platform::DeviceShare::Outcome::Sent)
+                Log::info(QStringLiteral("Send to Device: sent %1 file(s)").arg(count));
+            else
+                Log::info(QStringLiteral("Send to Device failed (%1): %2").arg(Platform::toString(outcome), detail));
+        });
 }
 
 void FileShelf::showDemo(const QList<QUrl>& urls)

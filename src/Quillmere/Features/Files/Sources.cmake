@@ -2,7 +2,10 @@
 list(APPEND QM_SOURCES
   Features/Files/ShelfItem.h
   Features/Files/FileShelf.h Features/Files/FileShelf.cpp
+  Features/Files/FilePicture.h Features/Files/FilePicture.cpp
+  Features/Files/ShelfModel.h Features/Files/ShelfModel.cpp
 )
 list(APPEND QM_QML
   Features/Files/FilesPage.qml
+  Features/Files/DashedBorder.qml
 )
