@@ -82,10 +82,11 @@ TEST_F(SnapshotterTest, StatesWritesThirteenImagesAndCleansUpItsTimer)
     const QUuid mine = timers.timers().first().id;
     Snapshotter::states(stage(), dir);
     const QStringList files = written(28.5);
-    EXPECT_EQ(files,
-              (QStringList{"0-unlock.png", "1-battery.png", "10-timer-page.png", "11-search.png",
-                           "12-search-answer.png", "2-charging.png", "3-airpods.png", "4-keyboard.png", "5-capslock.png",
-                           "6-music.png", "7-meeting.png", "8-meeting-no-link.png", "9-timer-closed.png"}));
+    EXPECT_EQ(
+        files,
+        (QStringList{"0-unlock.png", "1-battery.png", "10-timer-page.png", "11-search.png", "12-search-answer.png",
+                     "2-charging.png", "3-airpods.png", "4-keyboard.png", "5-capslock.png", "6-music.png",
+                     "7-meeting.png", "8-meeting-no-link.png", "9-timer-closed.png"}));
     EXPECT_EQ(Testing::logCount(log, "State snapshots written to " + dir.toLocalFile()), 1);
     // Only the user's own timer of that name is left.
     ASSERT_EQ(timers.timers().size(), 1);
@@ -97,10 +98,11 @@ TEST_F(SnapshotterTest, FilmstripFramesAllHaveTheFixedSize)
 {
     Snapshotter::filmstrip(stage(), dir, NotchPage::music);
     const QStringList files = written(25);
-    EXPECT_EQ(files, (QStringList{"close-040ms.png", "close-080ms.png", "close-120ms.png", "close-180ms.png",
-                                  "close-250ms.png", "close-350ms.png", "close-500ms.png", "open-050ms.png",
-                                  "open-100ms.png", "open-150ms.png", "open-200ms.png", "open-250ms.png",
-                                  "open-320ms.png", "open-450ms.png", "open-700ms.png"}));
+    EXPECT_EQ(
+        files,
+        (QStringList{"close-040ms.png", "close-080ms.png", "close-120ms.png", "close-180ms.png", "close-250ms.png",
+                     "close-350ms.png", "close-500ms.png", "open-050ms.png", "open-100ms.png", "open-150ms.png",
+                     "open-200ms.png", "open-250ms.png", "open-320ms.png", "open-450ms.png", "open-700ms.png"}));
     for (const QString& file : files)
         EXPECT_EQ(imageSize(file), QSize(760, qRound(notch().topMargin() + 276))) << file.toStdString();
     EXPECT_FALSE(notch().isOpen());

@@ -1,8 +1,8 @@
 // The playground tab over the real stores and one notch (without views), driven through the
 // accessibility interface of its controls: each Try is found by its accessible name and run
 // by its press action, as an assistive tool does, and its effect is read off the stores.
-#include "Platform/Updates.h"
 #include "Notch/PageLabels.h"
+#include "Platform/Updates.h"
 #include "Settings/ControlCenterModel.h"
 #include "Settings/FeedbackActions.h"
 #include "Settings/PlaygroundActions.h"
@@ -50,7 +50,8 @@ protected:
             if (!item->isVisible())
                 continue;
             if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item)) {
-                if (face->text(QAccessible::Name) == name && (!actionable || (face->actionInterface() && !face->actionInterface()->actionNames().isEmpty())))
+                if (face->text(QAccessible::Name) == name
+                    && (!actionable || (face->actionInterface() && !face->actionInterface()->actionNames().isEmpty())))
                     return face;
             }
             queue += item->childItems();
@@ -133,7 +134,9 @@ TEST_F(PlaygroundView, NoticesFlashTheirToastWhateverTheirSwitchSays)
 
 TEST_F(PlaygroundView, TimerAlarmAndLyricsDemosReachTheStoresAndTheNotch)
 {
-    const auto page = [&] { return notch().isOpen() ? NotchPages::toString(notch().page()) : QStringLiteral("closed"); };
+    const auto page = [&] {
+        return notch().isOpen() ? NotchPages::toString(notch().page()) : QStringLiteral("closed");
+    };
     timers.start(600, QStringLiteral("Pasta"));
     for (const char* ring : {"Ring now: Running timer", "Try: Timer alarm"}) {
         SCOPED_TRACE(ring);
@@ -229,8 +232,8 @@ TEST_F(PlaygroundView, PageButtonsOpenTheNotchAndResetRestoresTheMotionDefaults)
     EXPECT_FALSE(prefs.reverseSwipe());
     EXPECT_EQ(prefs.motionSpeed(), 1.0);
     EXPECT_EQ(prefs.motionBounce(), 0.5);
-    for (const char* text :
-         {"Swipe sensitivity: 110 pt", "Pause after a page flip: 0.22 s", "Animation speed: 1.0×", "Bounciness: Default"})
+    for (const char* text : {"Swipe sensitivity: 110 pt", "Pause after a page flip: 0.22 s", "Animation speed: 1.0×",
+                             "Bounciness: Default"})
         EXPECT_TRUE(control(text)) << text;
     tab.grab(QStringLiteral("playground-tab"));
 }

@@ -37,8 +37,8 @@ class PlaygroundActions final : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY updatesChanged)
-    Q_PROPERTY(bool automaticallyDownloads READ automaticallyDownloads WRITE setAutomaticallyDownloads NOTIFY
-                   updatesChanged)
+    Q_PROPERTY(
+        bool automaticallyDownloads READ automaticallyDownloads WRITE setAutomaticallyDownloads NOTIFY updatesChanged)
     Q_PROPERTY(QString updatesCaption READ updatesCaption CONSTANT)
     Q_PROPERTY(QString mockKind READ mockKind WRITE setMockKind NOTIFY mockKindChanged)
 
