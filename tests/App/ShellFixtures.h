@@ -3,6 +3,8 @@
 #include "Base/MotionTuning.h"
 #include "Base/Prefs.h"
 #include "Features/Calendar/CalendarStore.h"
+#include "Features/Music/MusicController.h"
+#include "Features/Music/MusicController.h"
 #include "Features/Timers/TimerStore.h"
 #include "Features/Windows/WindowService.h"
 #include "Platform/DesktopEntries.h"
@@ -11,6 +13,7 @@
 #include "Platform/UserDefaults.h"
 #include "Settings/ControlCenterModel.h"
 #include "Settings/FeedbackActions.h"
+#include "Settings/PlaygroundActions.h"
 #include "Settings/SettingsActions.h"
 #include "Settings/SettingsWindow.h"
 #include "Shell/AppDelegate.h"
@@ -96,6 +99,8 @@ struct ShellParts {
         Platform::QmlInstances::provide(engine, feedback);
         Platform::QmlInstances::provide(engine, quickSearch.search);
         Platform::QmlInstances::provide(engine, calendar);
+        Platform::QmlInstances::provide(engine, music);
+        Platform::QmlInstances::provide(engine, playground);
     }
 
     /// A delegate on these parts.
@@ -123,6 +128,8 @@ struct ShellParts {
     Testing::OfflineQuickSearch quickSearch{targets.clock, prefs, monitor};
     Testing::FakeLauncher launcher;
     CalendarStore calendar{targets.clock, entries, launcher};
+    MusicController music{targets.clock};
+    PlaygroundActions playground{prefs, targets.clock, updates, model, [] { return PlaygroundActions::Reach{}; }};
     QQmlEngine engine;
     SettingsWindow settings;
 };
