@@ -4,7 +4,6 @@
 #include "Base/Prefs.h"
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Music/MusicController.h"
-#include "Features/Music/MusicController.h"
 #include "Features/Timers/TimerStore.h"
 #include "Features/Windows/WindowService.h"
 #include "Platform/DesktopEntries.h"
