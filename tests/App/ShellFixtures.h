@@ -7,6 +7,7 @@
 #include "Features/Timers/TimerStore.h"
 #include "Features/Windows/WindowService.h"
 #include "Platform/DesktopEntries.h"
+#include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/Updates.h"
 #include "Platform/UserDefaults.h"
@@ -100,6 +101,7 @@ struct ShellParts {
         Platform::QmlInstances::provide(engine, calendar);
         Platform::QmlInstances::provide(engine, music);
         Platform::QmlInstances::provide(engine, playground);
+        Platform::QmlInstances::provide(engine, log);
     }
 
     /// A delegate on these parts.
@@ -128,6 +130,7 @@ struct ShellParts {
     Testing::FakeLauncher launcher;
     CalendarStore calendar{targets.clock, entries, launcher};
     MusicController music{targets.clock};
+    Log log{nullptr};
     PlaygroundActions playground{prefs, targets.clock, updates, model, [] { return PlaygroundActions::Reach{}; }};
     QQmlEngine engine;
     SettingsWindow settings;
