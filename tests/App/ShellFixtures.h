@@ -3,14 +3,17 @@
 #include "Base/MotionTuning.h"
 #include "Base/Prefs.h"
 #include "Features/Calendar/CalendarStore.h"
+#include "Features/Music/MusicController.h"
 #include "Features/Timers/TimerStore.h"
 #include "Features/Windows/WindowService.h"
 #include "Platform/DesktopEntries.h"
+#include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/Updates.h"
 #include "Platform/UserDefaults.h"
 #include "Settings/ControlCenterModel.h"
 #include "Settings/FeedbackActions.h"
+#include "Settings/PlaygroundActions.h"
 #include "Settings/SettingsActions.h"
 #include "Settings/SettingsWindow.h"
 #include "Shell/AppDelegate.h"
@@ -96,6 +99,9 @@ struct ShellParts {
         Platform::QmlInstances::provide(engine, feedback);
         Platform::QmlInstances::provide(engine, quickSearch.search);
         Platform::QmlInstances::provide(engine, calendar);
+        Platform::QmlInstances::provide(engine, music);
+        Platform::QmlInstances::provide(engine, playground);
+        Platform::QmlInstances::provide(engine, log);
     }
 
     /// A delegate on these parts.
@@ -123,6 +129,9 @@ struct ShellParts {
     Testing::OfflineQuickSearch quickSearch{targets.clock, prefs, monitor};
     Testing::FakeLauncher launcher;
     CalendarStore calendar{targets.clock, entries, launcher};
+    MusicController music{targets.clock};
+    Log log{nullptr};
+    PlaygroundActions playground{prefs, targets.clock, updates, model, [] { return PlaygroundActions::Reach{}; }};
     QQmlEngine engine;
     SettingsWindow settings;
 };

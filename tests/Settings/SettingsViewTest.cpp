@@ -1,9 +1,12 @@
 #include "Features/Agents/HookInstaller.h"
 #include "Features/Calendar/CalendarStore.h"
+#include "Features/Music/MusicController.h"
 #include "Features/Windows/WindowService.h"
+#include "Platform/Log.h"
 #include "Platform/Updates.h"
 #include "Settings/ControlCenterModel.h"
 #include "Settings/FeedbackActions.h"
+#include "Settings/PlaygroundActions.h"
 #include "Settings/SettingsActions.h"
 #include "Settings/SettingsWindow.h"
 
@@ -78,6 +81,9 @@ protected:
         view.provide(feedback);
         view.provide(quickSearch.search);
         view.provide(calendar);
+        view.provide(music);
+        view.provide(log);
+        view.provide(playground);
         actions.setWindowService(&windows);
         window = view.loadType(QStringLiteral("ControlCenterView"), {}, {0, 0});
     }
@@ -113,6 +119,9 @@ protected:
     CalendarStore calendar{clock, entries, launcher, &calendarSource};
     Testing::FakeEventMonitor monitor;
     Testing::OfflineQuickSearch quickSearch{clock, temp.prefs, monitor};
+    MusicController music{clock};
+    Log log{nullptr};
+    PlaygroundActions playground{temp.prefs, clock, updates, model, [] { return PlaygroundActions::Reach{}; }};
     Testing::ViewHarness view{{720, 560}, QStringLiteral("settings")};
     QQuickItem* window = nullptr;
 };
@@ -130,7 +139,7 @@ TEST_F(SettingsView, EachTabRendersFromItsSidebarRow)
         {"Permissions", "permissionsTab", "Required permissions"},
         {"Agents", "agentsTab", "Hooks not installed"},
         {"Feedback", "feedbackTab", "Send feedback"},
-        {"Playground", "playgroundUnavailable", "Playground"},
+        {"Playground", "playgroundTab", "Coming later"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

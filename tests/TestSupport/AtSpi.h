@@ -102,18 +102,21 @@ public:
     }
 
     /// The first shown object below `from` whose name is `wanted`.
-    std::optional<Ref> find(const Ref& from, const QString& wanted) const
+    std::optional<Ref> find(const Ref& from, const QString& wanted, bool scrolledAway = false) const
     {
-        return findWhere(from, [&](const QString& name) { return name == wanted; });
+        return findWhere(
+            from, [&](const QString& name) { return name == wanted; }, scrolledAway);
     }
 
-    /// The first shown object below `from` whose name passes `accept`.
-    std::optional<Ref> findWhere(const Ref& from, const std::function<bool(const QString&)>& accept) const
+    /// The first shown object below `from` whose name passes `accept`; with `scrolledAway`,
+    /// also one scrolled out of its view.
+    std::optional<Ref> findWhere(const Ref& from, const std::function<bool(const QString&)>& accept,
+                                 bool scrolledAway = false) const
     {
         QList<Ref> queue{from};
         for (int visited = 0; !queue.isEmpty() && visited < 4000; ++visited) {
             const Ref ref = queue.takeFirst();
-            if (accept(name(ref)) && showing(ref))
+            if (accept(name(ref)) && (scrolledAway || showing(ref)))
                 return ref;
             queue += children(ref);
         }

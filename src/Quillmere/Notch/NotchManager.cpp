@@ -356,6 +356,13 @@ void NotchManager::applyEars()
     }
 }
 
+void NotchManager::flashAtLimit(NotchToast::LevelKind kind)
+{
+    flash(NotchToast::level(kind, 1.0, false));
+    m_haptics.limit();
+    nudge();
+}
+
 void NotchManager::applyNudge()
 {
     // The root view shakes linearly over ClosedActivity::kNudgeDuration on each step.

@@ -88,6 +88,9 @@ public:
         m_haptics.limit();
         nudge();
     }
+    /// A level key pressed at the end of its range: the full level, the limit bump, the shake.
+    void flashAtLimit(NotchToast::LevelKind kind);
+    Haptics& haptics() { return m_haptics; }
     ClosedActivity& activity() { return m_activity; }
 
     /// Where the drag-and-drop selection's changes are read (tests replace it).

@@ -141,6 +141,7 @@ void Log::info(const QString& message)
 void Log::append(const QString& line)
 {
     m_lines.append(line);
+    ++m_total;
     if (m_lines.size() > kMaxLines)
         m_lines.erase(m_lines.begin(), m_lines.begin() + (m_lines.size() - kMaxLines));
     emit linesChanged();

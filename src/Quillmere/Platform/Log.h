@@ -18,6 +18,7 @@ class Log final : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QStringList lines READ lines NOTIFY linesChanged)
+    Q_PROPERTY(qint64 total READ total NOTIFY linesChanged)
 
 public:
     static constexpr int kMaxLines = 300;
@@ -49,6 +50,8 @@ public:
     static QString stamp(const QString& message, QTime time);
 
     QStringList lines() const { return m_lines; }
+    /// Lines taken since this object was made: it keeps counting once the list is full.
+    qint64 total() const { return m_total; }
 
 Q_SIGNALS:
     void linesChanged();
@@ -57,5 +60,6 @@ private:
     void append(const QString& line);
 
     QStringList m_lines;
+    qint64 m_total = 0;
     QPointer<Log> m_previous;
 };

@@ -29,6 +29,7 @@ Rectangle {
             spacing: 2
             interactive: false
             Accessible.role: Accessible.PageTabList
+            Accessible.name: "Settings tabs"
             delegate: Rectangle {
                 id: row
                 required property int index
@@ -96,18 +97,5 @@ Rectangle {
     Component { id: permissions; PermissionsTab { } }
     Component { id: agents; AgentsTab { } }
     Component { id: feedback; FeedbackTab { } }
-    Component {
-        id: playground
-        ColumnLayout {
-            spacing: 18
-            Section {
-                title: "Playground"
-                Caption {
-                    objectName: "playgroundUnavailable"
-                    text: "The playground's demos are not built in this version; the status menu and the "
-                          + "quillmere:// commands reach the same features."
-                }
-            }
-        }
-    }
+    Component { id: playground; PlaygroundTab { } }
 }

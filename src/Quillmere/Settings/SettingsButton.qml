@@ -6,6 +6,7 @@ import QtQuick.Controls
 Button {
     id: control
     font.pixelSize: SettingsStyle.body
+    Accessible.name: text
     Accessible.onPressAction: {
         if (control.enabled)
             control.clicked()

@@ -6,6 +6,7 @@ list(APPEND QM_SOURCES
   Settings/SettingsText.h Settings/SettingsText.cpp
   Settings/SettingsActions.h Settings/SettingsActions.cpp
   Settings/PlaygroundTab.h Settings/PlaygroundTab.cpp
+  Settings/PlaygroundActions.h Settings/PlaygroundActions.cpp
   Settings/Feedback.h Settings/Feedback.cpp
   Settings/FeedbackActions.h Settings/FeedbackActions.cpp
 )
@@ -15,6 +16,8 @@ set(QUILLMERE_SITE_HOST "quillmere.app" CACHE STRING "The host of the product's 
 set(QUILLMERE_BUILD_NUMBER "1" CACHE STRING "The build number shown after the version")
 set_source_files_properties(Settings/Feedback.cpp PROPERTIES COMPILE_DEFINITIONS
   "QUILLMERE_FEEDBACK_ADDRESS=\"${QUILLMERE_FEEDBACK_ADDRESS}\";QUILLMERE_SITE_HOST=\"${QUILLMERE_SITE_HOST}\";QUILLMERE_APP_VERSION=\"${PROJECT_VERSION}\";QUILLMERE_APP_BUILD=\"${QUILLMERE_BUILD_NUMBER}\"")
+set_source_files_properties(Settings/PlaygroundActions.cpp PROPERTIES COMPILE_DEFINITIONS
+  "QUILLMERE_SITE_HOST=\"${QUILLMERE_SITE_HOST}\";QUILLMERE_APP_VERSION=\"${PROJECT_VERSION}\"")
 set_source_files_properties(Settings/SettingsStyle.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 list(APPEND QM_QML
   Settings/ControlCenterView.qml
@@ -27,4 +30,6 @@ list(APPEND QM_QML
   Settings/PermissionsTab.qml
   Settings/AgentsTab.qml
   Settings/FeedbackTab.qml
+  Settings/PlaygroundTab.qml
+  Settings/FeatureRow.qml
 )

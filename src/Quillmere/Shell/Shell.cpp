@@ -48,6 +48,7 @@
 #include "Platform/SysfsBacklight.h"
 #include "Platform/VoiceInput.h"
 #include "Platform/X11WindowTitles.h"
+#include "Settings/PlaygroundTab.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -68,7 +69,14 @@ Shell::Shell(const QStringList& arguments)
     provide(*m_appIcons);
     provide(m_controlCenter);
     provide(m_settingsActions);
+    provide(m_playground);
     provide(m_feedback);
+    QObject::connect(&m_playground, &PlaygroundActions::commandRequested, &m_playground,
+                     [this](const QString& url) { m_delegate.open({url}); });
+    QObject::connect(&m_playground, &PlaygroundActions::openRequested, &m_playground,
+                     [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    QObject::connect(&m_playground, &PlaygroundActions::snapshotRequested, &m_playground,
+                     [this](const QUrl& dir) { snapshotRun(dir); });
 }
 
 Shell::~Shell() = default;
@@ -321,20 +329,48 @@ void Shell::runMarketingShots(const QUrl& dir)
 
 void Shell::runDemo(const QString& name, const std::optional<QString>& out)
 {
-    FeatureDemos::run(name, out);
+    FeatureDemos::run({m_clock, m_prefs, *m_music, *m_timers, *m_calendar, *m_shelf, *m_agents, *m_notchManager,
+                       *m_quickSearch, [this] { PlaygroundTab::revertToNormal(playgroundStores()); },
+                       [this] {
+                           if (m_snapTracker)
+                               m_snapTracker->demo();
+                       },
+                       [this] {
+                           if (m_captureWatcher)
+                               m_captureWatcher->demo();
+                       },
+                       &FeatureDemos::sampleFiles},
+                      name, out);
+}
+
+Snapshotter::Stage Shell::snapshotStage()
+{
+    return {m_clock, m_prefs, *m_notchManager, *m_music, *m_calendar, *m_timers, *m_quickSearch};
+}
+
+PlaygroundActions::Reach Shell::playgroundReach()
+{
+    return {m_music.get(),        m_timers.get(),          m_calendar.get(),    m_agents.get(),
+            m_notchManager.get(), m_quickSearch.get(),     m_snapTracker.get(), m_captureWatcher.get(),
+            m_agentServer.get(),  [this] { startVoice(); }};
+}
+
+PlaygroundTab::Stores Shell::playgroundStores()
+{
+    return {*m_music, *m_agents, *m_calendar, *m_timers, *m_notchManager, m_prefs};
 }
 
 void Shell::snapshotStates(const QUrl& dir)
 {
-    Snapshotter::states(dir);
+    Snapshotter::states(snapshotStage(), dir);
 }
 
 void Shell::snapshotFilmstrip(const QUrl& dir, NotchPage page)
 {
-    Snapshotter::filmstrip(dir, page);
+    Snapshotter::filmstrip(snapshotStage(), dir, page);
 }
 
 void Shell::snapshotRun(const QUrl& dir)
 {
-    Snapshotter::run(dir);
+    Snapshotter::run(snapshotStage(), dir);
 }

@@ -3,6 +3,7 @@
 #include "Base/MotionTuning.h"
 #include "Base/Prefs.h"
 #include "Dev/FrameLog.h"
+#include "Dev/Snapshotter.h"
 #include "Features/Timers/IntentBridge.h"
 #include "Platform/AudioStreams.h"
 #include "Platform/BlueZDevices.h"
@@ -40,6 +41,8 @@
 #include "Platform/XkbCapsLock.h"
 #include "Settings/ControlCenterModel.h"
 #include "Settings/FeedbackActions.h"
+#include "Settings/PlaygroundActions.h"
+#include "Settings/PlaygroundTab.h"
 #include "Settings/SettingsActions.h"
 #include "Settings/SettingsWindow.h"
 #include "Shell/AppDelegate.h"
@@ -135,6 +138,12 @@ public:
     void snapshotRun(const QUrl& dir) override;
 
 private:
+    /// The stores that the playground's and the demos' return to normal puts at rest.
+    PlaygroundTab::Stores playgroundStores();
+    /// What the playground's buttons drive, as far as the launch has made it.
+    PlaygroundActions::Reach playgroundReach();
+    /// What the snapshot scripts drive.
+    Snapshotter::Stage snapshotStage();
     /// Hands `object` to the views as the QML singleton of its type.
     template <typename T> T& provide(T& object)
     {
@@ -212,6 +221,7 @@ private:
     QQmlEngine m_qml;
     ControlCenterModel m_controlCenter{nullptr};
     SettingsActions m_settingsActions{m_updates, m_clock};
+    PlaygroundActions m_playground{m_prefs, m_clock, m_updates, m_controlCenter, [this] { return playgroundReach(); }};
     Platform::FolderCrashReports m_crashReports{Platform::FolderCrashReports::defaultFolder()};
     FeedbackActions m_feedback{{m_screens, m_crashReports, m_clock, m_desktopEntries}};
     SettingsWindow m_settings;

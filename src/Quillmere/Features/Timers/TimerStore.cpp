@@ -147,6 +147,11 @@ void TimerStore::ring(const NotchTimer& timer)
     ring(toCountdown(timer));
 }
 
+void TimerStore::ringDemo()
+{
+    ring(NotchTimer{QUuid::createUuid(), QStringLiteral("Timer"), 60, m_clock.now(), std::nullopt});
+}
+
 void TimerStore::ring(const NotchCore::CountdownTimer& timer)
 {
     m_book.ring(NotchCore::SteadyTime(m_clock.uptime()), timer);

@@ -71,6 +71,9 @@ public:
     /// Makes `timer` the ringing one and starts the sound (the store calls it for a finished
     /// timer; the playground and the demos with one they make up).
     void ring(const NotchTimer& timer);
+    /// Rings a made-up one-minute timer labelled "Timer" as if it had just finished (the
+    /// playground's and the demos' alarm).
+    void ringDemo();
     /// The quillmere://timer command; returns whether it handled the URL.
     bool handle(const QUrl& url);
 
