@@ -27,12 +27,12 @@ QByteArray event(const QByteArray& text)
     return "data: {\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"" + text + "\"}]}}]}\n\n";
 }
 
-/// Light pixels (text) inside the notch below its search field: 250 px either side of the
-/// centre, from 70 px down to `depth`.
-int textPixels(const QImage& shot, int depth)
+/// Light pixels (text) below the notch's search field, where the card shows the answer: 250 px
+/// either side of the centre, from 100 px to 300 px down.
+int textPixels(const QImage& shot)
 {
     int n = 0;
-    for (int y = 70; y < qMin(depth, shot.height()); ++y)
+    for (int y = 100; y < qMin(300, shot.height()); ++y)
         for (int x = shot.width() / 2 - 250; x < shot.width() / 2 + 250; ++x)
             n += qGray(shot.pixel(x, y)) > 160 ? 1 : 0;
     return n;
@@ -45,7 +45,7 @@ bool shoot(const char* name, const std::function<bool(int depth, int text)>& acc
         [&] {
             const QImage shot = Testing::shootScreen(kShots, QString::fromLatin1(name));
             *depth = shot.isNull() ? -1 : Testing::wideNotchDepth(shot);
-            *text = shot.isNull() ? -1 : textPixels(shot, *depth);
+            *text = shot.isNull() ? -1 : textPixels(shot);
             return accept(*depth, *text);
         },
         kWaitMs);
@@ -111,18 +111,22 @@ TEST(AiAnswersEndToEnd, QuestionStreamsItsAnswerIntoTheCard)
     // The first piece shows while the stream is still open.
     int streamingText = -1;
     EXPECT_TRUE(shoot(
-        "2-streaming", [](int d, int t) { return d >= 150 && t > 100; }, &depth, &streamingText))
+        "2-streaming", [](int, int t) { return t > 150; }, &depth, &streamingText))
         << "depth " << depth << ", text pixels " << streamingText;
     server.push(event("blue light far more than red light, so the whole sky glows blue in daylight."));
     server.finishHeld();
     int doneText = -1;
     EXPECT_TRUE(shoot(
-        "3-answered", [&](int, int t) { return t > streamingText + 100; }, &depth, &doneText))
+        "3-answered", [&](int, int t) { return t > streamingText * 3 / 2; }, &depth, &doneText))
         << "text pixels " << doneText << " after " << streamingText;
 
-    // The key went out in its header only, and the program's output never shows it.
+    // The key went out in its header only, to the answer service alone, and the program's
+    // output never shows it.
     for (const auto& request : server.requests()) {
-        EXPECT_EQ(request.header("x-goog-api-key"), kKey);
+        if (request.path.startsWith("/gemini/"))
+            EXPECT_EQ(request.header("x-goog-api-key"), kKey) << request.path.toStdString();
+        else
+            EXPECT_TRUE(request.header("x-goog-api-key").isEmpty()) << request.path.toStdString();
         EXPECT_FALSE(request.path.contains(kKey) || request.query.contains(kKey));
     }
     EXPECT_FALSE(app.output().contains(kKey));

@@ -23,6 +23,9 @@ Item {
     property int tick: 0
 
     readonly property bool lyricsOpen: notchState ? notchState.lyricsOpen : false
+    // However the panel opens (its button, a demo, a shot), it shows the track's lyrics.
+    onLyricsOpenChanged: if (lyricsOpen) loadLyrics()
+    Component.onCompleted: if (lyricsOpen) loadLyrics()
     readonly property string kind: music ? music.kindName : "music"
     readonly property real shownPosition: scrub >= 0 ? scrub : positionAt(tick)
     readonly property bool expanded: scrub >= 0 || scrubberHover
