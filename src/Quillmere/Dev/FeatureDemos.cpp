@@ -290,24 +290,3 @@ void FeatureDemos::run(const Stage& stage, const QString& name, const std::optio
     Log::info(QStringLiteral("Demo: ") + found->name + QStringLiteral(" (") + lengthText(found->length)
               + QStringLiteral(" s)"));
 }
-
-QList<QUrl> FeatureDemos::sampleFiles()
-{
-    const QString folder = DevOutput::defaultPath(QStringLiteral("quillmere-demo-files"));
-    Platform::Paths::ensureDir(folder);
-    QList<QUrl> urls;
-    for (const QString& name : {QStringLiteral("Pitch deck.pdf"), QStringLiteral("Moodboard.png"),
-                                QStringLiteral("Notes.md"), QStringLiteral("Launch video.mov")}) {
-        const QString path = folder + QLatin1Char('/') + name;
-        if (name.endsWith(QLatin1String(".md"))) {
-            Platform::AtomicFile::write(
-                path, QStringLiteral("# Launch notes\n\n- Record the notch demos\n- Post the music clip\n").toUtf8(),
-                0644);
-        } else if (!QFile::exists(path)) {
-            QFile file(path);
-            (void)file.open(QIODevice::WriteOnly);
-        }
-        urls.append(QUrl::fromLocalFile(path));
-    }
-    return urls;
-}

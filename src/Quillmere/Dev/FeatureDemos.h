@@ -64,8 +64,4 @@ public:
     /// "list" writes list() to `out` (default: quillmere-demos.txt in the output folder);
     /// another name plays that clip on the stage's clock, or only logs when no clip has it.
     static void run(const Stage& stage, const QString& name, const std::optional<QString>& out);
-
-    /// The sample drawer files: four files in "quillmere-demo-files" of the output folder,
-    /// made when missing.
-    static QList<QUrl> sampleFiles();
 };

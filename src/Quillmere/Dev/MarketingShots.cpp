@@ -2,6 +2,7 @@
 
 #include "Base/NotchToast.h"
 #include "Base/Prefs.h"
+#include "Dev/DevOutput.h"
 #include "Dev/OffscreenRender.h"
 #include "Features/Agents/AgentPhase.h"
 #include "Features/Agents/AgentStore.h"
@@ -14,6 +15,7 @@
 #include "Notch/NotchState.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "Platform/Paths.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/SoundPlayer.h"
 #include "Platform/UserDefaults.h"
@@ -337,8 +339,10 @@ QImage MarketingShots::secondCover()
 
 QList<QUrl> MarketingShots::demoFiles()
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/quillmere-demo-files");
-    QDir().mkpath(folder);
+    // In the user's own output folder: a fixed name in the shared temporary folder could be
+    // a link someone else planted.
+    const QString folder = DevOutput::defaultPath(QStringLiteral("quillmere-demo-files"));
+    Platform::Paths::ensureDir(folder);
     QList<QUrl> urls;
     for (const QString& name : {QStringLiteral("Pitch deck.pdf"), QStringLiteral("Moodboard.png"),
                                 QStringLiteral("Notes.md"), QStringLiteral("Launch video.mov")}) {

@@ -339,7 +339,7 @@ void Shell::runDemo(const QString& name, const std::optional<QString>& out)
                            if (m_captureWatcher)
                                m_captureWatcher->demo();
                        },
-                       &FeatureDemos::sampleFiles},
+                       &MarketingShots::demoFiles},
                       name, out);
 }
 
