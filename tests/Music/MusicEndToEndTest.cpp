@@ -74,13 +74,9 @@ TEST_F(MusicEndToEnd, ThePagesPlayPauseButtonPausesARealPlayer)
     const QString address = Testing::startSessionBus(bus, env, kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    QDBusConnection session = QDBusConnection::connectToBus(address, "music-e2e-session");
-    ASSERT_TRUE(session.isConnected());
-    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
-    const QDBusReply<QString> a11yAddress = launcher.call("GetAddress");
-    ASSERT_TRUE(a11yAddress.isValid()) << a11yAddress.error().message().toStdString();
-    QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress.value(), "music-e2e-a11y");
-    ASSERT_TRUE(a11y.isConnected());
+    QString why;
+    QDBusConnection a11y = Testing::accessibilityBus(address, "music-e2e", &why);
+    ASSERT_TRUE(a11y.isConnected()) << why.toStdString();
     Atspi atspi(a11y);
 
     QTemporaryDir dir;

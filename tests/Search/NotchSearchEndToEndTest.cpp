@@ -36,13 +36,9 @@ TEST(NotchSearchEndToEnd, TypedQuestionsAreAnsweredInTheCardWithTheirHeader)
     const QString address = Testing::startSessionBus(bus, env, kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    QDBusConnection session = QDBusConnection::connectToBus(address, "notch-search-session");
-    ASSERT_TRUE(session.isConnected());
-    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
-    const QDBusReply<QString> a11yAddress = launcher.call("GetAddress");
-    ASSERT_TRUE(a11yAddress.isValid()) << a11yAddress.error().message().toStdString();
-    QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress.value(), "notch-search-a11y");
-    ASSERT_TRUE(a11y.isConnected());
+    QString why;
+    QDBusConnection a11y = Testing::accessibilityBus(address, "notch-search", &why);
+    ASSERT_TRUE(a11y.isConnected()) << why.toStdString();
     Testing::Atspi atspi(a11y);
 
     Testing::Child app;

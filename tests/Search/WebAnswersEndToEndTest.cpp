@@ -41,13 +41,9 @@ TEST(WebAnswersEndToEnd, CurrencyAndDictionaryAnswersShowInTheNotch)
     const QString address = Testing::startSessionBus(bus, env, kStartMs);
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    QDBusConnection session = QDBusConnection::connectToBus(address, "web-answers-session");
-    ASSERT_TRUE(session.isConnected());
-    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
-    const QDBusReply<QString> a11yAddress = launcher.call("GetAddress");
-    ASSERT_TRUE(a11yAddress.isValid()) << a11yAddress.error().message().toStdString();
-    QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress.value(), "web-answers-a11y");
-    ASSERT_TRUE(a11y.isConnected());
+    QString why;
+    QDBusConnection a11y = Testing::accessibilityBus(address, "web-answers", &why);
+    ASSERT_TRUE(a11y.isConnected()) << why.toStdString();
     Testing::Atspi atspi(a11y);
 
     Testing::Child app;

@@ -115,14 +115,10 @@ public:
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         // Named per program run: a second run must not get the first one's closed connection.
         const QString serial = QString::number(++s_runs);
-        QDBusConnection session = QDBusConnection::connectToBus(address, "settings-app-session-" + serial);
-        QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", session);
-        const QDBusReply<QString> a11yAddress = launcher.call("GetAddress");
-        if (!a11yAddress.isValid())
-            return a11yAddress.error().message();
-        QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress.value(), "settings-app-a11y-" + serial);
+        QString why;
+        QDBusConnection a11y = Testing::accessibilityBus(address, "settings-app-" + serial, &why);
         if (!a11y.isConnected())
-            return "no accessibility bus";
+            return why;
         m_atspi.emplace(a11y);
         // "--playground" opens the window.
         if (!Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {"--playground"}, env, kStartMs))

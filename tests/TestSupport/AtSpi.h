@@ -5,6 +5,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -166,5 +167,27 @@ public:
 private:
     QDBusConnection m_bus;
 };
+
+/// The accessibility bus of the session bus at `sessionAddress`, as its launcher gives it;
+/// `name` names the connections (a new name for each program run). Not connected on
+/// failure, with why in `error`.
+inline QDBusConnection accessibilityBus(const QString& sessionAddress, const QString& name, QString* error = nullptr)
+{
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return QDBusConnection(name + QStringLiteral("-none"));
+    };
+    QDBusConnection session = QDBusConnection::connectToBus(sessionAddress, name + QStringLiteral("-session"));
+    if (!session.isConnected())
+        return fail(QStringLiteral("cannot connect to the session bus"));
+    QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                            QStringLiteral("org.a11y.Bus"), session);
+    const QDBusReply<QString> address = launcher.call(QStringLiteral("GetAddress"));
+    if (!address.isValid())
+        return fail(address.error().message());
+    QDBusConnection a11y = QDBusConnection::connectToBus(address.value(), name + QStringLiteral("-a11y"));
+    return a11y.isConnected() ? a11y : fail(QStringLiteral("no accessibility bus"));
+}
 
 } // namespace Testing
