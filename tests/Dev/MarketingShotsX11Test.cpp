@@ -1,4 +1,6 @@
 #include "Dev/MarketingShots.h"
+#include "Features/Music/LyricsStore.h"
+#include "Features/Music/MusicController.h"
 #include "Notch/NotchState.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/Log.h"
@@ -32,6 +34,9 @@ struct MarketingShotsX11 : ::testing::Test {
     Testing::FakeWebServer server;
     Platform::XdgDesktopEntries entries;
     Testing::FakeLauncher launcher;
+    // The live lyrics store and music, shared with the shots through the engine.
+    LyricsStore lyrics{web, Platform::WebServices::under(server.baseUrl())};
+    MusicController music{clock};
 
     MarketingShots::Context context()
     {
@@ -48,6 +53,8 @@ struct MarketingShotsX11 : ::testing::Test {
 
     std::optional<MarketingShots::Result> runInto(const QString& folder)
     {
+        harness.provide(lyrics);
+        harness.provide(music);
         std::optional<MarketingShots::Result> result;
         MarketingShots::run(QUrl::fromLocalFile(folder), context(), [&](MarketingShots::Result r) { result = r; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 30000));
@@ -123,6 +130,9 @@ TEST_F(MarketingShotsX11, WithoutTheCatalogueEveryPictureIsWrittenWithTheGenerat
 
     // The first sample track shows the generated cover in its band.
     EXPECT_GT(warm(QImage(dir + "/closed-music.png")), 30);
+    // The lyrics shot showed the second track's showcase lines; afterwards the shared store
+    // follows the live track again (nothing playing here: no lines).
+    EXPECT_TRUE(lyrics.lines().empty());
 }
 
 TEST_F(MarketingShotsX11, TheCatalogueArtworkIsFetchedAndShown)

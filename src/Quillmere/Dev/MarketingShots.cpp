@@ -9,6 +9,7 @@
 #include "Features/Calendar/CalendarStore.h"
 #include "Features/Files/FileShelf.h"
 #include "Features/Music/DemoCover.h"
+#include "Features/Music/LyricsStore.h"
 #include "Features/Music/MusicController.h"
 #include "Features/Timers/TimerStore.h"
 #include "Notch/BandWidths.h"
@@ -151,7 +152,12 @@ public:
             s.setBandTime(m_context.clock.now());
             s.setClosed(NotchState::Closed::event);
         });
-        add(QStringLiteral("page-music-lyrics"), Stores::secondTrack, [](NotchState& s) {
+        add(QStringLiteral("page-music-lyrics"), Stores::secondTrack, [this](NotchState& s) {
+            // The shared lyrics store shows the second track's showcase lines until the capture.
+            if (LyricsStore* lyrics = Platform::QmlInstances::find<LyricsStore>(&m_context.engine)) {
+                const MarketingShots::Track two = MarketingShots::secondTrack();
+                lyrics->load(two.title, two.artist, two.album, two.duration, true);
+            }
             openOn(s, NotchPage::music);
             s.setLyricsOpen(true);
         });
@@ -212,6 +218,11 @@ private:
             (written ? result.written : result.failed) += 1;
             shot.view = {};
         }
+        // The shared lyrics store follows the live track again.
+        LyricsStore* lyrics = Platform::QmlInstances::find<LyricsStore>(&m_context.engine);
+        const MusicController* live = Platform::QmlInstances::find<MusicController>(&m_context.engine);
+        if (lyrics && live)
+            lyrics->load(live->title(), live->artist(), live->album(), live->duration(), live->mockEnabled());
         // What was counted is what reached the folder, not the number of pictures asked for.
         Log::info(QStringLiteral("Marketing shots: %1 written to %2, %3 failed")
                       .arg(result.written)
