@@ -11,7 +11,7 @@
 // analysis alone: the time to analyse one second of 48 kHz stereo offline. Needs a
 // PulseAudio (or PipeWire-Pulse) server and paplay.
 
-#include "NotchCore/AudioSpectrum.h"
+#include "NotchCore/AudioBands.h"
 #include "Platform/AudioTap.h"
 #include "Platform/PulseAudioTaps.h"
 #include "SoundFixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotchCore/AudioSpectrum.h"
+#include "NotchCore/AudioBands.h"
 #include "NotchCore/MediaRecords.h"
 
 #include <QList>

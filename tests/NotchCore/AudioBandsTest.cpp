@@ -1,4 +1,4 @@
-#include "NotchCore/AudioSpectrum.h"
+#include "NotchCore/AudioBands.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ std::size_t loudest(const BandLevels& levels)
 
 } // namespace
 
-TEST(AudioSpectrum, BandBinsForCommonRates)
+TEST(AudioBands, BandBinsForCommonRates)
 {
     struct Case {
         double rate;
@@ -61,7 +61,7 @@ TEST(AudioSpectrum, BandBinsForCommonRates)
         EXPECT_EQ(bandBins(c.rate), c.bins) << c.rate << " Hz";
 }
 
-TEST(AudioSpectrum, BandBinsStayValidAtLowRates)
+TEST(AudioBands, BandBinsStayValidAtLowRates)
 {
     for (double rate : {8000.0, 9000.0, 1000.0, 16000.0}) {
         for (const BinRange& r : bandBins(rate)) {
@@ -72,7 +72,7 @@ TEST(AudioSpectrum, BandBinsStayValidAtLowRates)
     }
 }
 
-TEST(AudioSpectrum, BandLevelTable)
+TEST(AudioBands, BandLevelTable)
 {
     struct Case {
         int band;
@@ -94,7 +94,7 @@ TEST(AudioSpectrum, BandLevelTable)
         EXPECT_NEAR(bandLevel(c.band, c.power), c.level, 1e-5f) << "band " << c.band << ", power " << c.power;
 }
 
-TEST(AudioSpectrum, SmoothingRisesQuicklyAndFallsSlowly)
+TEST(AudioBands, SmoothingRisesQuicklyAndFallsSlowly)
 {
     BandLevels levels{};
     const BandLevels ones{1, 1, 1, 1, 1, 1};
@@ -117,7 +117,7 @@ TEST(AudioSpectrum, SmoothingRisesQuicklyAndFallsSlowly)
     EXPECT_FLOAT_EQ(levels[2], 0.5f);
 }
 
-TEST(AudioSpectrum, ToneLightsItsBand)
+TEST(AudioBands, ToneLightsItsBand)
 {
     struct Case {
         double rate;
@@ -137,14 +137,14 @@ TEST(AudioSpectrum, ToneLightsItsBand)
     }
 }
 
-TEST(AudioSpectrum, SilenceGivesZeros)
+TEST(AudioBands, SilenceGivesZeros)
 {
     Analyzer analyzer(48000, 2, {});
     const std::vector<float> silence(Analyzer::kFrameSize, 0.0f);
     EXPECT_EQ(analyzer.levelsOf(silence.data()), BandLevels{});
 }
 
-TEST(AudioSpectrum, FramesCompleteEvery1024MonoSamplesAtMostEvery30ms)
+TEST(AudioBands, FramesCompleteEvery1024MonoSamplesAtMostEvery30ms)
 {
     ManualClock clock;
     std::vector<BandLevels> emitted;
@@ -180,7 +180,7 @@ TEST(AudioSpectrum, FramesCompleteEvery1024MonoSamplesAtMostEvery30ms)
     EXPECT_EQ(emitted.size(), 3u);
 }
 
-TEST(AudioSpectrum, FoldsTheFirstTwoChannels)
+TEST(AudioBands, FoldsTheFirstTwoChannels)
 {
     struct Case {
         const char* what;

@@ -1,4 +1,4 @@
-#include "NotchCore/AudioSpectrum.h"
+#include "NotchCore/AudioBands.h"
 
 #include <kiss_fftr.h>
 
