@@ -1,8 +1,8 @@
 // The built program and a real player on a session bus of the test's own: the music page
 // shows what mpv plays, and its play/pause button, pressed the way an assistive tool presses
 // it (through the accessibility bus), pauses the player.
+#include "AccessibleSession.h"
 #include "AppRun.h"
-#include "AtSpi.h"
 #include "ChildProcess.h"
 #include "ToneFixture.h"
 
@@ -65,19 +65,14 @@ protected:
 TEST_F(MusicEndToEnd, ThePagesPlayPauseButtonPausesARealPlayer)
 {
     Testing::AppHome home;
-    QProcessEnvironment env = home.environment();
-    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QProcessEnvironment base = home.environment();
     // No test reaches the internet: artwork and lyrics lookups go to a closed local port.
-    env.insert("QUILLMERE_WEB_BASE", "http://127.0.0.1:9");
-
-    Child bus;
-    const QString address = Testing::startSessionBus(bus, env, kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    QString why;
-    QDBusConnection a11y = Testing::accessibilityBus(address, "music-e2e", &why);
-    ASSERT_TRUE(a11y.isConnected()) << why.toStdString();
-    Atspi atspi(a11y);
+    base.insert("QUILLMERE_WEB_BASE", "http://127.0.0.1:9");
+    Testing::AccessibleSession session;
+    QString why = session.startBus(base, "music-e2e", kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QProcessEnvironment env = session.env();
+    Atspi& atspi = session.atspi();
 
     QTemporaryDir dir;
     ASSERT_TRUE(Testing::writeTone(dir.filePath("tone.wav"), "Page Tone", "Test Artist", "Test Album", 120));
@@ -86,9 +81,9 @@ TEST_F(MusicEndToEnd, ThePagesPlayPauseButtonPausesARealPlayer)
     const auto status = [&] { return run("playerctl", {"--player=mpv", "status"}, env); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return status() == "Playing"; }, kWaitMs)) << status().toStdString();
 
-    Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
-        << app.output().constData();
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Child& app = session.app();
     const QStringList openMusic = {"call",
                                    "--session",
                                    "--dest",
@@ -98,9 +93,7 @@ TEST_F(MusicEndToEnd, ThePagesPlayPauseButtonPausesARealPlayer)
                                    "--method",
                                    "org.quillmere.Quillmere.OpenURL",
                                    "quillmere://open?page=music"};
-    std::optional<AtspiRef> quillmere;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (quillmere = atspi.application("Quillmere")).has_value(); }, kStartMs))
-        << app.output().constData();
+    const AtspiRef* quillmere = &session.self();
 
     // The page shows the player's track; while it plays, the middle button is "Pause".
     std::optional<AtspiRef> pause;

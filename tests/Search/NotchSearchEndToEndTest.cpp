@@ -2,8 +2,8 @@
 // reads it: two Control taps open the notch in search mode, and typed questions are
 // answered in the card under the field with the right header.
 
+#include "AccessibleSession.h"
 #include "AppRun.h"
-#include "AtSpi.h"
 #include "FakeWebServer.h"
 
 #include <gtest/gtest.h>
@@ -30,23 +30,15 @@ TEST(NotchSearchEndToEnd, TypedQuestionsAreAnsweredInTheCardWithTheirHeader)
     ASSERT_TRUE(server.isListening());
 
     QProcessEnvironment env = home.environment();
-    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     env.insert("QUILLMERE_WEB_BASE", server.baseUrl().toString());
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, env, kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    QString why;
-    QDBusConnection a11y = Testing::accessibilityBus(address, "notch-search", &why);
-    ASSERT_TRUE(a11y.isConnected()) << why.toStdString();
-    Testing::Atspi atspi(a11y);
-
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
-        << app.output().constData();
-    std::optional<Testing::AtspiRef> quillmere;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (quillmere = atspi.application("Quillmere")).has_value(); }, kStartMs))
-        << app.output().constData();
+    Testing::AccessibleSession session;
+    QString why = session.startBus(env, "notch-search", kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Testing::Atspi& atspi = session.atspi();
+    const Testing::AtspiRef* quillmere = &session.self();
+    Testing::Child& app = session.app();
     auto shows = [&](const std::function<bool(const QString&)>& accept) {
         return QTest::qWaitFor([&] { return atspi.findWhere(*quillmere, accept).has_value(); }, kWaitMs);
     };

@@ -2,8 +2,8 @@
 // fake server: a currency question and a dictionary question typed into the notch's search
 // field show their answers there, read back through the accessibility bus.
 
+#include "AccessibleSession.h"
 #include "AppRun.h"
-#include "AtSpi.h"
 #include "FakeWebServer.h"
 
 #include <gtest/gtest.h>
@@ -34,24 +34,16 @@ TEST(WebAnswersEndToEnd, CurrencyAndDictionaryAnswersShowInTheNotch)
     ASSERT_TRUE(home.root.isValid());
     QProcessEnvironment env = home.environment();
     env.insert("QUILLMERE_WEB_BASE", server.baseUrl().toString());
-    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 
     // A bus of its own, which starts the accessibility bus when asked for it.
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, env, kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    QString why;
-    QDBusConnection a11y = Testing::accessibilityBus(address, "web-answers", &why);
-    ASSERT_TRUE(a11y.isConnected()) << why.toStdString();
-    Testing::Atspi atspi(a11y);
-
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
-        << app.output().constData();
-    std::optional<Testing::AtspiRef> quillmere;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (quillmere = atspi.application("Quillmere")).has_value(); }, kStartMs))
-        << app.output().constData();
+    Testing::AccessibleSession session;
+    QString why = session.startBus(env, "web-answers", kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Testing::Atspi& atspi = session.atspi();
+    const Testing::AtspiRef* quillmere = &session.self();
+    Testing::Child& app = session.app();
 
     // Away from the notch, so hovering does not open it; two Control taps open the search.
     ASSERT_TRUE(Testing::xdotool({"mousemove", "100", "700"}));
