@@ -105,7 +105,8 @@ protected:
     {
         QTest::mouseClick(view.window(), Qt::LeftButton, {}, view.mapped(item, local).toPoint());
     }
-    // Where the middle of lyric line `index` stands in the list, as a fraction of its height.
+    // Where lyric line `index` stands in the list, as a fraction of its height (its own 30 %
+    // point). The column places its rows when the window renders: read after a grab.
     double lineHeightFraction(int index) const
     {
         QQuickItem* list = find(QStringLiteral("lyricLines"));
@@ -312,9 +313,9 @@ TEST_F(MusicPageView, TheLyricsButtonOpensThePanelWhichFollowsTheDemoTrack)
     EXPECT_TRUE(scroll->property("running").toBool());
     EXPECT_GT(find("line0")->opacity(), 0.21);
     stepper.step(1.0);
+    const QImage shot = view.grab(QStringLiteral("lyrics-fourth-line"));
     EXPECT_FALSE(scroll->property("running").toBool());
     EXPECT_NEAR(lineHeightFraction(3), 0.3, 0.02) << "the current line rests at 30 % of the height";
-    const QImage shot = view.grab(QStringLiteral("lyrics-fourth-line"));
     EXPECT_FALSE(find("line0")->property("isCurrent").toBool());
     EXPECT_DOUBLE_EQ(find("line0")->opacity(), 0.2);
     EXPECT_DOUBLE_EQ(find("line2")->opacity(), 0.6);
@@ -458,6 +459,6 @@ TEST_F(ReducedMotionMusicPage, TheLyricsPanelFadesAndMovesAtOnceWithoutBlur)
     stepper.step(0.15);
     EXPECT_EQ(find("line0")->opacity(), 0.2);
     EXPECT_EQ(find("line3")->property("font").value<QFont>().pixelSize(), 24);
-    EXPECT_NEAR(lineHeightFraction(3), 0.3, 0.02);
     view.grab(QStringLiteral("lyrics-reduced-motion"));
+    EXPECT_NEAR(lineHeightFraction(3), 0.3, 0.02);
 }

@@ -60,13 +60,21 @@ Rectangle {
     }
 
     // Where the list stands with the row's point at 30 % of its height on the list's 30 % line.
+    // Summed from the rows' heights: the column places its rows only before the next frame.
     function scrollTarget(index) {
         const row = lines.itemAt(index)
         if (!row)
             return -1
-        const y = column.y + row.y + row.height * 0.3 - list.height * 0.3
-        // From the column itself: the list's content height may not have caught up yet.
-        return Math.max(0, Math.min(y, column.y + column.height + 100 - list.height))
+        let top = column.y
+        let bottom = column.y
+        for (let i = 0; i < lines.count; ++i) {
+            const h = lines.itemAt(i).height
+            if (i < index)
+                top += h + column.spacing
+            bottom += h + (i > 0 ? column.spacing : 0)
+        }
+        const y = top + row.height * 0.3 - list.height * 0.3
+        return Math.max(0, Math.min(y, bottom + 100 - list.height))
     }
 
     function scrollTo(index, animated) {
@@ -163,7 +171,6 @@ Rectangle {
             y: 20
             width: list.width - 50
             spacing: 24
-            onHeightChanged: root.follow()
 
             Repeater {
                 id: lines
@@ -203,8 +210,7 @@ Rectangle {
                         transparentBorder: true
                     }
 
-                    onYChanged: if (isCurrent) root.follow()
-                    onHeightChanged: if (isCurrent) root.follow()
+                    onHeightChanged: root.follow()
 
                     TapHandler {
                         onTapped: if (line.modelData.time >= 0) root.music.seek(line.modelData.time)
