@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Notch/FakeHaptics.h"
+#include "FakeHaptics.h"
 #include "Base/Prefs.h"
 #include "FakeClock.h"
 #include "FakeEventMonitor.h"

@@ -1,5 +1,5 @@
 #include "Features/Windows/SnapTracker.h"
-#include "../Surface/SurfaceFixture.h"
+#include "SurfaceFixture.h"
 #include "FakeWindowManager.h"
 #include "Features/Windows/SnapPreviewWindow.h"
 #include "Features/Windows/WindowService.h"
