@@ -35,6 +35,10 @@ endfunction()
 
 # Checks every source and header under `dir` (whose subfolders are rooms) and stops with
 # every include that goes up. `what` names the tree in the message ("src", "tests").
+# In tests/ a folder holds the tests of its room, so a test of room R includes only R and
+# the rooms below, from src/ ("Notch/NotchState.h") or from another test folder by a
+# relative path ("../Notch/SurfaceFixture.h"). tests/TestSupport is no room: its fakes and
+# harnesses serve every folder, so any test may include them and they are not checked.
 function(quillmere_check_room_order dir what)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
@@ -46,9 +50,16 @@ function(quillmere_check_room_order dir what)
       continue()
     endif()
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    get_filename_component(file_dir "${file}" DIRECTORY)
     foreach(line ${lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")
-      _quillmere_room("${included}" their_room their_rank)
+      set(target "${included}")
+      if(included MATCHES "^\\.\\.?/")
+        # A relative include names a file of this tree: its room is where it lies.
+        get_filename_component(absolute "${included}" ABSOLUTE BASE_DIR "${file_dir}")
+        file(RELATIVE_PATH target "${dir}" "${absolute}")
+      endif()
+      _quillmere_room("${target}" their_room their_rank)
       if(their_room STREQUAL "" OR their_room STREQUAL room)
         continue()
       endif()

@@ -2,7 +2,7 @@
 #include "Platform/Updates.h"
 #include "Settings/SettingsActions.h"
 
-#include "../Surface/SurfaceFixture.h"
+#include "../Notch/SurfaceFixture.h"
 #include "Features/Agents/AgentServer.h"
 #include "LogCount.h"
 #include "TempHome.h"

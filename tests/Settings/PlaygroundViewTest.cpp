@@ -7,7 +7,7 @@
 #include "Settings/FeedbackActions.h"
 #include "Settings/PlaygroundActions.h"
 
-#include "../Surface/SurfaceFixture.h"
+#include "../Notch/SurfaceFixture.h"
 #include "FakeCrashReports.h"
 #include "LogCount.h"
 

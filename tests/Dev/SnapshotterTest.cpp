@@ -2,7 +2,7 @@
 // on virtual time: the files they write, their sizes, and what they leave behind.
 #include "Dev/Snapshotter.h"
 
-#include "../Surface/SurfaceFixture.h"
+#include "../Notch/SurfaceFixture.h"
 #include "ItemTree.h"
 #include "LogCount.h"
 

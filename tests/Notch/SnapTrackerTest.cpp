@@ -1,5 +1,4 @@
 #include "Features/Windows/SnapTracker.h"
-#include "../Surface/SurfaceFixture.h"
 #include "FakeWindowManager.h"
 #include "Features/Windows/SnapPreviewWindow.h"
 #include "Features/Windows/WindowService.h"
@@ -7,6 +6,7 @@
 #include "Notch/NotchSnapSurface.h"
 #include "NotchCore/SnapGeometry.h"
 #include "NotchCore/SnapLayout.h"
+#include "SurfaceFixture.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Agents/TempHome.h"
+#include "../Features/Agents/TempHome.h"
 #include "../Notch/FakeHaptics.h"
 #include "Dev/FeatureDemos.h"
 #include "FakeCalendarSource.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../Notch/FakeHaptics.h"
 #include "Base/Prefs.h"
 #include "FakeClock.h"
 #include "FakeEventMonitor.h"
+#include "FakeHaptics.h"
 #include "FakeScreens.h"
 #include "FakeSecretStore.h"
 #include "FakeSoundPlayer.h"

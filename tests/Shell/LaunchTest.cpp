@@ -1,6 +1,6 @@
 #include "ShellFixtures.h"
 
-#include "../Agents/TempHome.h"
+#include "../Features/Agents/TempHome.h"
 #include "Base/Prefs.h"
 #include "Features/Agents/HookInstaller.h"
 #include "Features/Timers/IntentBridge.h"
