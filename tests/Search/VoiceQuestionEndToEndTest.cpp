@@ -1,8 +1,8 @@
-// A spoken question to the running app, as a person asks it: the notch's search opens, its
-// microphone button is pressed through the accessibility bus, and a recording of the
-// question plays into the microphone. The real microphone path (Qt Multimedia over a
-// PulseAudio of the test's own, whose microphone hears what plays into a null sink) and
-// the real recogniser turn it into the query, which the local converter answers in the card.
+// A spoken command to the running app, as a person gives it: the notch's search opens, its
+// microphone button is pressed through the accessibility bus, and a recording of the words
+// plays into the microphone. The real microphone path (Qt Multimedia over a PulseAudio of
+// the test's own, whose microphone hears what plays into a null sink) and the real
+// recogniser put the heard words in the field and start the timer they ask for.
 
 #include "AccessibleSession.h"
 #include "AppRun.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -23,9 +24,9 @@ constexpr int kWaitMs = 10000;
 constexpr int kAnswerMs = 40000;
 
 const QString kShots = QStringLiteral(QUILLMERE_SHOTS_DIR);
-// Words the recogniser takes reliably, and the start of their answer.
-const QString kQuestion = QStringLiteral("five kilometers to miles");
-const QString kAnswer = QStringLiteral("3.1");
+// The words the recogniser takes most reliably: a command of its grammar. Free-form
+// sentences from a speech synthesiser come out too unsure for a test.
+const QString kSpoken = QStringLiteral("set a timer for five minutes");
 
 // A PulseAudio of the test's own: a null sink "voice_room" and, as the only (and so the
 // default) input, a microphone "voice_mic" that hears what plays into the sink. Other
@@ -37,8 +38,8 @@ public:
         if (!m_dir.isValid())
             return QStringLiteral("no temporary folder");
         QDir().mkpath(m_dir.filePath("runtime"));
-        QFile::setPermissions(m_dir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                             | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_dir.filePath("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", m_dir.path());
         env.insert("XDG_RUNTIME_DIR", m_dir.filePath("runtime"));
@@ -67,21 +68,12 @@ public:
         return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
-    /// Whether some program records from the server.
-    bool recording() const
-    {
-        return !Testing::runText("pactl", {"--server=" + address(), "list", "short", "source-outputs"})
-                    .trimmed()
-                    .isEmpty();
-    }
-
     /// Plays a WAV file into the sink (and so into the microphone).
     void play(const QString& wav)
     {
         m_player.start("paplay", {"--server=" + address(), "--device=voice_room", wav},
                        QProcessEnvironment::systemEnvironment());
     }
-    bool playing() const { return m_player.running(); }
 
 private:
     QTemporaryDir m_dir{QDir::tempPath() + "/quillmere-voice-XXXXXX"};
@@ -89,7 +81,7 @@ private:
     Testing::Child m_player;
 };
 
-TEST(VoiceQuestionEndToEnd, ASpokenQuestionIsHeardInTheFieldAndAnsweredInTheCard)
+TEST(VoiceQuestionEndToEnd, ASpokenTimerIsHeardInTheFieldAndStarted)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X display";
@@ -97,9 +89,11 @@ TEST(VoiceQuestionEndToEnd, ASpokenQuestionIsHeardInTheFieldAndAnsweredInTheCard
         GTEST_SKIP() << "the pocketsphinx English models are not installed";
     if (QStandardPaths::findExecutable("pulseaudio").isEmpty())
         GTEST_SKIP() << "PulseAudio is not installed";
-    const std::optional<TestSupport::Sound> spoken = TestSupport::spoken(kQuestion, 22050);
+    std::optional<TestSupport::Sound> spoken = TestSupport::spoken(kSpoken, 22050);
     if (!spoken)
         GTEST_SKIP() << "espeak-ng is not installed";
+    // A little silence first, while the microphone's stream connects.
+    spoken->samples.insert(spoken->samples.begin(), 22050 * 3 / 10, 0);
     Testing::Atspi::registerTypes();
 
     QTemporaryDir dir;
@@ -112,7 +106,7 @@ TEST(VoiceQuestionEndToEnd, ASpokenQuestionIsHeardInTheFieldAndAnsweredInTheCard
 
     Testing::AppHome home;
     ASSERT_TRUE(home.root.isValid());
-    // Spoken answers would start a speech service; the question is what is looked at here.
+    // Spoken replies would start a speech service; what is shown is looked at here.
     ASSERT_TRUE(Testing::writeFile(home.path() + "/.config/quillmere/defaults.json", "{\"voiceSpeaks\": false}"));
     QProcessEnvironment env = home.environment();
     env.insert("PULSE_SERVER", sound.address());
@@ -131,31 +125,46 @@ TEST(VoiceQuestionEndToEnd, ASpokenQuestionIsHeardInTheFieldAndAnsweredInTheCard
     };
     const auto named = [](const QString& wanted) { return [wanted](const QString& name) { return name == wanted; }; };
 
-    // Search in the notch, then its microphone button.
-    ASSERT_EQ(Testing::runText("gdbus", {"call", "--session", "--dest", "org.quillmere.Quillmere", "--object-path",
-                                         "/org/quillmere/Quillmere", "--method", "org.quillmere.Quillmere.OpenURL",
-                                         "quillmere://search"})
-                  .trimmed(),
-              "()");
+    // Search in the notch, opened by two Control taps as a person opens it, then its
+    // microphone button.
+    ASSERT_TRUE(Testing::xdotool({"mousemove", "100", "700"}));
+    ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
     std::optional<Testing::AtspiRef> microphone;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (microphone = atspi.find(quillmere, "Ask by voice")).has_value(); },
-                                kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (microphone = atspi.find(quillmere, "Ask by voice")).has_value(); }, kWaitMs))
         << atspi.dump(quillmere).toStdString();
     ASSERT_TRUE(atspi.press(*microphone));
 
-    // It listens: the field says so, the button stops, and the microphone is open.
-    ASSERT_TRUE(shows(named("Listening…"))) << atspi.dump(quillmere).toStdString() << app.output().constData();
-    EXPECT_TRUE(shows(named("Stop listening")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sound.recording(); }, kWaitMs)) << app.output().constData();
-    Testing::shootScreen(kShots, "1-listening");
-
+    // It listens: the field says so, and the button stops.
+    std::optional<Testing::AtspiRef> field;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (field = atspi.find(quillmere, "Listening…")).has_value(); }, kWaitMs))
+        << atspi.dump(quillmere).toStdString() << app.output().constData();
+    // The words follow at once: a question ends 5 s after listening began when nothing has
+    // been heard by then.
     sound.play(wav);
-    // The heard question is answered by the local converter, under the field.
-    EXPECT_TRUE(shows(named("Convert"), kAnswerMs)) << atspi.dump(quillmere).toStdString() << app.output().constData();
-    EXPECT_TRUE(shows([](const QString& name) { return name.startsWith(kAnswer) && name.endsWith("mi"); }))
-        << atspi.dump(quillmere).toStdString();
+    EXPECT_EQ(atspi.name(*microphone), "Stop listening");
+    Testing::shootScreen(kShots, "1-listening");
+    // The heard words stand in the field, and the timer they ask for runs.
+    QString heard;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            heard = atspi.text(*field);
+            return heard.contains("timer") && heard.contains("5 minute");
+        },
+        kAnswerMs))
+        << heard.toStdString() << app.output().constData();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.output().contains("Timer started: 5:00 timer"); }, kAnswerMs))
+        << app.output().constData();
     EXPECT_TRUE(shows(named("Ask by voice"))) << "listening ended";
-    Testing::shootScreen(kShots, "2-answered");
+    Testing::shootScreen(kShots, "2-heard");
+
+    // Search closed by two more Control taps, the closed band shows the five minutes running down.
+    ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !atspi.find(quillmere, "Ask by voice").has_value(); }, kWaitMs));
+    const QRegularExpression countdown(QStringLiteral("^[34]:[0-5][0-9]$"));
+    EXPECT_TRUE(shows([&](const QString& name) { return countdown.match(name).hasMatch(); }))
+        << atspi.dump(quillmere).toStdString();
+    Testing::shootScreen(kShots, "3-timer");
     EXPECT_TRUE(app.running()) << app.output().constData();
 }
 
