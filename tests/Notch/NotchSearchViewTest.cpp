@@ -4,6 +4,7 @@
 #include "SearchFixture.h"
 
 #include "Design/Design.h"
+#include "Features/Search/VoiceAsk.h"
 #include "ItemTree.h"
 #include "Notch/NotchState.h"
 
@@ -17,13 +18,17 @@ namespace {
 
 class NotchSearchViewTest : public ::testing::Test {
 protected:
-    void load(NotchState::Style style = NotchState::Style::notch)
+    // With `voice`, the view is given the voice questions as the notch gives them.
+    void load(NotchState::Style style = NotchState::Style::notch, bool voice = false)
     {
         state = std::make_unique<NotchState>(style, QSizeF(200, 32), 1, 0, view.prefs());
         state->setSearching(true);
-        root = view.load("Rectangle {\n color: \"black\"; width: 640; height: 300\n"
-                         " property NotchState notch\n"
-                         " NotchSearchView { objectName: \"view\"; anchors.fill: parent; state: notch }\n}",
+        if (voice)
+            view.provide(voiceAsk);
+        root = view.load(QByteArray("Rectangle {\n color: \"black\"; width: 640; height: 300\n"
+                                    " property NotchState notch\n"
+                                    " NotchSearchView { objectName: \"view\"; anchors.fill: parent; state: notch")
+                             + (voice ? "; voice: VoiceAsk" : "") + " }\n}",
                          {{QStringLiteral("notch"), QVariant::fromValue(state.get())}});
         ASSERT_NE(root, nullptr) << view.errors().toStdString();
         settle();
@@ -53,6 +58,11 @@ protected:
     Testing::AnimationStepper stepper;
     Testing::ViewHarness view{QSize(640, 300), QStringLiteral("search")};
     Testing::SearchViews fx{view};
+    Testing::FakeVoiceInput microphone;
+    Testing::FakeSpeechRecognizer recognizer;
+    VoiceAsk voiceAsk{{fx.clock, view.prefs(), fx.search, {}, [this] {
+                           return VoiceAsk::Devices{&microphone, &recognizer, &fx.speech};
+                       }}};
     std::unique_ptr<NotchState> state;
     QQuickItem* root = nullptr;
     QQuickItem* field = nullptr;
@@ -62,6 +72,8 @@ TEST_F(NotchSearchViewTest, SuggestionsAndTheKeysOfTheField)
 {
     load();
     EXPECT_EQ(text(QStringLiteral("placeholder")), QStringLiteral("Search Google or type a URL"));
+    // A view without voice questions offers no voice button.
+    EXPECT_FALSE(item(QStringLiteral("voiceButton"))->isVisible());
     SearchState s;
     s.query = "wea";
     s.suggestions = {"weather", "weather radar", "wealth", "weasel", "weapon", "wear", "weave"};
@@ -124,6 +136,90 @@ TEST_F(NotchSearchViewTest, ThePillsBandIgnoresTheCutOut)
     EXPECT_EQ(band->property("side").toDouble(), side);
     EXPECT_TRUE(view.texts(root).contains(QStringLiteral("esc to close")));
     EXPECT_TRUE(view.texts(root).contains(QStringLiteral("Search")));
+}
+
+TEST_F(NotchSearchViewTest, TheVoiceButtonAsksAndTheFieldFollowsTheListening)
+{
+    load(NotchState::Style::notch, true);
+    QQuickItem* button = item(QStringLiteral("voiceButton"));
+    QQuickItem* glow = item(QStringLiteral("listeningGlow"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->property("toolTip").toString(), QStringLiteral("Ask by voice"));
+    EXPECT_FALSE(glow->isVisible());
+    const auto click = [&] {
+        QTest::mouseClick(view.window(), Qt::LeftButton, {}, view.mapped(button, {14, 14}).toPoint());
+        settle();
+    };
+
+    // Pressed, it listens: the placeholder says so, the hint gives way, the glow comes in and
+    // follows the microphone's level, and the heard words fill the field.
+    fx.search.setQuery(QStringLiteral("old words"));
+    click();
+    ASSERT_TRUE(voiceAsk.listening());
+    EXPECT_TRUE(microphone.running);
+    EXPECT_EQ(text(QStringLiteral("placeholder")), QStringLiteral("Listening…"));
+    EXPECT_EQ(field->property("text").toString(), QString());
+    EXPECT_EQ(button->property("toolTip").toString(), QStringLiteral("Stop listening"));
+    EXPECT_TRUE(glow->isVisible());
+    EXPECT_DOUBLE_EQ(glow->opacity(), 1.0);
+    microphone.say(QByteArray(64, '\1'), 0.75f);
+    EXPECT_FLOAT_EQ(glow->property("level").toFloat(), 0.75f);
+    recognizer.hear(QStringLiteral("2+2"));
+    settle();
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("2+2"));
+    EXPECT_FALSE(item(QStringLiteral("statusHint"))->isVisible()) << "no hint while listening";
+    view.grab(QStringLiteral("notch-listening"));
+
+    // Pressed again, it stops and the question is answered under the field.
+    click();
+    EXPECT_FALSE(voiceAsk.listening());
+    EXPECT_FALSE(microphone.running);
+    recognizer.hear(QStringLiteral("2+2"), true);
+    settle();
+    EXPECT_FALSE(glow->isVisible());
+    EXPECT_EQ(button->property("toolTip").toString(), QStringLiteral("Ask by voice"));
+    EXPECT_EQ(fx.search.answerState(), QStringLiteral("done"));
+    QQuickItem* card = item(QStringLiteral("answerCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(view.texts(card).contains(QStringLiteral("Calculator")));
+
+    // A microphone that does not open: the problem shows under the field in the timer colour.
+    EXPECT_EQ(text(QStringLiteral("voiceProblem")), QString());
+    microphone.opens = false;
+    click();
+    EXPECT_FALSE(voiceAsk.listening());
+    EXPECT_EQ(text(QStringLiteral("voiceProblem")), QStringLiteral("Couldn't start the microphone."));
+    EXPECT_EQ(item(QStringLiteral("voiceProblem"))->property("color").value<QColor>(), DS::N::timer.color());
+    view.grab(QStringLiteral("notch-voice-problem"));
+}
+
+TEST_F(NotchSearchViewTest, TheFloatingPanelHearsAVoiceQuestionInItsField)
+{
+    view.provide(voiceAsk);
+    root =
+        view.load("QuickSearchView { width: 640; height: 300; model: QuickSearch; voice: VoiceAsk; presented: true }");
+    ASSERT_NE(root, nullptr) << view.errors().toStdString();
+    settle();
+    EXPECT_EQ(text(QStringLiteral("floatingPlaceholder")), QStringLiteral("Search Google or type a URL"));
+    voiceAsk.start();
+    settle();
+    EXPECT_EQ(text(QStringLiteral("floatingPlaceholder")), QStringLiteral("Listening…"));
+    recognizer.hear(QStringLiteral("weather"));
+    settle();
+    EXPECT_EQ(item(QStringLiteral("floatingField"))->property("text").toString(), QStringLiteral("weather"));
+    voiceAsk.finish();
+    settle();
+    EXPECT_EQ(text(QStringLiteral("floatingPlaceholder")), QString()) << "the heard words stay in the field";
+    EXPECT_EQ(text(QStringLiteral("floatingVoiceProblem")), QString());
+
+    recognizer.available = false;
+    voiceAsk.start();
+    settle();
+    EXPECT_EQ(text(QStringLiteral("floatingVoiceProblem")),
+              QStringLiteral("Speech recognition isn't available right now."));
+    view.grab(QStringLiteral("floating-voice-problem"));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "../Notch/SurfaceFixture.h"
 #include "FakeCrashReports.h"
+#include "FakeSpeech.h"
+#include "Features/Search/VoiceAsk.h"
 #include "LogCount.h"
 
 #include <QAccessible>
@@ -89,8 +91,13 @@ protected:
                                   reach.agents = &agents;
                                   reach.notches = manager.get();
                                   reach.search = &search;
+                                  reach.askByVoice = [this] { voice.start(); };
                                   return reach;
                               }};
+    Testing::FakeVoiceInput microphone;
+    Testing::FakeSpeechRecognizer recognizer;
+    Testing::FakeSpeechOutput speech;
+    VoiceAsk voice{{clock, prefs, search, {}, [this] { return VoiceAsk::Devices{&microphone, &recognizer, &speech}; }}};
     Testing::ViewHarness tab{{700, 3600}, QStringLiteral("playground")};
     QQuickItem* root = nullptr;
 };
@@ -177,6 +184,20 @@ TEST_F(PlaygroundView, TimerAlarmAndLyricsDemosReachTheStoresAndTheNotch)
     EXPECT_EQ(labels, QStringList{"Pasta"});
     EXPECT_EQ(page(), "closed");
     EXPECT_TRUE(tab.texts().contains("Now showing: nothing"));
+}
+
+TEST_F(PlaygroundView, AskByVoiceOpensSearchAndListens)
+{
+    QObject::connect(&search, &QuickSearch::toggleRequested, manager.get(), &NotchManager::toggleSearch);
+    ASSERT_TRUE(press("Ask by voice: Read answers aloud"));
+    clock.advance(0.5);
+    EXPECT_TRUE(voice.listening());
+    EXPECT_TRUE(microphone.running);
+    EXPECT_TRUE(notch().searching());
+    EXPECT_TRUE(notch().isOpen());
+    // Heard words reach the search field.
+    recognizer.hear(QStringLiteral("what time is it in tokyo"));
+    EXPECT_EQ(search.query(), QStringLiteral("what time is it in tokyo"));
 }
 
 TEST_F(PlaygroundView, AtMaxShowsTheFullLevelBumpsAndShakes)

@@ -139,6 +139,16 @@ public:
         return out;
     }
 
+    /// The whole text of a text object (a field's contents); empty when it has none.
+    QString text(const Ref& ref) const
+    {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), "org.a11y.atspi.Text", "GetText");
+        call << 0 << -1;
+        const QDBusReply<QString> reply = m_bus.call(call, QDBus::Block, 5000);
+        return reply.isValid() ? reply.value() : QString();
+    }
+
     /// Runs the object's press action, else its toggle action; whether one ran.
     bool press(const Ref& ref) const
     {

@@ -220,6 +220,7 @@ Item {
                         sourceComponent: NotchSearchView {
                             objectName: "searchView"
                             state: root.state
+                            voice: VoiceAsk
                             probeKey: probeKey
                             probeSpace: root
                         }

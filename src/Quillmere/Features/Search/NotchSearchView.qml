@@ -11,6 +11,7 @@ Item {
     property NotchState state
     property QuickSearch model: QuickSearch
     /// The voice-question model; its listening, level and problem are read when present.
+    /// Without one (a view made without voice questions) the voice button is hidden.
     property QtObject voice: null
     property bool focused: field.activeFocus
     property NotchProbeKey probeKey: null
@@ -185,6 +186,7 @@ Item {
                         id: voiceButton
                         objectName: "voiceButton"
                         readonly property var look: SearchTexts.voiceButton(root.listening)
+                        visible: root.voice !== null
                         implicitWidth: 28
                         implicitHeight: 28
                         toolTip: look.toolTip

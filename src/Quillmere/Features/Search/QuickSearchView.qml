@@ -8,6 +8,11 @@ Item {
     id: root
 
     property QuickSearch model
+    /// The voice-question model, when the program has one: a question asked by voice while
+    /// the panel shows is heard in its field, and a voice failure shows under it.
+    property QtObject voice: null
+    readonly property bool listening: voice !== null && voice.listening === true
+    readonly property string voiceProblem: voice !== null && voice.problem ? voice.problem : ""
     /// Set by the panel: true while shown (fades in and slides up), false while fading out.
     property bool presented: false
     property bool reduceMotion: false
@@ -87,7 +92,7 @@ Item {
                         text: root.model ? root.model.query : ""
                         onTextEdited: if (root.model) root.model.query = text
                         Accessible.role: Accessible.EditableText
-                        Accessible.name: "Search Google or type a URL"
+                        Accessible.name: floatingPlaceholder.text
 
                         Keys.onPressed: (event) => {
                             if (!root.model)
@@ -108,9 +113,11 @@ Item {
                         }
 
                         Text {
+                            id: floatingPlaceholder
+                            objectName: "floatingPlaceholder"
                             anchors.verticalCenter: parent.verticalCenter
                             visible: field.text === ""
-                            text: "Search Google or type a URL"
+                            text: SearchTexts.placeholder(root.listening, false)
                             font: field.font
                             color: DS.Ink.tertiary
                         }
@@ -123,6 +130,21 @@ Item {
                         color: DS.Ink.tertiary
                     }
                     Item { Layout.preferredWidth: 6 }
+                }
+
+                Text {
+                    objectName: "floatingVoiceProblem"
+                    visible: root.voiceProblem !== ""
+                    width: parent.width
+                    leftPadding: 18
+                    rightPadding: 18
+                    bottomPadding: 10
+                    text: root.voiceProblem
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: "Inter"
+                    font.pixelSize: 12
+                    color: DS.N.timer
                 }
 
                 Rectangle {

@@ -1,7 +1,9 @@
 #include "Features/Search/SearchPanel.h"
 
+#include "Features/Search/VoiceAsk.h"
 #include "NotchCore/SearchViews.h"
 #include "Platform/Log.h"
+#include "Platform/QmlInstances.h"
 #include "Platform/ReduceMotion.h"
 #include "Platform/Screens.h"
 #include "Platform/X11Window.h"
@@ -28,7 +30,11 @@ SearchPanel::SearchPanel(QQmlEngine& engine, QuickSearch& model, Platform::Scree
     resize(int(kSize.width), int(kSize.height));
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/Features/Search/QuickSearchView.qml")));
-    QObject* made = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+    QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(&model)}};
+    // Voice questions asked while no notch shows are heard in the panel's field.
+    if (VoiceAsk* voice = Platform::QmlInstances::find<VoiceAsk>(&engine))
+        properties.insert(QStringLiteral("voice"), QVariant::fromValue(voice));
+    QObject* made = component.createWithInitialProperties(properties);
     m_view = qobject_cast<QQuickItem*>(made);
     if (!m_view) {
         Log::info(
