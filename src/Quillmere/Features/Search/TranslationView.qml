@@ -13,6 +13,16 @@ Item {
     implicitHeight: 112
     height: 112
 
+    // 0 → 1 as the boxes travel after a swap: each box is identified by its language, so the
+    // one now in a slot comes from the other slot.
+    SpringAnimator {
+        id: swapMotion
+        objectName: "swapMotion"
+        preset: SpringAnimator.Page
+        target: 1
+    }
+    readonly property real slotDistance: targetSlot.x - sourceSlot.x
+
     RowLayout {
     anchors.fill: parent
     spacing: 8
@@ -22,6 +32,9 @@ Item {
         property string lang
         property bool editable
         readonly property string output: root.model ? root.model.trOutput : ""
+        // Where the box came from: the other slot, until the swap is over.
+        property real travel: 0
+        transform: Translate { x: box.travel }
 
         Layout.fillWidth: true
         Layout.fillHeight: true
@@ -109,9 +122,11 @@ Item {
     }
 
     Box {
+        id: sourceSlot
         objectName: "sourceBox"
         lang: root.model ? root.model.trSource : ""
         editable: true
+        travel: (1 - swapMotion.value) * root.slotDistance
     }
 
     PressableStyle {
@@ -120,7 +135,13 @@ Item {
         implicitWidth: 28
         implicitHeight: 28
         Layout.alignment: Qt.AlignVCenter
-        onClicked: if (root.model) root.model.swapLanguages()
+        onClicked: {
+            if (!root.model)
+                return
+            root.model.swapLanguages()
+            swapMotion.jumpTo(0)
+            swapMotion.target = 1
+        }
         Rectangle {
             width: 28
             height: 28
@@ -131,9 +152,11 @@ Item {
     }
 
     Box {
+        id: targetSlot
         objectName: "targetBox"
         lang: root.model ? root.model.trTarget : ""
         editable: false
+        travel: -(1 - swapMotion.value) * root.slotDistance
     }
 }
 }
