@@ -446,6 +446,12 @@ TEST_P(AnswerCardMotion, SwappedLanguagesTravelToTheirNewPlaces)
     EXPECT_GT(spanish, left + 5);
     EXPECT_GT(english, left + 5);
     EXPECT_LT(english, right - 5);
+    // The translation that was shown fades out as the new one fades in.
+    QQuickItem* leaving = item(QStringLiteral("leavingOutput"));
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_TRUE(shown(leaving));
+    EXPECT_EQ(leaving->property("text").toString(), QStringLiteral("buenos días"));
+    EXPECT_LT(leaving->opacity(), 0.95);
     view.grab(reduced ? QStringLiteral("translation-swapping-reduced") : QStringLiteral("translation-swapping"));
 
     // Reduce Motion's 0.2 s ease has put them in place; the spring has not yet.
@@ -454,6 +460,7 @@ TEST_P(AnswerCardMotion, SwappedLanguagesTravelToTheirNewPlaces)
     stepper.step(2.0);
     EXPECT_EQ(x("sourceLanguage"), left);
     EXPECT_EQ(x("targetLanguage"), right);
+    EXPECT_FALSE(leaving->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, AnswerCardMotion, ::testing::Values(false, true),

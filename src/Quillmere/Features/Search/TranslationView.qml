@@ -35,6 +35,22 @@ Item {
         // Where the box came from: the other slot, until the swap is over.
         property real travel: 0
         transform: Translate { x: box.travel }
+        // A new translation cross-fades with the one it replaces.
+        property string shownOutput
+        property string leavingOutput
+        Component.onCompleted: shownOutput = output
+        onOutputChanged: {
+            if (editable || output === shownOutput)
+                return
+            leavingOutput = SearchTexts.targetText(shownOutput)
+            shownOutput = output
+            textFade.jumpTo(0)
+            textFade.target = 1
+        }
+        SpringAnimator {
+            id: textFade
+            target: 1
+        }
 
         Layout.fillWidth: true
         Layout.fillHeight: true
@@ -104,13 +120,27 @@ Item {
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 font.letterSpacing: -0.6
-                color: box.editable ? "white" : DS.N.highlight
+                color: box.editable ? "white"
+                                    : Qt.rgba(DS.N.highlight.r, DS.N.highlight.g, DS.N.highlight.b,
+                                              DS.N.highlight.a * textFade.value)
                 text: box.editable ? (root.model ? root.model.trInput : "")
                                    : SearchTexts.targetText(box.output)
                 onTextChanged: if (box.editable && root.model && text !== root.model.trInput) root.model.trInput = text
                 Accessible.role: box.editable ? Accessible.EditableText : Accessible.StaticText
                 Accessible.name: box.editable ? "Type to translate" : text
 
+                Text {
+                    objectName: box.editable ? "" : "leavingOutput"
+                    visible: !box.editable && textFade.running
+                    width: parent.width
+                    text: box.leavingOutput
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    font: parent.font
+                    color: DS.N.highlight
+                    opacity: 1 - textFade.value
+                }
                 Text {
                     visible: box.editable && parent.text === ""
                     text: "Type to translate"
