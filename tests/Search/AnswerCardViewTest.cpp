@@ -466,6 +466,37 @@ TEST_P(AnswerCardMotion, SwappedLanguagesTravelToTheirNewPlaces)
 INSTANTIATE_TEST_SUITE_P(Motion, AnswerCardMotion, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "ReduceMotion" : "Springs"; });
 
+TEST_F(AnswerCardView, TheEncyclopediaPictureTakesItsPlaceAsTheBodyGivesWay)
+{
+    load();
+    SearchState s = answered(AnswerKind::wikipedia);
+    s.answer = "Ada Lovelace was an English mathematician.";
+    fx.show(s);
+    settle();
+    view.grab();
+    QQuickItem* body = item(QStringLiteral("answerBody"));
+    QQuickItem* picture = item(QStringLiteral("answerPicture"));
+    const double full = body->width();
+
+    s.wiki = WikiSummary{"Ada Lovelace", std::nullopt, s.answer, std::string("https://127.0.0.1:1/ada.png"),
+                         "https://en.wikipedia.org/wiki/Ada_Lovelace"};
+    fx.show(s);
+    stepper.step(0.1);
+    // Layouts settle when a frame is drawn.
+    view.grab(QStringLiteral("picture-arriving"));
+    EXPECT_LT(body->width(), full - 5);
+    EXPECT_GT(body->width(), full - 120 + 5);
+    EXPECT_EQ(picture->x(), body->width() + 16);
+    // The header keeps the card's width meanwhile.
+    EXPECT_EQ(item(QStringLiteral("cardHeader"))->width(), full);
+    EXPECT_GT(picture->opacity(), 0.05);
+    EXPECT_LT(picture->opacity(), 0.95);
+    settle();
+    view.grab();
+    EXPECT_EQ(body->width(), full - 104 - 16);
+    EXPECT_EQ(picture->opacity(), 1.0);
+}
+
 TEST_F(AnswerCardView, ANewResultRollsInWhereItsDigitsChanged)
 {
     load();

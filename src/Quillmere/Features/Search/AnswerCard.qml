@@ -106,6 +106,9 @@ Rectangle {
             id: bodyRow
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // What slides in stays inside the card and the rows above keep their width.
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: cardColumn.width
             spacing: 16
             // The picture slides in from the card's edge while the body gives way.
             clip: pictureMotion.running
@@ -116,7 +119,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.alignment: Qt.AlignTop
-                Layout.maximumWidth: cardColumn.width - (picture.width + bodyRow.spacing) * pictureMotion.value
+                Layout.minimumWidth: cardColumn.width - (picture.width + bodyRow.spacing) * pictureMotion.value
                 clip: true
                 contentWidth: width
                 contentHeight: root.contentHeight
