@@ -52,6 +52,11 @@ protected:
     {
         if (!item || !item->isVisible() || item->opacity() <= 0.01)
             return;
+        if (QByteArray(item->metaObject()->className()).startsWith("NumericText")) {
+            // A rolling number draws each character on its own; it reads as one text.
+            out << item->property("text").toString();
+            return;
+        }
         if (item->inherits("QQuickTextEdit")) {
             QString text;
             QMetaObject::invokeMethod(item, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
@@ -103,6 +108,9 @@ protected:
     Testing::SearchViews fx{view};
     QQuickItem* card = nullptr;
 };
+
+// The translation boxes' swap, with its spring and under Reduce Motion.
+class AnswerCardMotion : public AnswerCardView, public ::testing::WithParamInterface<bool> { };
 
 std::vector<AnswerSource> sources(int n)
 {
@@ -407,6 +415,107 @@ TEST_F(AnswerCardView, DetailViewsSpeakCopyAndSaveTheKey)
     EXPECT_NE(fx.search.answerState(), QStringLiteral("needsKey"));
     settle();
     EXPECT_FALSE(texts().contains(QStringLiteral("Save & ask")));
+}
+
+TEST_P(AnswerCardMotion, SwappedLanguagesTravelToTheirNewPlaces)
+{
+    const bool reduced = GetParam();
+    const auto reduceMotion = Testing::fixedReduceMotion(reduced);
+    view.provide(*reduceMotion);
+    load();
+    SearchState t = answered(AnswerKind::translation);
+    t.trInput = "good morning";
+    t.trOutput = "buenos días";
+    fx.show(t);
+    settle();
+    auto label = [&](const char* name) { return item(QString::fromLatin1(name)); };
+    auto x = [&](const char* name) { return label(name)->mapToScene(QPointF(0, 0)).x(); };
+    const double left = x("sourceLanguage"), right = x("targetLanguage");
+    ASSERT_GT(right - left, 100);
+
+    QAccessibleInterface* swap = QAccessible::queryAccessibleInterface(item(QStringLiteral("swapLanguages")));
+    ASSERT_NE(swap, nullptr);
+    swap->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(label("sourceLanguage")->property("text").toString(), QStringLiteral("Spanish"));
+    EXPECT_EQ(label("targetLanguage")->property("text").toString(), QStringLiteral("English"));
+
+    // Mid-way each language is between the slot it left and the one it goes to.
+    stepper.step(0.1);
+    const double spanish = x("sourceLanguage"), english = x("targetLanguage");
+    EXPECT_LT(spanish, right - 5);
+    EXPECT_GT(spanish, left + 5);
+    EXPECT_GT(english, left + 5);
+    EXPECT_LT(english, right - 5);
+    // The translation that was shown fades out as the new one fades in.
+    QQuickItem* leaving = item(QStringLiteral("leavingOutput"));
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_TRUE(shown(leaving));
+    EXPECT_EQ(leaving->property("text").toString(), QStringLiteral("buenos días"));
+    EXPECT_LT(leaving->opacity(), 0.95);
+    view.grab(reduced ? QStringLiteral("translation-swapping-reduced") : QStringLiteral("translation-swapping"));
+
+    // Reduce Motion's 0.2 s ease has put them in place; the spring has not yet.
+    stepper.step(0.12);
+    EXPECT_EQ(x("sourceLanguage") == left, reduced);
+    stepper.step(2.0);
+    EXPECT_EQ(x("sourceLanguage"), left);
+    EXPECT_EQ(x("targetLanguage"), right);
+    EXPECT_FALSE(leaving->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, AnswerCardMotion, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ReduceMotion" : "Springs"; });
+
+TEST_F(AnswerCardView, TheEncyclopediaPictureTakesItsPlaceAsTheBodyGivesWay)
+{
+    load();
+    SearchState s = answered(AnswerKind::wikipedia);
+    s.answer = "Ada Lovelace was an English mathematician.";
+    fx.show(s);
+    settle();
+    view.grab();
+    QQuickItem* body = item(QStringLiteral("answerBody"));
+    QQuickItem* picture = item(QStringLiteral("answerPicture"));
+    const double full = body->width();
+
+    s.wiki = WikiSummary{"Ada Lovelace", std::nullopt, s.answer, std::string("https://127.0.0.1:1/ada.png"),
+                         "https://en.wikipedia.org/wiki/Ada_Lovelace"};
+    fx.show(s);
+    stepper.step(0.1);
+    // Layouts settle when a frame is drawn.
+    view.grab(QStringLiteral("picture-arriving"));
+    EXPECT_LT(body->width(), full - 5);
+    EXPECT_GT(body->width(), full - 120 + 5);
+    EXPECT_EQ(picture->x(), body->width() + 16);
+    // The header keeps the card's width meanwhile.
+    EXPECT_EQ(item(QStringLiteral("cardHeader"))->width(), full);
+    EXPECT_GT(picture->opacity(), 0.05);
+    EXPECT_LT(picture->opacity(), 0.95);
+    settle();
+    view.grab();
+    EXPECT_EQ(body->width(), full - 104 - 16);
+    EXPECT_EQ(picture->opacity(), 1.0);
+}
+
+TEST_F(AnswerCardView, ANewResultRollsInWhereItsDigitsChanged)
+{
+    load();
+    SearchState s = answered(AnswerKind::calc);
+    s.conversion = Conversion{"2+2", "4", std::nullopt};
+    fx.show(s);
+    settle();
+    s.conversion = Conversion{"2+3", "5", std::nullopt};
+    fx.show(s);
+    stepper.step(0.1);
+    QList<QQuickItem*> leaving;
+    Testing::collectItems(card, QStringLiteral("numericLeaving"), leaving);
+    ASSERT_EQ(leaving.size(), 1);
+    EXPECT_TRUE(leaving[0]->isVisible());
+    EXPECT_EQ(leaving[0]->property("text").toString(), QStringLiteral("4"));
+    EXPECT_GT(leaving[0]->opacity(), 0.05);
+    settle();
+    EXPECT_FALSE(leaving[0]->isVisible());
+    EXPECT_TRUE(texts().contains(QStringLiteral("5")));
 }
 
 } // namespace

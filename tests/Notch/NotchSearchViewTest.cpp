@@ -68,6 +68,9 @@ protected:
     QQuickItem* field = nullptr;
 };
 
+// The card's arrival, with the content spring and under Reduce Motion.
+class NotchSearchMotion : public NotchSearchViewTest, public ::testing::WithParamInterface<bool> { };
+
 TEST_F(NotchSearchViewTest, SuggestionsAndTheKeysOfTheField)
 {
     load();
@@ -221,5 +224,57 @@ TEST_F(NotchSearchViewTest, TheFloatingPanelHearsAVoiceQuestionInItsField)
               QStringLiteral("Speech recognition isn't available right now."));
     view.grab(QStringLiteral("floating-voice-problem"));
 }
+
+TEST_P(NotchSearchMotion, TheCardComesDownAsItFadesInOrOnlyFadesUnderReduceMotion)
+{
+    const bool reduced = GetParam();
+    const auto reduceMotion = Testing::fixedReduceMotion(reduced);
+    view.provide(*reduceMotion);
+    load();
+    SearchState s;
+    s.query = s.answeredQuery = "2+2";
+    s.answerKind = AnswerKind::calc;
+    s.answerState = {AnswerPhase::done, {}};
+    s.conversion = Conversion{"2+2", "4", std::nullopt};
+    fx.show(s);
+    QQuickItem* holder = item(QStringLiteral("answerCardHolder"));
+    ASSERT_NE(holder, nullptr);
+    const double restingY = 0;
+
+    stepper.step(0.1);
+    EXPECT_GT(holder->opacity(), 0.05);
+    EXPECT_LT(holder->opacity(), 0.95);
+    if (reduced) {
+        EXPECT_EQ(holder->y(), restingY);
+    } else {
+        EXPECT_LT(holder->y(), restingY - 0.3);
+        EXPECT_GT(holder->y(), restingY - 6);
+    }
+    view.grab(reduced ? QStringLiteral("notch-card-arriving-reduced") : QStringLiteral("notch-card-arriving"));
+
+    // Reduce Motion's ease is over after 0.2 s; the spring is still on its way then.
+    stepper.step(0.12);
+    if (reduced)
+        EXPECT_EQ(holder->opacity(), 1.0);
+    else
+        EXPECT_LT(holder->opacity(), 0.99);
+    stepper.step(1.5);
+    EXPECT_EQ(holder->opacity(), 1.0);
+    EXPECT_EQ(holder->y(), restingY);
+
+    // Going back to the suggestions, the card leaves the same way and is dropped.
+    s.answerState = {AnswerPhase::idle, {}};
+    s.suggestions = {"2+2 equals"};
+    fx.show(s);
+    stepper.step(0.1);
+    EXPECT_LT(holder->opacity(), 0.95);
+    EXPECT_GT(item(QStringLiteral("suggestions"))->opacity(), 0.05);
+    stepper.step(1.5);
+    EXPECT_EQ(item(QStringLiteral("answerCard")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("suggestions"))->opacity(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, NotchSearchMotion, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ReduceMotion" : "Springs"; });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Features/Search/Pronouncer.h"
 #include "Features/Search/QuickSearch.h"
 #include "Platform/KeyFile.h"
+#include "Platform/ReduceMotion.h"
 
 #include "FakeClock.h"
 #include "FakeEventMonitor.h"
@@ -20,7 +21,18 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <memory>
+
 namespace Testing {
+
+/// A Reduce Motion setting fixed on or off, whatever the desktop says; provide it before load().
+inline std::unique_ptr<Platform::ReduceMotion> fixedReduceMotion(bool on)
+{
+    qputenv("QUILLMERE_REDUCE_MOTION", on ? "1" : "0");
+    auto made = std::make_unique<Platform::ReduceMotion>(QDBusConnection(QString()));
+    qunsetenv("QUILLMERE_REDUCE_MOTION");
+    return made;
+}
 
 struct SearchViews {
     explicit SearchViews(ViewHarness& view) : view(view)

@@ -1,7 +1,8 @@
 // The floating search panel on a real X display, against the running app with no notch
 // shown: two Control taps open it centred on the pointer's screen, typing shows the fake
 // server's suggestions and the destination row, Return hands the web search to the browser
-// (a stand-in script) and the panel fades out.
+// (a stand-in script) and the panel fades out. A click in another window fades it too and
+// leaves the keyboard there; Escape hands the keyboard back to the window that had it.
 
 #include "AppRun.h"
 #include "FakeWebServer.h"
@@ -60,6 +61,18 @@ int cardRows(const QImage& shot, const QRect& panel)
         rows += c.red() > 20 && c.red() < 90 && qAbs(c.red() - c.blue()) < 16 ? 1 : 0;
     }
     return rows;
+}
+
+/// The window _NET_ACTIVE_WINDOW names, as a decimal id like xdotool search prints.
+QString activeWindow()
+{
+    return run("xdotool", {"getactivewindow"});
+}
+
+/// The client window that has the keyboard focus.
+QString focusedWindow()
+{
+    return run("xdotool", {"getwindowfocus"});
 }
 
 TEST(FloatingSearchEndToEnd, HotkeyOpensThePanelSuggestionsShowAndReturnOpensTheBrowser)
@@ -164,6 +177,83 @@ TEST(FloatingSearchEndToEnd, HotkeyOpensThePanelSuggestionsShowAndReturnOpensThe
     QFile f(opened);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count('\n'), 1) << "the browser was given more than the one search";
+    EXPECT_TRUE(app.running()) << app.output().constData();
+}
+
+TEST(FloatingSearchEndToEnd, AClickElsewhereFadesThePanelAndEscapeHandsTheKeyboardBack)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    Testing::AppHome home;
+    ASSERT_TRUE(home.root.isValid());
+    ASSERT_TRUE(Testing::writeFile(home.path() + "/.config/quillmere/defaults.json", "{\"notchHidden\": true}"));
+    Testing::FakeWebServer server;
+    ASSERT_TRUE(server.isListening());
+    server.on("GET", "/suggestions/complete/search",
+              Testing::FakeWebServer::Reply::json(R"(["wea",["weather","weather radar","wealth"]])"));
+
+    // Two plain windows of the test's own, away from where the panel shows.
+    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    Testing::Child first, second;
+    first.start("xmessage", {"-title", "Focus first", "-geometry", "360x120+60+60", "first window"}, plain);
+    second.start("xmessage", {"-title", "Focus second", "-geometry", "360x120+1460+60", "second window"}, plain);
+    auto find = [](const char* title) {
+        return run("xdotool", {"search", "--onlyvisible", "--name", QString("^%1$").arg(title)}).section('\n', 0, 0);
+    };
+    QString a, b;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(a = find("Focus first")).isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(b = find("Focus second")).isEmpty(); }, kWaitMs));
+
+    Testing::Child bus;
+    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
+    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
+    QProcessEnvironment env = home.environment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    env.insert("QUILLMERE_WEB_BASE", server.baseUrl().toString());
+    Testing::Child app;
+    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
+        << app.output().constData();
+
+    // The first window has the keyboard.
+    ASSERT_TRUE(Testing::xdotool({"windowactivate", "--sync", a}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == a && focusedWindow() == a; }, kWaitMs))
+        << "active " << activeWindow().toStdString() << ", focus " << focusedWindow().toStdString();
+
+    auto openAndType = [&](const char* shot) {
+        ASSERT_TRUE(Testing::xdotool({"mousemove", "960", "700"}));
+        ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
+        QString window;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = panelWindow()).isEmpty(); }, kWaitMs))
+            << "no panel\n"
+            << app.output().constData();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == window || focusedWindow() == window; }, kWaitMs))
+            << "the panel has no keyboard";
+        ASSERT_TRUE(Testing::xdotool({"type", "--delay", "60", "wea"}));
+        const QRect panel = geometry(window);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return cardRows(Testing::shootScreen(kShots, shot), panel) > 62 + 2 * 30; }, kWaitMs))
+            << "no suggestions\n"
+            << app.output().constData();
+    };
+
+    // Escape: the panel fades and the keyboard goes back to the first window.
+    openAndType("5-typed");
+    ASSERT_TRUE(Testing::xdotool({"key", "Escape"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panelWindow().isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == a && focusedWindow() == a; }, kWaitMs))
+        << "active " << activeWindow().toStdString() << ", focus " << focusedWindow().toStdString();
+
+    // A click in the second window: the panel fades and the keyboard stays where it was put.
+    openAndType("6-typed-again");
+    const QRect other = geometry(b);
+    ASSERT_TRUE(Testing::xdotool(
+        {"mousemove", QString::number(other.x() + 30), QString::number(other.y() + 20), "click", "1"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panelWindow().isEmpty(); }, kWaitMs)) << "the panel stayed";
+    const QImage gone = Testing::shootScreen(kShots, "7-clicked-elsewhere");
+    EXPECT_LT(cardRows(gone, QRect((gone.width() - 640) / 2, int(gone.height() * 0.28), 640, 320)), 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == b && focusedWindow() == b; }, kWaitMs))
+        << "active " << activeWindow().toStdString() << ", focus " << focusedWindow().toStdString();
+    EXPECT_TRUE(first.running() && second.running());
     EXPECT_TRUE(app.running()) << app.output().constData();
 }
 

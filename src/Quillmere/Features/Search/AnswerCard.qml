@@ -17,9 +17,18 @@ Rectangle {
     color: DS.N.card
 
     onContentHeightChanged: card.reportHeight(contentHeight)
+
+    // The picture comes and goes with the layout around it.
+    SpringAnimator {
+        id: pictureMotion
+        objectName: "pictureMotion"
+        preset: SpringAnimator.Hover
+        target: root.card.pictureUrl !== "" ? 1 : 0
+    }
     Component.onCompleted: card.reportHeight(contentHeight)
 
     ColumnLayout {
+        id: cardColumn
         anchors.fill: parent
         anchors.margins: 16
         spacing: 10
@@ -94,9 +103,15 @@ Rectangle {
         }
 
         RowLayout {
+            id: bodyRow
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // What slides in stays inside the card and the rows above keep their width.
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: cardColumn.width
             spacing: 16
+            // The picture slides in from the card's edge while the body gives way.
+            clip: pictureMotion.running
 
             Flickable {
                 id: scroller
@@ -104,6 +119,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.alignment: Qt.AlignTop
+                Layout.minimumWidth: cardColumn.width - (picture.width + bodyRow.spacing) * pictureMotion.value
                 clip: true
                 contentWidth: width
                 contentHeight: root.contentHeight
@@ -134,9 +150,8 @@ Rectangle {
                 Layout.preferredWidth: 104
                 Layout.preferredHeight: 104
                 Layout.alignment: Qt.AlignTop
-                visible: opacity > 0.01
-                opacity: url !== "" ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 200 } }
+                visible: pictureMotion.value > 0.01
+                opacity: pictureMotion.value
 
                 Rectangle {
                     id: pictureMask

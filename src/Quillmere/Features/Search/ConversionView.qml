@@ -20,19 +20,12 @@ Column {
         font.letterSpacing: -0.2
         color: DS.N.muted
     }
-    TextEdit {
+    // A new result rolls in, counting up.
+    NumericText {
         objectName: "conversionOutput"
-        readOnly: true
-        selectByMouse: true
         text: root.c.output || ""
-        textFormat: TextEdit.PlainText
-        font.family: "Inter"
-        font.pixelSize: 30
-        font.weight: Font.Bold
-        font.letterSpacing: -1
+        font: Qt.font({ family: "Inter", pixelSize: 30, weight: Font.Bold, letterSpacing: -1 })
         color: "white"
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
     Item {
         visible: (root.c.detail || "") !== ""

@@ -30,6 +30,11 @@ Item {
 
     Component.onCompleted: Qt.callLater(() => field.forceActiveFocus())
 
+    // The content springs: the card and the suggestions come and go, and so does the glow.
+    SpringAnimator { id: cardMotion; objectName: "cardMotion"; target: root.below === "answerCard" ? 1 : 0 }
+    SpringAnimator { id: suggestionsMotion; target: root.below === "suggestions" ? 1 : 0 }
+    SpringAnimator { id: glowMotion; target: root.listening ? 1 : 0 }
+
     Item {
         anchors.fill: parent
 
@@ -215,9 +220,8 @@ Item {
                     objectName: "listeningGlow"
                     anchors.fill: parent
                     level: root.voiceLevel
-                    opacity: root.listening ? 1 : 0
+                    opacity: glowMotion.value
                     visible: opacity > 0.01
-                    Behavior on opacity { NumberAnimation { duration: 200 } }
                 }
             }
 
@@ -242,11 +246,10 @@ Item {
                     objectName: "answerCardHolder"
                     width: parent.width
                     height: parent.height
-                    active: root.below === "answerCard" || opacity > 0.01
-                    opacity: root.below === "answerCard" ? 1 : 0
-                    y: root.below === "answerCard" ? 0 : -6
-                    Behavior on opacity { NumberAnimation { duration: 200 } }
-                    Behavior on y { NumberAnimation { duration: 200 } }
+                    active: root.below === "answerCard" || cardMotion.value > 0.01
+                    opacity: cardMotion.value
+                    // It comes down 6 points as it fades in; under Reduce Motion it only fades.
+                    y: cardMotion.reduceMotion ? 0 : -6 * (1 - cardMotion.value)
                     sourceComponent: AnswerCard {
                         objectName: "answerCard"
                         model: root.model
@@ -256,9 +259,8 @@ Item {
                 Column {
                     objectName: "suggestions"
                     width: parent.width
-                    opacity: root.below === "suggestions" ? 1 : 0
+                    opacity: suggestionsMotion.value
                     visible: opacity > 0.01
-                    Behavior on opacity { NumberAnimation { duration: 200 } }
 
                     Repeater {
                         model: root.model ? root.model.suggestions.slice(0, 5) : []

@@ -45,8 +45,9 @@ Item {
             id: fade
             NumberAnimation {
                 duration: root.presented ? (root.reduceMotion ? 120 : 220) : 120
-                easing.type: root.presented ? Easing.BezierSpline : Easing.InQuad
-                easing.bezierCurve: [0.23, 1.0, 0.32, 1.0, 1.0, 1.0]
+                // In on the panel's own curve, out on the standard ease-in.
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: root.presented ? [0.23, 1.0, 0.32, 1.0, 1.0, 1.0] : [0.42, 0.0, 1.0, 1.0, 1.0, 1.0]
             }
         }
         Behavior on y {

@@ -13,6 +13,16 @@ Item {
     implicitHeight: 112
     height: 112
 
+    // 0 → 1 as the boxes travel after a swap: each box is identified by its language, so the
+    // one now in a slot comes from the other slot.
+    SpringAnimator {
+        id: swapMotion
+        objectName: "swapMotion"
+        preset: SpringAnimator.Page
+        target: 1
+    }
+    readonly property real slotDistance: targetSlot.x - sourceSlot.x
+
     RowLayout {
     anchors.fill: parent
     spacing: 8
@@ -22,6 +32,25 @@ Item {
         property string lang
         property bool editable
         readonly property string output: root.model ? root.model.trOutput : ""
+        // Where the box came from: the other slot, until the swap is over.
+        property real travel: 0
+        transform: Translate { x: box.travel }
+        // A new translation cross-fades with the one it replaces.
+        property string shownOutput
+        property string leavingOutput
+        Component.onCompleted: shownOutput = output
+        onOutputChanged: {
+            if (editable || output === shownOutput)
+                return
+            leavingOutput = SearchTexts.targetText(shownOutput)
+            shownOutput = output
+            textFade.jumpTo(0)
+            textFade.target = 1
+        }
+        SpringAnimator {
+            id: textFade
+            target: 1
+        }
 
         Layout.fillWidth: true
         Layout.fillHeight: true
@@ -91,13 +120,27 @@ Item {
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 font.letterSpacing: -0.6
-                color: box.editable ? "white" : DS.N.highlight
+                color: box.editable ? "white"
+                                    : Qt.rgba(DS.N.highlight.r, DS.N.highlight.g, DS.N.highlight.b,
+                                              DS.N.highlight.a * textFade.value)
                 text: box.editable ? (root.model ? root.model.trInput : "")
                                    : SearchTexts.targetText(box.output)
                 onTextChanged: if (box.editable && root.model && text !== root.model.trInput) root.model.trInput = text
                 Accessible.role: box.editable ? Accessible.EditableText : Accessible.StaticText
                 Accessible.name: box.editable ? "Type to translate" : text
 
+                Text {
+                    objectName: box.editable ? "" : "leavingOutput"
+                    visible: !box.editable && textFade.running
+                    width: parent.width
+                    text: box.leavingOutput
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    font: parent.font
+                    color: DS.N.highlight
+                    opacity: 1 - textFade.value
+                }
                 Text {
                     visible: box.editable && parent.text === ""
                     text: "Type to translate"
@@ -109,9 +152,11 @@ Item {
     }
 
     Box {
+        id: sourceSlot
         objectName: "sourceBox"
         lang: root.model ? root.model.trSource : ""
         editable: true
+        travel: (1 - swapMotion.value) * root.slotDistance
     }
 
     PressableStyle {
@@ -120,7 +165,13 @@ Item {
         implicitWidth: 28
         implicitHeight: 28
         Layout.alignment: Qt.AlignVCenter
-        onClicked: if (root.model) root.model.swapLanguages()
+        onClicked: {
+            if (!root.model)
+                return
+            root.model.swapLanguages()
+            swapMotion.jumpTo(0)
+            swapMotion.target = 1
+        }
         Rectangle {
             width: 28
             height: 28
@@ -131,9 +182,11 @@ Item {
     }
 
     Box {
+        id: targetSlot
         objectName: "targetBox"
         lang: root.model ? root.model.trTarget : ""
         editable: false
+        travel: -(1 - swapMotion.value) * root.slotDistance
     }
 }
 }
