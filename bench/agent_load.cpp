@@ -55,7 +55,8 @@ constexpr auto kRunCeiling = std::chrono::seconds(120);
 constexpr auto kSettle = std::chrono::seconds(2);
 constexpr auto kStartCeiling = std::chrono::seconds(15);
 constexpr int kSocketTimeoutSeconds = 10;
-constexpr double kAimRateShare = 0.5;
+constexpr double kAimRateShare = 1.0;
+constexpr double kAimCpuShare = 1.5;
 constexpr double kAimHeldMiB = 64;
 
 const char* const kEventBody = R"({"session_id":"agent-load","hook_event_name":"PostToolUse","cwd":"/tmp/agent-load",)"
@@ -323,6 +324,18 @@ std::vector<TargetResult> runAll(const std::vector<Target>& targets, const Optio
         }
     }
     return results;
+}
+
+// Server CPU time a request in microseconds, over every counted run; 0 when unknown.
+double cpuPerRequest(const TargetResult& target)
+{
+    long total = 0;
+    for (const auto& [thread, ticks] : target.cpu)
+        total += ticks;
+    if (target.requests <= 0 || total <= 0)
+        return 0;
+    const double tick = 1e6 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return static_cast<double>(total) * tick / static_cast<double>(target.requests);
 }
 
 void printResults(const std::string& name, const TargetResult& target)
@@ -754,9 +767,10 @@ int main(int argc, char** argv)
     std::printf("agent_load: %d requests a run, one connection each (Connection: close), on 127.0.0.1;\n"
                 "each figure is the run of median rate out of %d (the servers take turns); \"failed\" counts\n"
                 "every run. Client and servers share this machine's %u cores.\n"
-                "aims: the agent server at least %.0f%% of nginx's rate; %d held prompts under %.0f MiB extra.\n",
+                "aims: the agent server at least %.0f%% of nginx's rate and at most %.1f times its CPU a\n"
+                "request; %d held prompts under %.0f MiB extra.\n",
                 options.requests, options.repeat, std::thread::hardware_concurrency(), kAimRateShare * 100,
-                options.held, kAimHeldMiB);
+                kAimCpuShare, options.held, kAimHeldMiB);
     std::fflush(stdout);
 
     std::optional<AgentServerProcess> server;
@@ -806,6 +820,11 @@ int main(int argc, char** argv)
             std::printf("  %-8s %3d clients: %.2f  %s\n", ours[i].path.c_str(), ours[i].clients, ratio,
                         met(ratio >= kAimRateShare));
         }
+        const double ourCpu = cpuPerRequest(oursResult);
+        const double theirCpu = cpuPerRequest(theirsResult);
+        if (ourCpu > 0 && theirCpu > 0)
+            std::printf("  server CPU a request: %.0f us against %.0f us, %.2f (aim at most %.1f)  %s\n", ourCpu,
+                        theirCpu, ourCpu / theirCpu, kAimCpuShare, met(ourCpu / theirCpu <= kAimCpuShare));
     }
     std::fflush(stdout);
 

@@ -92,6 +92,12 @@ Item {
             }
         }
 
+        // Under the body, so nothing of it shows.
+        OpenWarmUp {
+            anchors.centerIn: parent
+            source: openColumn
+        }
+
         // Cast only while open; a spring overshoot below zero draws nothing.
         NotchShapeItem {
             id: shadow
@@ -180,6 +186,7 @@ Item {
                     visible: contentMotion.value > 0.01
 
                     Column {
+                        id: openColumn
                         visible: !root.state.searching
                         width: parent.width
                         spacing: 0

@@ -46,6 +46,7 @@ list(APPEND QM_SOURCES
 list(APPEND QM_QML
   Notch/NotchRootView.qml
   Notch/SurfaceMenu.qml
+  Notch/OpenWarmUp.qml
   Notch/BandView.qml
   Notch/PageHost.qml
 )

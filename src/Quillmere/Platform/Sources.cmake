@@ -19,6 +19,7 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_SOURCES
   Platform/Symbols.h Platform/Symbols.cpp
+  Platform/BundledFonts.h Platform/BundledFonts.cpp
   Platform/ReduceMotion.h Platform/ReduceMotion.cpp
 )
 list(APPEND QM_SOURCES Platform/DesktopEntries.h Platform/DesktopEntries.cpp)

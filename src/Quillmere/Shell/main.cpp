@@ -1,3 +1,4 @@
+#include "Platform/BundledFonts.h"
 #include "Platform/CrashHandler.h"
 #include "Platform/CrashReports.h"
 #include "Platform/FileLimit.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // Before the application reads the system's fonts.
+    Platform::BundledFonts::hideSystemCopies();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     // A fatal signal leaves a small report that the feedback diagnostics summarise.
@@ -59,6 +62,9 @@ int main(int argc, char** argv)
     case SingleInstance::Role::Standalone:
         break;
     }
+
+    // Before the first window, so no view waits on fontconfig for Inter or the symbols.
+    Platform::BundledFonts::load();
 
     Shell shell(arguments);
     AppDelegate& delegate = shell.delegate();

@@ -25,6 +25,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -141,6 +142,12 @@ public:
         return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
     }
     void finishSending() const { ::shutdown(m_fd, SHUT_WR); }
+    /// Each send leaves at once instead of waiting to be merged with the next.
+    void sendAtOnce() const
+    {
+        const int on = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     /// Everything until the server closes; nothing when it is still open after `waitMs`.
     std::optional<QByteArray> readToEnd(int waitMs = kWaitMs) const
     {
@@ -273,6 +280,54 @@ TEST_F(AgentServerTest, RequestsSplitAtEveryByteBoundary)
     }
     ASSERT_TRUE(QTest::qWaitFor([this] { return !store.sessions().isEmpty(); }, kWaitMs));
     EXPECT_EQ(store.sessions().first().id, "split");
+}
+
+TEST_F(AgentServerTest, RequestInManySmallWritesIsAnswered)
+{
+    const QByteArray request =
+        post("/event",
+             R"({"hook_event_name":"UserPromptSubmit","session_id":"drip","prompt":")" + QByteArray(300, 'x') + R"("})",
+             "x-quillmere-agent: Codex\r\n");
+    for (const qsizetype step : {1, 3, 17}) {
+        RawClient client(server.port());
+        ASSERT_TRUE(client.connected());
+        client.sendAtOnce();
+        for (qsizetype offset = 0; offset < request.size(); offset += step)
+            ASSERT_TRUE(client.send(request.mid(offset, step))) << step;
+        EXPECT_EQ(client.readToEnd(), answer("200 OK", "{}")) << step;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.sessions().size() == 1; }, kWaitMs));
+    EXPECT_EQ(store.sessions().first().id, "drip");
+    EXPECT_EQ(store.sessions().first().agent, "Codex");
+    EXPECT_EQ(store.sessions().first().lastPromptText(), QString(300, QLatin1Char('x')));
+}
+
+TEST_F(AgentServerTest, BatchOfRequestsReachesTheStoreInOrderWithOneWakeUp)
+{
+    // Counts the calls queued to the server's (GUI) thread.
+    struct QueuedCalls : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MetaCall)
+                ++count;
+            return false;
+        }
+    } queued;
+    server.installEventFilter(&queued);
+    constexpr int kRequests = 200;
+    const auto sessionId = [](int i) { return QStringLiteral("batch-%1").arg(i, 3, 10, QLatin1Char('0')); };
+    // Answered one after another while the GUI thread does not run: all of them wait for it.
+    for (int i = 0; i < kRequests; ++i) {
+        const QByteArray body = R"({"hook_event_name":"SessionStart","session_id":")" + sessionId(i).toUtf8() + R"("})";
+        ASSERT_EQ(blockingExchange(server.port(), post("/event", body)), answer("200 OK", "{}")) << i;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.sessions().size() == kRequests; }, kWaitMs));
+    EXPECT_EQ(queued.count, 1);
+    // The newest session comes first.
+    for (int i = 0; i < kRequests; ++i)
+        EXPECT_EQ(store.sessions()[kRequests - 1 - i].id, sessionId(i));
+    server.removeEventFilter(&queued);
 }
 
 TEST_F(AgentServerTest, OversizedHeaderIsCancelledWithoutReply)

@@ -25,7 +25,7 @@ TEST(HTTPRequest, LineAndLengthVariants)
     const struct {
         QByteArray bytes;
         bool whole;
-        QString method, path;
+        QByteArray method, path;
         QByteArray body;
     } cases[] = {
         {"GET /health?x=1 HTTP/1.1\r\n\r\n", true, "GET", "/health", ""},

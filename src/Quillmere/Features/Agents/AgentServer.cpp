@@ -8,7 +8,6 @@
 #include "Platform/Paths.h"
 
 #include <QFile>
-#include <QHash>
 #include <QMutex>
 #include <QSocketNotifier>
 #include <QStringDecoder>
@@ -61,10 +60,10 @@ QString tokenPath()
 // that every hook would be refused until a restart.
 class FollowedToken {
 public:
-    explicit FollowedToken(QString token) : m_token(std::move(token)), m_seen(identity()) { }
+    explicit FollowedToken(const QString& token) : m_token(token.toUtf8()), m_seen(identity()) { }
 
     // Whether `offered` is the token; a mismatch reads the file again if it changed since.
-    bool matches(const QString& offered)
+    bool matches(QByteArrayView offered)
     {
         if (offered == m_token)
             return true;
@@ -76,8 +75,8 @@ public:
         if (file.open(QIODevice::ReadOnly)) {
             QStringDecoder utf8(QStringDecoder::Utf8);
             const QString text = QString(utf8(file.read(kMaxTokenFile))).trimmed();
-            if (!utf8.hasError() && !text.isEmpty() && text != m_token) {
-                m_token = text;
+            if (!utf8.hasError() && !text.isEmpty() && text.toUtf8() != m_token) {
+                m_token = text.toUtf8();
                 Log::info(QStringLiteral("The token file changed; hooks now use the new token"));
             }
         }
@@ -106,7 +105,7 @@ private:
         return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
     }
 
-    QString m_token;
+    QByteArray m_token;
     Identity m_seen;
 };
 
@@ -139,6 +138,8 @@ public:
     void respond(quint64 id, int status, const QByteArray& body);
 
 private:
+    void respondWith(quint64 id, const QByteArray& bytes);
+
     enum class Stage { reading, held, writing };
     struct Connection {
         int fd = -1;
@@ -188,6 +189,9 @@ private:
     std::deque<std::pair<double, quint64>> m_deadlines;
     QTimer* m_deadlineTimer = nullptr;
     QByteArray m_chunk;
+    // The answers of nearly every request, made once and shared.
+    const QByteArray m_healthReply = AgentServer::reply(200, QByteArrayLiteral("{\"ok\":true}"));
+    const QByteArray m_eventReply = AgentServer::reply(200, QByteArrayLiteral("{}"));
 };
 
 AgentServerWorker::~AgentServerWorker()
@@ -385,8 +389,7 @@ void AgentServerWorker::watch(Connection& connection, quint64 id, quint32 events
 
 bool AgentServerWorker::authorized(const HTTPRequest& request) const
 {
-    const auto token = request.headers.constFind(QStringLiteral("x-quillmere-token"));
-    return token != request.headers.constEnd() && m_token.matches(*token);
+    return request.headers.contains("x-quillmere-token") && m_token.matches(request.headers.value("x-quillmere-token"));
 }
 
 void AgentServerWorker::receive(quint64 id)
@@ -469,15 +472,15 @@ void AgentServerWorker::discard(quint64 id)
 
 void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
 {
-    if (request.method == QLatin1String("GET") && request.path == QLatin1String("/health")) {
-        respond(id, 200, QByteArrayLiteral("{\"ok\":true}"));
+    if (request.method == "GET" && request.path == "/health") {
+        respondWith(id, m_healthReply);
         return;
     }
     if (!authorized(request)) {
         respond(id, 401, {});
         return;
     }
-    if (request.method != QLatin1String("POST")) {
+    if (request.method != "POST") {
         respond(id, 400, {});
         return;
     }
@@ -487,20 +490,20 @@ void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
         return;
     }
     AgentEvent event = std::move(decoded).value();
-    const QString agent = request.headers.value(QStringLiteral("x-quillmere-agent"));
+    const QByteArrayView agent = request.headers.value("x-quillmere-agent");
     if (!event.agent && !agent.isEmpty())
-        event.agent = agent.toStdString();
-    const QString host = request.headers.value(QStringLiteral("x-quillmere-host"));
+        event.agent = std::string(agent.data(), size_t(agent.size()));
+    const QByteArrayView host = request.headers.value("x-quillmere-host");
     if (!event.host && !host.isEmpty())
-        event.host = host.toStdString();
+        event.host = std::string(host.data(), size_t(host.size()));
 
-    if (request.path == QLatin1String("/event")) {
+    if (request.path == "/event") {
         m_server->post([server = m_server, event = std::move(event)] {
             if (server->m_store)
                 server->m_store->record(event);
         });
-        respond(id, 200, QByteArrayLiteral("{}"));
-    } else if (request.path == QLatin1String("/permission")) {
+        respondWith(id, m_eventReply);
+    } else if (request.path == "/permission") {
         hold(std::move(event), id);
     } else {
         respond(id, 404, {});
@@ -594,9 +597,14 @@ void AgentServerWorker::respond(quint64 id, int status, const QByteArray& body)
         cancel(id);
         return;
     }
-    Connection& connection = found->second;
+    respondWith(id, AgentServer::reply(status, body));
+}
+
+void AgentServerWorker::respondWith(quint64 id, const QByteArray& bytes)
+{
+    Connection& connection = m_connections.at(id);
     connection.stage = Stage::writing;
-    connection.out = AgentServer::reply(status, body);
+    connection.out = bytes;
     connection.sent = 0;
     flush(id);
 }

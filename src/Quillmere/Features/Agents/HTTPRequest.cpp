@@ -1,40 +1,43 @@
 #include "Features/Agents/HTTPRequest.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-QString trimmedOfBlanks(const QString& text)
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimmedOfBlanks(QByteArrayView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && (text[first] == QLatin1Char(' ') || text[first] == QLatin1Char('\t')))
+    while (first < last && isBlank(text[first]))
         ++first;
-    while (last > first && (text[last - 1] == QLatin1Char(' ') || text[last - 1] == QLatin1Char('\t')))
+    while (last > first && isBlank(text[last - 1]))
         --last;
-    return text.mid(first, last - first);
+    return text.sliced(first, last - first);
 }
 
 // A decimal integer with an optional sign; anything else (or a value that does not fit) is 0.
-qint64 contentLength(const QString& text)
+qint64 contentLength(QByteArrayView text)
 {
     qsizetype i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         ++i;
     }
     if (i == text.size())
         return 0;
     qint64 value = 0;
     for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        const char c = text[i];
+        if (c < '0' || c > '9')
             return 0;
-        const int digit = c.unicode() - '0';
+        const int digit = c - '0';
         if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
             return 0;
         value = value * 10 + digit;
@@ -42,7 +45,46 @@ qint64 contentLength(const QString& text)
     return negative ? 0 : value;
 }
 
+// The next word of `line` from `*at` on, words being parted by runs of spaces.
+QByteArrayView nextWord(QByteArrayView line, qsizetype* at)
+{
+    qsizetype i = *at;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    const qsizetype start = i;
+    while (i < line.size() && line[i] != ' ')
+        ++i;
+    *at = i;
+    return line.sliced(start, i - start);
+}
+
 } // namespace
+
+const std::pair<QByteArray, QByteArray>* HTTPHeaders::find(QByteArrayView name) const
+{
+    for (const auto& item : m_items) {
+        if (QByteArrayView(item.first) == name)
+            return &item;
+    }
+    return nullptr;
+}
+
+QByteArrayView HTTPHeaders::value(QByteArrayView name) const
+{
+    const auto* item = find(name);
+    return item ? QByteArrayView(item->second) : QByteArrayView();
+}
+
+void HTTPHeaders::set(QByteArray name, QByteArray value)
+{
+    for (auto& item : m_items) {
+        if (item.first == name) {
+            item.second = std::move(value);
+            return;
+        }
+    }
+    m_items.emplace_back(std::move(name), std::move(value));
+}
 
 std::optional<HTTPRequest> HTTPRequest::parse(const QByteArray& bytes)
 {
@@ -99,26 +141,35 @@ HTTPRequestReader::Status HTTPRequestReader::feed(QByteArrayView bytes, qsizetyp
 
 HTTPRequestReader::Status HTTPRequestReader::readHead()
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString block = utf8(QByteArrayView(m_head));
-    if (utf8.hasError())
+    const QByteArrayView block(m_head);
+    if (!block.isValidUtf8())
         return Status::malformed;
 
-    const QStringList lines = block.split(QStringLiteral("\r\n"));
-    const QStringList words = lines.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2)
+    qsizetype lineEnd = block.indexOf("\r\n");
+    const QByteArrayView requestLine = lineEnd < 0 ? block : block.first(lineEnd);
+    qsizetype at = 0;
+    const QByteArrayView method = nextWord(requestLine, &at);
+    const QByteArrayView target = nextWord(requestLine, &at);
+    if (method.isEmpty() || target.isEmpty())
         return Status::malformed;
 
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    while (lineEnd >= 0) {
+        const qsizetype start = lineEnd + 2;
+        lineEnd = block.indexOf("\r\n", start);
+        const QByteArrayView line = block.sliced(start, (lineEnd < 0 ? block.size() : lineEnd) - start);
+        const qsizetype colon = line.indexOf(':');
         if (colon < 0)
             continue;
-        m_request.headers.insert(line.left(colon).toLower(), trimmedOfBlanks(line.mid(colon + 1)));
+        m_request.headers.set(line.first(colon).toByteArray().toLower(),
+                              trimmedOfBlanks(line.sliced(colon + 1)).toByteArray());
     }
-    m_length = contentLength(m_request.headers.value(QStringLiteral("content-length")));
-    m_request.method = words[0];
-    const QStringList pathParts = words[1].split(QLatin1Char('?'), Qt::SkipEmptyParts);
-    m_request.path = pathParts.isEmpty() ? QString() : pathParts.first();
+    m_length = contentLength(m_request.headers.value("content-length"));
+    m_request.method = method.toByteArray();
+    // The path is the first non-empty part between question marks.
+    QByteArrayView path = target;
+    while (path.startsWith('?'))
+        path = path.sliced(1);
+    const qsizetype query = path.indexOf('?');
+    m_request.path = (query < 0 ? path : path.first(query)).toByteArray();
     return Status::head;
 }

@@ -2,21 +2,37 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
-#include <QString>
 
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
+
+/// A request's headers: names lower-cased, a repeated name keeps its last value. A request
+/// carries a handful, so a list searched in order beats a hash.
+class HTTPHeaders {
+public:
+    /// The value of `name` (lower case), empty when absent.
+    QByteArrayView value(QByteArrayView name) const;
+    bool contains(QByteArrayView name) const { return find(name) != nullptr; }
+    qsizetype size() const { return qsizetype(m_items.size()); }
+    /// Sets `name` (already lower case) to `value`.
+    void set(QByteArray name, QByteArray value);
+
+private:
+    const std::pair<QByteArray, QByteArray>* find(QByteArrayView name) const;
+    std::vector<std::pair<QByteArray, QByteArray>> m_items;
+};
 
 /// One request read by the agent hook server: the request line's method and path, the
 /// headers and exactly the body that the content length announces.
 struct HTTPRequest {
     /// The first word of the request line, case kept.
-    QString method;
+    QByteArray method;
     /// The second word without its query part.
-    QString path;
+    QByteArray path;
     /// Names lower-cased, values trimmed of spaces and tabs; a repeated name keeps the last value.
-    QHash<QString, QString> headers;
+    HTTPHeaders headers;
     QByteArray body;
 
     /// The request held by `bytes`, or nothing while they do not yet hold a whole one.
