@@ -117,7 +117,8 @@ TEST_F(WindowIconsX11, ThePageShowsTheIconOfAWindowsProgramAndNothingForOneWitho
     ASSERT_TRUE(withSlot && plainSlot);
     QQuickItem* picture = Testing::findItem(withSlot, "iconImage");
     ASSERT_TRUE(picture);
-    EXPECT_TRUE(Testing::near(view.pixel(image, picture, {picture->width() / 2, picture->height() / 2}), kIconColour, 12))
+    EXPECT_TRUE(
+        Testing::near(view.pixel(image, picture, {picture->width() / 2, picture->height() / 2}), kIconColour, 12))
         << view.pixel(image, picture, {picture->width() / 2, picture->height() / 2}).name().toStdString();
     EXPECT_GT(Testing::ViewHarness::count(image, Testing::ViewHarness::area(picture), kIconColour, 12), 250)
         << "the square fills the icon's place";
