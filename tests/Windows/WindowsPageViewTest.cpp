@@ -137,6 +137,19 @@ TEST_F(WindowsPageView, OneWindowHasTwoPresetsAndNoPluralS)
     EXPECT_TRUE(item("preset-1-fill"));
     EXPECT_TRUE(item("preset-1-center"));
     EXPECT_EQ(state.windowPresetCount(), 2);
+    EXPECT_EQ(Testing::findItem(item("preset-1-fill"), "diagram")->opacity(), 1.0) << "shown with the page at once";
+
+    // A second window: three presets, whose tiles fade in.
+    addWindow(2, {200, 150, 320, 220});
+    service.refresh(QRect());
+    EXPECT_EQ(state.windowPresetCount(), 3);
+    QQuickItem* split = item("preset-2-split");
+    ASSERT_TRUE(split);
+    stepper.step(0.096);
+    const double halfway = Testing::findItem(split, "diagram")->opacity();
+    EXPECT_TRUE(halfway > 0.2 && halfway < 0.9) << halfway;
+    stepper.step(1.0);
+    EXPECT_EQ(Testing::findItem(split, "diagram")->opacity(), 1.0);
 }
 
 TEST_F(WindowsPageView, ATileAppliesItsPresetAndDismantlePutsTheWindowsBack)

@@ -296,10 +296,16 @@ Item {
                         onClicked: root.win.apply(modelData.id, root.screenFrame())
 
                         SpringAnimator { id: litMotion; preset: SpringAnimator.Hover; target: tile.active ? 1 : 0 }
+                        // Tiles that come with a later change of the presets fade in on the page spring.
+                        property bool entered: !root.appeared
+                        SpringAnimator { id: arrival; preset: SpringAnimator.Page; target: tile.entered ? 1 : 0 }
+                        Component.onCompleted: entered = true
 
                         Item {
+                            objectName: "diagram"
                             width: 86
                             height: 64
+                            opacity: root.clamped(arrival.value)
 
                             Rectangle {
                                 objectName: "outline"
