@@ -6,7 +6,6 @@
 #include "FakeMicrophone.h"
 #include "FakeSettingsApp.h"
 #include "ItemTree.h"
-#include "Platform/ReduceMotion.h"
 #include "ViewHarness.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +24,7 @@ class MirrorPageView : public ::testing::Test {
 protected:
     void load(bool reduced = false)
     {
-        qputenv("QUILLMERE_REDUCE_MOTION", reduced ? "1" : "0");
-        motion = std::make_unique<Platform::ReduceMotion>(QDBusConnection(QString()));
-        qunsetenv("QUILLMERE_REDUCE_MOTION");
+        motion = Testing::fixedReduceMotion(reduced);
         view.provide(*motion);
         view.provide<Platform::Clock>(clock);
         view.provide(model);

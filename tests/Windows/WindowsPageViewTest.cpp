@@ -4,7 +4,6 @@
 #include "ItemTree.h"
 #include "Notch/NotchState.h"
 #include "Platform/DesktopEntries.h"
-#include "Platform/ReduceMotion.h"
 #include "ViewHarness.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +35,12 @@ public:
     }
 };
 
-// The desktop's Reduce Motion setting, as the views of one harness read it.
-std::unique_ptr<Platform::ReduceMotion> reduceMotion(bool on)
-{
-    qputenv("QUILLMERE_REDUCE_MOTION", on ? "1" : "0");
-    auto source = std::make_unique<Platform::ReduceMotion>(QDBusConnection(QString()));
-    qunsetenv("QUILLMERE_REDUCE_MOTION");
-    return source;
-}
-
 // The windows page in the open notch's body (602 × 196 less its insets) on the notch's black.
 class WindowsPageView : public ::testing::Test {
 protected:
     void load(bool reduced = false)
     {
-        motion = reduceMotion(reduced);
+        motion = Testing::fixedReduceMotion(reduced);
         view.provide(*motion);
         view.provide(service);
         // The page reads the list and sets the preset count itself when it is shown.
@@ -207,7 +197,7 @@ TEST_F(WindowsPageView, TheAppliedTileLightsOnTheSmoothSpringOrEasesUnderReduceM
         SCOPED_TRACE(reduced ? "reduce motion" : "spring");
         WindowService fresh{wm, clock, nullptr, &entries};
         Testing::ViewHarness harness{{578, 176}};
-        auto source = reduceMotion(reduced);
+        auto source = Testing::fixedReduceMotion(reduced);
         harness.provide(*source);
         harness.provide(fresh);
         addWindow(1, {50, 60, 300, 200});
