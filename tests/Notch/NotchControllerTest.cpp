@@ -315,3 +315,18 @@ TEST_F(NotchControllerTest, HeaderNamesEveryPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NotchControllerTest, ALaterPresetCountOfTheWindowsPageMovesOnThePageSpring)
+{
+    auto c = make();
+    c->animate(SpringAnimator::Hover, [] {});
+    QSignalSpy widths(&c->state(), &NotchState::sizesChanged);
+    c->changeWindowPresetCount(3);
+    EXPECT_EQ(c->state().windowPresetCount(), 3);
+    EXPECT_EQ(c->motion(), SpringAnimator::Page);
+    EXPECT_EQ(widths.count(), 1) << "the open windows page's width follows the count";
+}
+
+} // namespace

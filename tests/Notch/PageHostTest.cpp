@@ -1,3 +1,5 @@
+#include "FakeWindowManager.h"
+#include "Features/Windows/WindowService.h"
 #include "Notch/NotchController.h"
 #include "SurfaceFixture.h"
 
@@ -119,6 +121,24 @@ TEST_F(PageHostTest, BeforeItAppearsTheSurfaceIsHiddenAndShrunkAboutItsTopCentre
     ASSERT_TRUE(
         settle([&] { return surface->opacity() > 0.999 && std::abs(shown().width() - surface->width()) < 0.5; }));
     EXPECT_NEAR(shown().height(), surface->height(), 0.5);
+}
+
+TEST_F(PageHostTest, ALaterChangeOfTheWindowsPagesPresetCountGoesThroughThePageSpring)
+{
+    Testing::FakeWindowManager wm;
+    WindowService windows{wm, clock};
+    views.provide(windows);
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());
+    c.open(NotchPage::windows);
+    clock.advance(0.2);
+    ASSERT_TRUE(settle([&] { return pageItem(c, "windows") != nullptr; }));
+    EXPECT_EQ(c.state().windowPresetCount(), 0);
+    c.animate(SpringAnimator::Hover, [] {});
+
+    wm.add(Testing::FakeWindowManager::shown(7, 107, "Editor", {700, 400, 500, 300}));
+    windows.refresh({0, 0, 1920, 1080});
+    EXPECT_EQ(c.state().windowPresetCount(), 2);
+    EXPECT_EQ(c.motion(), SpringAnimator::Page);
 }
 
 } // namespace

@@ -254,4 +254,12 @@ bool near(const QColor& a, const QColor& b, int tolerance)
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+std::unique_ptr<Platform::ReduceMotion> fixedReduceMotion(bool on)
+{
+    qputenv("QUILLMERE_REDUCE_MOTION", on ? "1" : "0");
+    auto source = std::make_unique<Platform::ReduceMotion>(QDBusConnection(QString()));
+    qunsetenv("QUILLMERE_REDUCE_MOTION");
+    return source;
+}
+
 } // namespace Testing

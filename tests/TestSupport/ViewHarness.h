@@ -127,6 +127,10 @@ private:
     QString m_shotsFolder;
 };
 
+/// A Reduce Motion setting that stays as given, for views that must move (or not) whatever
+/// the desktop says; hand it to the views with ViewHarness::provide.
+std::unique_ptr<Platform::ReduceMotion> fixedReduceMotion(bool on);
+
 /// Colours within `tolerance` units per channel (antialiasing, rounding of float colours).
 bool near(const QColor& a, const QColor& b, int tolerance = 6);
 

@@ -351,6 +351,11 @@ void NotchController::showSettings(const QString& tab)
     emit settingsRequested(tab);
 }
 
+void NotchController::changeWindowPresetCount(int count)
+{
+    animate(SpringAnimator::Page, [&] { m_state->setWindowPresetCount(count); });
+}
+
 void NotchController::contextMenuShown(bool shown, const QRectF& area)
 {
     if (shown) {

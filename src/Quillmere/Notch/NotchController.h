@@ -120,6 +120,9 @@ public:
 
     /// The notch's context menu asks for the settings window on a tab (raw value).
     Q_INVOKABLE void showSettings(const QString& tab);
+    /// A later change of the windows page's preset count: the page's width follows it on the
+    /// page spring (the count set when the page appears goes straight into the state).
+    Q_INVOKABLE void changeWindowPresetCount(int count);
     /// Files dropped on the notch: the drawer gets them and the files page shows.
     Q_INVOKABLE void dropFiles(const QList<QUrl>& urls);
     /// The event glance's camera check: the active notch opens on the mirror page and stays.

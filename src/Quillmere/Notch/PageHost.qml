@@ -78,6 +78,7 @@ Item {
         id: windowsPage
         WindowsPage {
             state: root.state
+            controller: root.controller
             win: WindowService
             onSettingsRequested: if (root.controller) root.controller.showSettings("permissions")
         }

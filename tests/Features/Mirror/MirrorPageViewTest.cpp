@@ -22,8 +22,10 @@ using Testing::findItem;
 // The mirror page in the open notch's body (602 × 240 less its insets) on the notch's black.
 class MirrorPageView : public ::testing::Test {
 protected:
-    void load()
+    void load(bool reduced = false)
     {
+        motion = Testing::fixedReduceMotion(reduced);
+        view.provide(*motion);
         view.provide<Platform::Clock>(clock);
         view.provide(model);
         // The notch unloads a page that goes away.
@@ -65,6 +67,7 @@ protected:
     Testing::FakeMicrophone mic;
     Testing::FakeSettingsApp settings;
     MirrorModel model{camera, mic, clock, &settings};
+    std::unique_ptr<Platform::ReduceMotion> motion;
     Testing::ViewHarness view{{578, 220}, QStringLiteral("mirror")};
     QQuickItem* root = nullptr;
 };
@@ -144,6 +147,59 @@ TEST_F(MirrorPageView, WithoutDevicesThePageSaysAccessIsOffAndOpensTheSettings)
     stepper.step(0.1);
     view.grab(QStringLiteral("mirror-no-settings"));
     EXPECT_TRUE(view.texts(root).join("\n").contains("No settings application found"));
+}
+
+TEST_F(MirrorPageView, ANewVerdictCrossFadesOverTheOldOneAndTheMeterFollowsInOneTick)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduce motion" : "spring");
+        mic.power = NotchCore::MirrorMeter::kSilenceDb;
+        load(reduced);
+        ASSERT_TRUE(root);
+        stepper.step(1.0); // "—" gives way to the first verdict once the devices run
+
+        QQuickItem* row = findItem(root, "microphone");
+        ASSERT_TRUE(row);
+        QQuickItem* shown = findItem(row, "verdictLine");
+        QQuickItem* leaving = findItem(row, "leavingVerdictLine");
+        QQuickItem* bar = findItem(root, "bar0");
+        ASSERT_TRUE(shown && leaving && bar);
+        EXPECT_EQ(shown->property("text").toString(), QString::fromUtf8("Microphone · Quiet"));
+        EXPECT_FALSE(leaving->isVisible());
+        const QColor track = bar->property("color").value<QColor>();
+
+        // The next meter tick reads a level of 0.5.
+        mic.power = -30;
+        ASSERT_TRUE(stepper.stepUntil([&] { return bar->property("lit").toBool(); }, 0.2));
+        // The bar's colour moves linearly over the 0.05 s of one tick.
+        stepper.step(0.016);
+        const QColor between = bar->property("color").value<QColor>();
+        EXPECT_FALSE(Testing::near(between, track, 10)) << between.name().toStdString();
+        EXPECT_FALSE(Testing::near(between, DS::N::join.color(), 10)) << between.name().toStdString();
+        stepper.step(0.05);
+        EXPECT_TRUE(Testing::near(bar->property("color").value<QColor>(), DS::N::join.color(), 2));
+
+        // Half-way the new verdict and the old one share the place.
+        stepper.step(0.03);
+        EXPECT_EQ(shown->property("text").toString(), QString::fromUtf8("Microphone · Hearing you"));
+        EXPECT_TRUE(leaving->isVisible());
+        EXPECT_EQ(leaving->property("text").toString(), QString::fromUtf8("Microphone · Quiet"));
+        EXPECT_TRUE(shown->opacity() > 0.2 && shown->opacity() < 0.9) << shown->opacity();
+        EXPECT_NEAR(shown->opacity() + leaving->opacity(), 1.0, 0.01);
+        view.grab(reduced ? QStringLiteral("mirror-verdict-fade-reduced") : QStringLiteral("mirror-verdict-fade"));
+
+        // The 0.2 s ease has ended by 0.21 s after the change; the spring is still closing in.
+        stepper.step(0.1);
+        if (reduced) {
+            EXPECT_FALSE(leaving->isVisible());
+        } else {
+            EXPECT_TRUE(leaving->isVisible() && shown->opacity() < 0.99) << shown->opacity();
+        }
+        stepper.step(1.0);
+        EXPECT_FALSE(leaving->isVisible());
+        EXPECT_EQ(shown->opacity(), 1.0);
+        root->setProperty("shown", false);
+    }
 }
 
 } // namespace

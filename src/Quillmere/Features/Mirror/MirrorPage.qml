@@ -21,7 +21,18 @@ Item {
         property bool good
         property string detail
         readonly property color tint: good ? DS.N.join : DS.N.timer
+        readonly property string line: title + " · " + verdict
+        property string shownLine: line
+        property string leavingLine
         spacing: 10
+
+        SpringAnimator { id: fade; preset: SpringAnimator.Hover; target: 1 }
+        onLineChanged: {
+            check.leavingLine = check.shownLine
+            check.shownLine = check.line
+            fade.jumpTo(0)
+            fade.target = 1
+        }
 
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -40,15 +51,35 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 0
-            Text {
-                objectName: "verdictLine"
-                text: check.title + " · " + check.verdict
-                textFormat: Text.PlainText
-                font.family: "Inter"
-                font.pixelSize: 14
-                font.weight: Font.Medium
-                font.letterSpacing: -0.42
-                color: "white"
+            // A new verdict cross-fades over the old one on the smooth spring.
+            Item {
+                implicitWidth: Math.max(verdictText.implicitWidth, leavingText.visible ? leavingText.implicitWidth : 0)
+                implicitHeight: verdictText.implicitHeight
+                width: implicitWidth
+                height: implicitHeight
+
+                Text {
+                    id: verdictText
+                    objectName: "verdictLine"
+                    text: check.shownLine
+                    opacity: Math.max(0, Math.min(1, fade.value))
+                    textFormat: Text.PlainText
+                    font.family: "Inter"
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    font.letterSpacing: -0.42
+                    color: "white"
+                }
+                Text {
+                    id: leavingText
+                    objectName: "leavingVerdictLine"
+                    text: check.leavingLine
+                    visible: fade.running && opacity > 0.001
+                    opacity: Math.max(0, Math.min(1, 1 - fade.value))
+                    textFormat: Text.PlainText
+                    font: verdictText.font
+                    color: "white"
+                }
             }
             Text {
                 objectName: "detailLine"
@@ -172,6 +203,8 @@ Item {
                             height: 10
                             radius: 2
                             color: !lit ? DS.N.track : index <= 12 ? DS.N.join : DS.N.timer
+                            // One meter tick.
+                            Behavior on color { ColorAnimation { duration: 50; easing.type: Easing.Linear } }
                         }
                     }
                 }
