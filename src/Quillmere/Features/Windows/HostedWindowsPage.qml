@@ -1,0 +1,9 @@
+import QtQuick
+import Quillmere
+
+// The windows page as the notch's page host shows it; the host is its parent.
+WindowsPage {
+    state: parent ? parent.notchState : null
+    win: WindowService
+    onSettingsRequested: if (parent) parent.settingsRequested("permissions")
+}
