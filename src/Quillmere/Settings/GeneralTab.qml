@@ -69,7 +69,7 @@ ColumnLayout {
     Section {
         title: "Pages (swipe left/right in the notch)"
         Repeater {
-            model: ["music", "timers", "calendar", "agents", "files", "windows", "stats", "mirror"]
+            model: PageLabels.pages()
             delegate: RowLayout {
                 id: pageRow
                 required property string modelData

@@ -11,7 +11,7 @@ ColumnLayout {
     objectName: "playgroundTab"
     spacing: 18
 
-    readonly property var pageNames: ["music", "timers", "calendar", "agents", "files", "windows", "stats", "mirror"]
+    readonly property var pageNames: PageLabels.pages()
 
     // A row of small buttons, one per [label, action] pair.
     component ButtonRow: RowLayout {

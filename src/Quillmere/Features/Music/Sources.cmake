@@ -14,6 +14,7 @@ list(APPEND QM_SOURCES
 set_source_files_properties(Features/Music/LyricsStore.cpp PROPERTIES COMPILE_DEFINITIONS QUILLMERE_VERSION="${PROJECT_VERSION}")
 list(APPEND QM_QML
   Features/Music/MusicPage.qml
+  Features/Music/HostedMusicPage.qml
   Features/Music/LyricsPanel.qml
   Features/Music/TransportButton.qml
 )
