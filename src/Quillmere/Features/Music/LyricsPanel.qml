@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Quillmere
 
 // The lyrics of the shown track on a card in the artwork's card colour: a shimmer while they
@@ -138,10 +137,7 @@ Rectangle {
                     opacity: isCurrent || !root.synced ? 1 : distance < 3 ? 0.6 : 0.2
                     readonly property bool blurred: root.synced && !isCurrent && !root.reduceMotion
                     layer.enabled: blurred && GraphicsInfo.api !== GraphicsInfo.Software
-                    layer.effect: FastBlur {
-                        radius: 2.4
-                        transparentBorder: true
-                    }
+                    layer.effect: BlurEffect { radius: 2.4 }
                     Behavior on opacity { NumberAnimation { duration: root.reduceMotion ? 200 : 380 } }
 
                     TapHandler {

@@ -1,0 +1,57 @@
+import QtQuick
+
+// `source` (a texture provider of this item's size: a layer, an Image or a
+// ShaderEffectSource) blurred by a Gaussian whose deviation is half of `radius`, spread beyond
+// the item's bounds by three deviations over transparent surroundings. Two passes: across
+// into a texture reduced to the taps' spacing, then down onto the scene. A mipmapped source
+// (`layer.mipmap`) keeps wide blurs free of aliasing. Drawn by shaders: the software scene
+// graph shows nothing.
+Item {
+    id: root
+
+    property var source
+    property real radius: 0
+
+    readonly property real deviation: Math.max(0.01, radius / 2)
+    readonly property int reach: Math.ceil(deviation * 3)
+    // The shader's 12 taps on each side cover three deviations; never finer than a pixel.
+    readonly property real spacing: Math.max(1, deviation / 4)
+
+    component Pass: ShaderEffect {
+        x: -root.reach
+        y: -root.reach
+        width: root.width + 2 * root.reach
+        height: root.height + 2 * root.reach
+        property real deviation: root.deviation / root.spacing
+        fragmentShader: Qt.resolvedUrl("shaders/blur.frag.qsb")
+    }
+
+    Pass {
+        id: across
+        visible: false
+        property var source: root.source
+        property vector4d window: Qt.vector4d(-root.reach / Math.max(1, root.width),
+                                              -root.reach / Math.max(1, root.height),
+                                              width / Math.max(1, root.width),
+                                              height / Math.max(1, root.height))
+        property point stride: Qt.point(root.spacing / Math.max(1, root.width), 0)
+        property real lod: Math.log2(root.spacing)
+    }
+
+    ShaderEffectSource {
+        id: acrossTexture
+        sourceItem: across
+        hideSource: true
+        visible: false
+        smooth: true
+        textureSize: Qt.size(Math.ceil(across.width / root.spacing), Math.ceil(across.height / root.spacing))
+    }
+
+    Pass {
+        property var source: acrossTexture
+        property vector4d window: Qt.vector4d(0, 0, 1, 1)
+        property point stride: Qt.point(0, 1 / Math.max(1, textureHeight))
+        property real lod: 0
+        readonly property real textureHeight: acrossTexture.textureSize.height
+    }
+}
