@@ -60,7 +60,7 @@ TEST_F(EffectsX11, TheMaskKeepsTheSourceOnlyInsideTheMasksShape)
     }
 }
 
-TEST_F(EffectsX11, TheBlurSpreadsASharpEdgeLikeAGaussianOfHalfTheRadius)
+TEST_F(EffectsX11, TheBlurSpreadsASharpEdgeLikeAGaussianOfAQuarterOfTheRadius)
 {
     // White on the left half of a layer, transparent on the right: across the edge the alpha
     // follows the Gaussian's integral, and the blur spills over the layer's own bounds.
@@ -82,8 +82,10 @@ TEST_F(EffectsX11, TheBlurSpreadsASharpEdgeLikeAGaussianOfHalfTheRadius)
         const QImage image = harness.grabItem(root, QStringLiteral("blur-%1").arg(radius));
         ASSERT_EQ(image.size(), QSize(600, 500));
 
-        const double sigma = radius / 2;
-        const auto expected = [&](double fromEdge) { return 255 * 0.5 * std::erfc(fromEdge / (sigma * std::sqrt(2.0))); };
+        const double sigma = radius / 4;
+        const auto expected = [&](double fromEdge) {
+            return 255 * 0.5 * std::erfc(fromEdge / (sigma * std::sqrt(2.0)));
+        };
         const int y = 250;
         int previous = 256;
         for (int x = 200; x <= 500; x += 2) {

@@ -1,18 +1,18 @@
 import QtQuick
 
 // `source` (a texture provider of this item's size: a layer, an Image or a
-// ShaderEffectSource) blurred by a Gaussian whose deviation is half of `radius`, spread beyond
-// the item's bounds by three deviations over transparent surroundings. Two passes: across
-// into a texture reduced to the taps' spacing, then down onto the scene. A mipmapped source
-// (`layer.mipmap`) keeps wide blurs free of aliasing. Drawn by shaders: the software scene
-// graph shows nothing.
+// ShaderEffectSource) blurred by a Gaussian whose deviation is a quarter of `radius` (the
+// softness that radius has always meant in our views), spread beyond the item's bounds by
+// three deviations over transparent surroundings. Two passes: across into a texture reduced
+// to the taps' spacing, then down onto the scene. A mipmapped source (`layer.mipmap`) keeps
+// wide blurs free of aliasing. Drawn by shaders: the software scene graph shows nothing.
 Item {
     id: root
 
     property var source
     property real radius: 0
 
-    readonly property real deviation: Math.max(0.01, radius / 2)
+    readonly property real deviation: Math.max(0.01, radius / 4)
     readonly property int reach: Math.ceil(deviation * 3)
     // The shader's 12 taps on each side cover three deviations; never finer than a pixel.
     readonly property real spacing: Math.max(1, deviation / 4)
