@@ -1,5 +1,5 @@
 #version 440
-// One direction of a separable Gaussian: 25 taps `stride` apart, weighted by a deviation of
+// One direction of a separable Gaussian: 13 taps `stride` apart, weighted by a deviation of
 // `deviation` taps. Outside the source is transparent (its edge pixels are not repeated).
 
 layout(location = 0) in vec2 qt_TexCoord0;
@@ -30,7 +30,7 @@ void main()
     float k = -0.5 / max(deviation * deviation, 0.0001);
     vec4 sum = vec4(0.0);
     float total = 0.0;
-    for (int i = -12; i <= 12; ++i) {
+    for (int i = -6; i <= 6; ++i) {
         float w = exp(float(i * i) * k);
         sum += tap(uv + float(i) * stride) * w;
         total += w;
