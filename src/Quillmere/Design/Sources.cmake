@@ -30,4 +30,10 @@ list(APPEND QM_QML
   Design/EmptyState.qml
   Design/NumericText.qml
   Design/SurfaceToolTip.qml
+  Design/MaskEffect.qml
+  Design/BlurEffect.qml
+)
+list(APPEND QM_SHADERS
+  Design/shaders/mask.frag
+  Design/shaders/blur.frag
 )

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Quillmere
 
 // One picture of the notch: its outline filled black at the state's size, and the open
@@ -37,7 +36,7 @@ Item {
     Item {
         anchors.fill: parent
         layer.enabled: true
-        layer.effect: OpacityMask {
+        layer.effect: MaskEffect {
             maskSource: ShaderEffectSource { sourceItem: clipShape; hideSource: true }
         }
 

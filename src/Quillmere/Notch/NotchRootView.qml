@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Quillmere
 
 // The whole content of one notch panel: the outline filled black at the size and radii the
@@ -81,7 +80,7 @@ Item {
                 Item {
                     anchors.fill: parent
                     layer.enabled: true
-                    layer.effect: OpacityMask { maskSource: ShaderEffectSource { sourceItem: body } }
+                    layer.effect: MaskEffect { maskSource: ShaderEffectSource { sourceItem: body } }
                     Rectangle { anchors.fill: parent; color: "black" }
                 }
             }
@@ -165,7 +164,7 @@ Item {
             readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
             anchors.fill: body
             layer.enabled: masked && (openContent.visible || closedBand.visible)
-            layer.effect: OpacityMask { maskSource: ShaderEffectSource { sourceItem: body } }
+            layer.effect: MaskEffect { maskSource: ShaderEffectSource { sourceItem: body } }
 
             Item {
                 id: content

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Quillmere
 
 // The lyrics of the shown track on a card in the artwork's card colour: a shimmer while they
@@ -205,10 +204,7 @@ Rectangle {
                     }
                     readonly property bool blurred: root.synced && !isCurrent && !root.reduceMotion
                     layer.enabled: blurred && GraphicsInfo.api !== GraphicsInfo.Software
-                    layer.effect: FastBlur {
-                        radius: 2.4
-                        transparentBorder: true
-                    }
+                    layer.effect: BlurEffect { radius: 2.4 }
 
                     onHeightChanged: root.follow()
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Quillmere
 
 // The music page: the artwork with its player badge and glow, then the title, artist and
@@ -127,10 +126,8 @@ Item {
             image: root.music ? root.music.artwork : null
             opacity: 0.9
             layer.enabled: visible && GraphicsInfo.api !== GraphicsInfo.Software
-            layer.effect: FastBlur {
-                radius: 60
-                transparentBorder: true
-            }
+            layer.mipmap: true
+            layer.effect: BlurEffect { radius: 60 }
         }
 
         Row {

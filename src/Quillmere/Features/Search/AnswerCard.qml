@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Quillmere
 
 // The card under the search field: a header naming the kind of answer with a way to the
@@ -168,10 +167,10 @@ Rectangle {
                     fillMode: Image.PreserveAspectCrop
                     visible: false
                 }
-                OpacityMask {
+                MaskEffect {
                     anchors.fill: parent
-                    source: pictureImage
-                    maskSource: pictureMask
+                    source: ShaderEffectSource { sourceItem: pictureImage }
+                    maskSource: ShaderEffectSource { sourceItem: pictureMask }
                     visible: pictureImage.status === Image.Ready
                 }
                 MouseArea {
