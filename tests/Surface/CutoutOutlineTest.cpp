@@ -1,5 +1,5 @@
 #include "Notch/CutoutHits.h"
-#include "Notch/NotchProbeKey.h"
+#include "Design/NotchProbeKey.h"
 #include "Platform/Log.h"
 
 #include <gtest/gtest.h>

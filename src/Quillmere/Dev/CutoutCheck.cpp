@@ -5,7 +5,7 @@
 #include "Dev/OffscreenRender.h"
 #include "Features/Agents/AgentPhase.h"
 #include "Notch/BandWidths.h"
-#include "Notch/NotchProbeKey.h"
+#include "Design/NotchProbeKey.h"
 #include "Notch/NotchState.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"

@@ -18,12 +18,10 @@ list(APPEND QM_SOURCES
 # The closed band's views.
 list(APPEND QM_SOURCES
   Notch/BandArc.h Notch/BandArc.cpp
-  Notch/RoundedImage.h Notch/RoundedImage.cpp
   Notch/CaptureThumbLoader.h Notch/CaptureThumbLoader.cpp
 )
 list(APPEND QM_QML
   Notch/ClosedActivityView.qml
-  Notch/CutoutRow.qml
   Notch/LevelRow.qml
   Notch/ToastSide.qml
   Notch/SymbolCell.qml
@@ -45,12 +43,10 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Notch/NotchRootView.qml
-  Notch/SurfaceMenu.qml
   Notch/BandView.qml
   Notch/PageHost.qml
 )
 list(APPEND QM_SOURCES
-  Notch/NotchProbeKey.h Notch/NotchProbeKey.cpp
   Notch/CutoutHits.h Notch/CutoutHits.cpp
 )
 list(APPEND QM_QML Notch/CutoutOutline.qml)

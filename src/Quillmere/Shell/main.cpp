@@ -7,13 +7,13 @@
 #include "Shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QuillmereModules.h>
 #include <QTimer>
 
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <utility>
 
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
+QUILLMERE_IMPORT_QML_MODULES;
 
 int main(int argc, char** argv)
 {

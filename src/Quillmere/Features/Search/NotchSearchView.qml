@@ -8,7 +8,7 @@ import Quillmere
 Item {
     id: root
 
-    property NotchState state
+    property QtObject state
     property QuickSearch model: QuickSearch
     /// The voice-question model; its listening, level and problem are read when present.
     property QtObject voice: null

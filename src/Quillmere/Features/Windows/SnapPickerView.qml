@@ -7,7 +7,7 @@ import Quillmere
 Item {
     id: root
 
-    property NotchState state
+    property QtObject state
 
     readonly property int hitLayout: state && state.hasSnapHit ? state.snapHitLayout : -1
     readonly property int hitZone: state && state.hasSnapHit ? state.snapHitZone : -1

@@ -9,7 +9,7 @@ import Quillmere
 Item {
     id: root
 
-    property NotchState state: null
+    property QtObject state: null
     property WindowService win: null
     // "Open settings" on the placeholder: the settings window's permissions tab explains.
     signal settingsRequested()
