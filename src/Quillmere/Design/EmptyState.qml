@@ -1,5 +1,4 @@
 import QtQuick
-import Quillmere
 
 // The placeholder of an empty page: a symbol, a headline, an explanation and, when
 // `actionTitle` is set, a pill button that emits action().

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
 
 // One line of text whose changed characters roll vertically and fade when `key` changes,
 // while the unchanged ones stay. Digits sit in cells as wide as "0", so a countdown keeps

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
 
 // White text; while `active` and motion is allowed, a highlight band sweeps across it.
 Item {

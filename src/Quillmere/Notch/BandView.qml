@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Base
+import Quillmere.Design
 
 // The open panel's header: the page's symbol and title left of the cut-out, the page dots
 // right of it.

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A battery outline filled to `level`, with a charging bolt; 28.5 × 12.
 Row {

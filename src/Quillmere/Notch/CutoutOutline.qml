@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Quillmere
 
 // The debug outline of the camera cut-out on the 800 × 440 canvas: dashed green, red once a
 // probed view reaches under the camera, with a red bar below each part that does.

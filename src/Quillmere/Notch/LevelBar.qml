@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A volume or brightness level: a faint capsule and a white fill from the leading edge,
 // never narrower than 6.

@@ -1,5 +1,4 @@
 import QtQuick
-import Quillmere
 
 // The notch's horizontal shake: animating `travel` from n to n + 1 swings it three times,
 // each swing smaller, ending where it started.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
 
 // A note to the maker, sent by the user's own mail application; nothing goes to a server.
 ColumnLayout {

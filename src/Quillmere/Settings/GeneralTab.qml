@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Features.Search
+import Quillmere.Notch
 
 // The everyday preferences. Every control writes its preference at once; nothing to save.
 ColumnLayout {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The closed band's agent glance: the agent glyph and the phase word of the glance phase.
 Row {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The icon of a coding agent with its host's badge: the agent's application icon, else the
 // host's, else a placeholder tile.

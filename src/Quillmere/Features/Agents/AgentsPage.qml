@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The agents page: a held permission prompt to answer, else what the agents are doing,
 // else a hint on how to connect them.

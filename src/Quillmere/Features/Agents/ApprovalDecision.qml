@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The two answers to the shown prompt, centred in the card.
 Item {

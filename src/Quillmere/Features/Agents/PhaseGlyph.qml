@@ -1,5 +1,4 @@
 import QtQuick
-import Quillmere
 
 // The walking glyph of an agent phase in its 26 × 26 frame.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The calendar page: today's date on the left, the coming events in a card on the right;
 // without a readable calendar, a placeholder that asks for one.

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A calendar event's colour bar, title and place, and with `showDuration` its length. It
 // shows no start time. Long texts are cut to one line.

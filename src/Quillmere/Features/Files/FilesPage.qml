@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
 
 // The drawer's page: a tray with one tile per file, and the tile that sends files to a
 // nearby device.

@@ -1,6 +1,9 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Notch
 
 // The music page: the artwork with its player badge and glow, then the title, artist and
 // level bars, the timeline (or the live row) and the transport buttons. The Lyrics button

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // One transport button of the music page: a symbol centred in a square, with press feedback.
 PressableStyle {

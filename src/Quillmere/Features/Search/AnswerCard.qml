@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
-import Quillmere
+import Quillmere.Design
 
 // The card under the search field: a header naming the kind of answer with a way to the
 // browser, the body that follows the answer's state, an optional picture, and up to six

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A calculator, unit or currency answer: the question, the result large, and the rate line
 // when there is one.

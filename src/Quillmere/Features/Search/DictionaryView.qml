@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A dictionary answer: the word, its phonetic spelling and a button that pronounces it,
 // then each sense with its part of speech, definition and example.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
 
 // Asks for the web-answer key: what it is for, a masked field, and "Save & ask".
 Column {

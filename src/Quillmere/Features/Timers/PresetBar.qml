@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The preset chips on one capsule: the selected one lit, the dividers beside it hidden.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
 
 // The ringing face: restart and stop, then the label, which breathes while it rings.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The running face: cancel and pause, then the label (with the count of further timers) and
 // the time left, which rolls down with every second.

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The snap layouts a dragged window can drop into: one small diagram per layout, drawn from
 // the geometry the hit test uses. The zone under the pointer and its layout's outline are

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Window
-import Quillmere
+import Quillmere.Design
 
 // The windows page: the frontmost windows of other programs on the notch's screen as a row
 // of icons, the presets that fit their number as small diagrams (a click applies one), and
