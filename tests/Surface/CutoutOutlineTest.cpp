@@ -1,5 +1,5 @@
-#include "Notch/CutoutHits.h"
 #include "Design/NotchProbeKey.h"
+#include "Notch/CutoutHits.h"
 #include "Platform/Log.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Quillmere.Design
 
 // Content that materialises with progress: faded, blurred and shrunk about its top centre at 0,
 // unchanged at 1. `fadeOnly` keeps only the fade (the Reduce Motion form). Blur needs a GPU

@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Quillmere.Design
 
 // Content moved horizontally by `offset`, at opacity `progress`, blurred by (1 − progress) × 6.
 // `fadeOnly` drops the blur (the Reduce Motion form).

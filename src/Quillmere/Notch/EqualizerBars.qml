@@ -1,6 +1,7 @@
 import QtQuick
 import Quillmere.Platform
 import Quillmere.Design
+import Quillmere.Notch
 
 // Six audio level bars, 17 × 16. Live levels while they come in and music plays; otherwise a
 // moving idle pattern while playing, or the rest pattern when stopped or under Reduce Motion.

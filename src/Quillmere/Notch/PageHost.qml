@@ -8,6 +8,7 @@ import Quillmere.Features.Music
 import Quillmere.Features.Stats
 import Quillmere.Features.Timers
 import Quillmere.Features.Windows
+import Quillmere.Notch
 
 // The current page, padded by its insets, sliding in the direction of travel and following
 // a swipe in progress. Pages not built yet show their title as an empty state.

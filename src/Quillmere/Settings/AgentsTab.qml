@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.Base
 import Quillmere.Design
+import Quillmere.Settings
 
 // Connects coding agents: the agent's hooks, the approval switch and the adapter example.
 ColumnLayout {

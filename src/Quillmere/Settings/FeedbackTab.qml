@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillmere.Design
+import Quillmere.Settings
 
 // A note to the maker, sent by the user's own mail application; nothing goes to a server.
 ColumnLayout {

@@ -5,6 +5,7 @@ import Quillmere.Base
 import Quillmere.Design
 import Quillmere.Features.Search
 import Quillmere.Notch
+import Quillmere.Settings
 
 // The everyday preferences. Every control writes its preference at once; nothing to save.
 ColumnLayout {

@@ -7,8 +7,8 @@
 #include "Shell/SingleInstance.h"
 
 #include <QApplication>
-#include <QuillmereModules.h>
 #include <QTimer>
+#include <QuillmereModules.h>
 
 #include <cstdio>
 #include <utility>

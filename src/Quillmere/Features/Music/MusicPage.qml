@@ -3,6 +3,7 @@ import Qt5Compat.GraphicalEffects
 import Quillmere.Platform
 import Quillmere.Base
 import Quillmere.Design
+import Quillmere.Features.Music
 import Quillmere.Notch
 
 // The music page: the artwork with its player badge and glow, then the title, artist and

@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Quillmere.Platform
+import Quillmere.Features.Search
 
 // The turning coloured border around the search field while a spoken question is heard;
 // the louder the microphone, the wider and brighter its soft stroke.

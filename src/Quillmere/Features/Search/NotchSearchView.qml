@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quillmere.Platform
 import Quillmere.Design
+import Quillmere.Features.Search
 
 // Quick search inside the open notch: a band beside the camera cut-out, the search field
 // with its voice button, a line for a voice problem, and below them the suggestions or the

@@ -1,5 +1,6 @@
 import QtQuick
 import Quillmere.Design
+import Quillmere.Features.Windows
 
 // The snap layouts a dragged window can drop into: one small diagram per layout, drawn from
 // the geometry the hit test uses. The zone under the pointer and its layout's outline are

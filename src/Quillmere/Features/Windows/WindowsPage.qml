@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Quillmere.Design
+import Quillmere.Features.Windows
 
 // The windows page: the frontmost windows of other programs on the notch's screen as a row
 // of icons, the presets that fit their number as small diagrams (a click applies one), and
