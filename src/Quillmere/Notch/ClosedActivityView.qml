@@ -4,6 +4,7 @@ import Quillmere.Platform
 import Quillmere.Base
 import Quillmere.Design
 import Quillmere.Features.Calendar
+import Quillmere.Features.Music
 import Quillmere.Notch
 
 // The closed notch's band: one piece of content left of the cut-out, one right of it, and for

@@ -29,7 +29,6 @@ list(APPEND QM_QML
   Notch/BatteryGlyph.qml
   Notch/LevelRing.qml
   Notch/UnlockGlyph.qml
-  Notch/EqualizerBars.qml
   Notch/CountdownRing.qml
   Notch/LevelBar.qml
   Notch/CaptureThumb.qml

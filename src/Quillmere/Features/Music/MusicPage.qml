@@ -4,7 +4,6 @@ import Quillmere.Platform
 import Quillmere.Base
 import Quillmere.Design
 import Quillmere.Features.Music
-import Quillmere.Notch
 
 // The music page: the artwork with its player badge and glow, then the title, artist and
 // level bars, the timeline (or the live row) and the transport buttons. The Lyrics button
