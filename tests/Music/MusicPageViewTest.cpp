@@ -6,6 +6,7 @@
 #include "FakeWebServer.h"
 #include "ItemTree.h"
 #include "Platform/QtWebClient.h"
+#include "Platform/ReduceMotion.h"
 #include "Platform/WebServices.h"
 #include "ViewHarness.h"
 
@@ -58,11 +59,31 @@ bool shown(QQuickItem* item)
     return item != nullptr;
 }
 
+// The opacity an item is drawn with: its own times its parents'.
+double drawnOpacity(const QQuickItem* item)
+{
+    double opacity = 1;
+    for (const QQuickItem* i = item; i; i = i->parentItem())
+        opacity *= i->isVisible() ? i->opacity() : 0;
+    return opacity;
+}
+
+// The desktop's Reduce Motion, set through the environment override.
+std::unique_ptr<Platform::ReduceMotion> reduceMotion(bool on)
+{
+    qputenv("QUILLMERE_REDUCE_MOTION", on ? "1" : "0");
+    auto source = std::make_unique<Platform::ReduceMotion>(QDBusConnection(QString()));
+    qunsetenv("QUILLMERE_REDUCE_MOTION");
+    return source;
+}
+
 class MusicPageView : public ::testing::Test {
 protected:
-    MusicPageView()
+    MusicPageView() : MusicPageView(false) { }
+    explicit MusicPageView(bool reduced) : reduced(reduceMotion(reduced))
     {
         view.provide<Platform::Clock>(clock);
+        view.provide(*this->reduced);
         view.provide(music);
         view.provide(lyrics);
         view.provide(levels);
@@ -74,6 +95,25 @@ protected:
     }
 
     QQuickItem* find(const QString& name) const { return Testing::findItem(page, name); }
+    QList<QQuickItem*> findAll(const QString& name) const
+    {
+        QList<QQuickItem*> out;
+        Testing::collectItems(page, name, out);
+        return out;
+    }
+    void click(QQuickItem* item, QPointF local)
+    {
+        QTest::mouseClick(view.window(), Qt::LeftButton, {}, view.mapped(item, local).toPoint());
+    }
+    // Where lyric line `index` stands in the list, as a fraction of its height (its own 30 %
+    // point). The column places its rows when the window renders: read after a grab.
+    double lineHeightFraction(int index) const
+    {
+        QQuickItem* list = find(QStringLiteral("lyricLines"));
+        QQuickItem* line = find(QStringLiteral("line%1").arg(index));
+        const double top = line->mapToItem(list, QPointF(0, 0)).y();
+        return (top + 0.3 * line->height()) / list->height();
+    }
     bool visible(const QString& name) const { return shown(find(name)); }
     QObject* notch() const { return page->property("notch").value<QObject*>(); }
 
@@ -126,6 +166,7 @@ protected:
         return item ? QSize(qRound(item->width()), qRound(item->height())) : QSize();
     }
 
+    std::unique_ptr<Platform::ReduceMotion> reduced;
     Testing::FakeClock clock;
     Sources sources;
     MusicController music{clock, MusicController::Wires{&sources, nullptr, nullptr, nullptr}};
@@ -138,6 +179,11 @@ protected:
     Testing::ViewHarness view{kPage, QStringLiteral("music")};
     Testing::AnimationStepper stepper{&clock};
     QQuickItem* page = nullptr;
+};
+
+class ReducedMotionMusicPage : public MusicPageView {
+protected:
+    ReducedMotionMusicPage() : MusicPageView(true) { }
 };
 
 } // namespace
@@ -259,8 +305,17 @@ TEST_F(MusicPageView, TheLyricsButtonOpensThePanelWhichFollowsTheDemoTrack)
     // Seeking to the fourth line makes it current; lines three away fade to 0.2.
     music.seek(51.5);
     ASSERT_TRUE(stepper.stepUntil([&] { return find("line3")->property("isCurrent").toBool(); }));
+    // A quarter second on, both springs are still under way: the list scrolls, and the old
+    // line has not yet faded all the way.
+    const QObject* scroll = find("lyricsPanel")->findChild<QObject*>("scrollMotion");
+    ASSERT_NE(scroll, nullptr);
+    stepper.step(0.25);
+    EXPECT_TRUE(scroll->property("running").toBool());
+    EXPECT_GT(find("line0")->opacity(), 0.21);
     stepper.step(1.0);
     const QImage shot = view.grab(QStringLiteral("lyrics-fourth-line"));
+    EXPECT_FALSE(scroll->property("running").toBool());
+    EXPECT_NEAR(lineHeightFraction(3), 0.3, 0.02) << "the current line rests at 30 % of the height";
     EXPECT_FALSE(find("line0")->property("isCurrent").toBool());
     EXPECT_DOUBLE_EQ(find("line0")->opacity(), 0.2);
     EXPECT_DOUBLE_EQ(find("line2")->opacity(), 0.6);
@@ -280,4 +335,130 @@ TEST_F(MusicPageView, TheLyricsButtonOpensThePanelWhichFollowsTheDemoTrack)
     stepper.step(1.0);
     EXPECT_FALSE(notch()->property("lyricsOpen").toBool());
     EXPECT_TRUE(visible("controls"));
+}
+
+TEST_F(MusicPageView, ANewTitleBlursInOverTheLastOne)
+{
+    ASSERT_NE(page, nullptr) << view.errors().toStdString();
+    MediaItem first;
+    first.bundleID = "radio";
+    first.title = "Glass Harbour";
+    first.artist = "Nadia Fell";
+    first.duration = 200;
+    first.playing = true;
+    showItem(first);
+    EXPECT_EQ(findAll("trackTitle").size(), 1);
+
+    MediaItem second = first;
+    second.title = "Paper Lanterns";
+    second.artist = "Ode Quartet";
+    second.kind = NotchCore::MediaKind::video;
+    sources.show(second);
+    ASSERT_TRUE(pollUntil([&] { return music.title() == QStringLiteral("Paper Lanterns"); }));
+
+    // Mid-way both titles, artists and artworks are drawn, neither at full strength.
+    stepper.step(0.1);
+    const QImage shot = view.grab(QStringLiteral("title-change-midway"));
+    const QStringList texts = view.texts(page);
+    for (const char* text : {"Glass Harbour", "Nadia Fell", "Paper Lanterns", "Ode Quartet"})
+        EXPECT_TRUE(texts.contains(QLatin1String(text))) << text << ": " << texts.join('|').toStdString();
+    const QList<QQuickItem*> titles = findAll("trackTitle");
+    ASSERT_EQ(titles.size(), 2);
+    for (QQuickItem* title : titles) {
+        EXPECT_GT(drawnOpacity(title), 0.05) << title->property("text").toString().toStdString();
+        EXPECT_LT(drawnOpacity(title), 0.95) << title->property("text").toString().toStdString();
+        EXPECT_GT(Testing::ViewHarness::brightest(shot, Testing::ViewHarness::area(title)), 40);
+    }
+    EXPECT_EQ(findAll("pageArtwork").size(), 2);
+    // The artwork is on its way from the square to the video's frame on the page spring.
+    const double width = find("artworkBlock")->width();
+    EXPECT_GT(width, 150.5);
+    EXPECT_LT(width, 175.5);
+
+    stepper.step(1.0);
+    EXPECT_TRUE(view.texts(page).contains(QStringLiteral("Paper Lanterns")));
+    EXPECT_FALSE(view.texts(page).contains(QStringLiteral("Glass Harbour")));
+    EXPECT_EQ(findAll("trackTitle").size(), 1);
+    EXPECT_EQ(size("pageArtwork"), QSize(176, 99));
+}
+
+TEST_F(MusicPageView, TransportButtonsTakePressesWithinSixPointsOfTheirFrame)
+{
+    ASSERT_NE(page, nullptr) << view.errors().toStdString();
+    showDemo(MediaKind::music);
+    // Points around each button's drawn frame (f × f), from its top left corner.
+    struct Point {
+        const char* where;
+        double x, y; // in units of the frame, plus the offset in points
+        double dx, dy;
+        bool counts;
+    };
+    const Point points[] = {
+        {"middle", 0.5, 0.5, 0, 0, true},
+        {"just left of the frame", 0, 0.5, -3, 0, true},
+        {"just right of the frame", 1, 0.5, 3, 0, true},
+        {"just above the frame", 0.5, 0, 0, -5, true},
+        {"below and right, in the padding's corner", 1, 1, 5, 5, true},
+        {"left, past the padding", 0, 0.5, -8, 0, false},
+        {"below, past the padding", 0.5, 1, 0, 8, false},
+        {"right, past the padding", 1, 0.5, 9, 0, false},
+    };
+    for (const char* name : {"previous", "playPause", "next"}) {
+        QQuickItem* button = find(QLatin1String(name));
+        ASSERT_TRUE(shown(button)) << name;
+        const double f = button->width();
+        QSignalSpy clicked(button, SIGNAL(clicked()));
+        for (const Point& p : points) {
+            clicked.clear();
+            click(button, {p.x * f + p.dx, p.y * f + p.dy});
+            stepper.step(0.3);
+            EXPECT_EQ(clicked.size(), p.counts ? 1 : 0) << name << ", " << p.where;
+        }
+        EXPECT_EQ(Testing::findItem(button, QStringLiteral("glyph"))->property("font").value<QFont>().weight(),
+                  QFont::DemiBold)
+            << name;
+    }
+    // The padding leaves the layout alone: the frames stand 24 apart.
+    EXPECT_DOUBLE_EQ(find("playPause")->x() - find("previous")->x(), 20 + 24);
+    EXPECT_DOUBLE_EQ(find("next")->x() - find("playPause")->x(), 32 + 24);
+}
+
+TEST_F(ReducedMotionMusicPage, TheLyricsPanelFadesAndMovesAtOnceWithoutBlur)
+{
+    ASSERT_NE(page, nullptr) << view.errors().toStdString();
+    showDemo(MediaKind::music);
+
+    // The panel comes in on the 0.2 s ease, faded but never scaled.
+    click(find("lyrics"), {10, 10});
+    stepper.step(0.1);
+    QQuickItem* panel = find("lyricsPanel");
+    EXPECT_GT(panel->opacity(), 0.05);
+    EXPECT_LT(panel->opacity(), 0.95);
+    EXPECT_EQ(panel->scale(), 1.0);
+    stepper.step(0.15);
+    EXPECT_EQ(panel->opacity(), 1.0);
+    EXPECT_FALSE(visible("controls"));
+
+    ASSERT_TRUE(stepper.stepUntil([&] { return find("line0") && find("line0")->property("isCurrent").toBool(); }));
+    stepper.step(0.5);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(find(QStringLiteral("line%1").arg(i))->property("blurred").toBool()) << "line " << i;
+
+    // A seek far down: the list stands at the new line at once, and the lines change on the
+    // short ease, over within a quarter second.
+    QQuickItem* list = find("lyricLines");
+    const double before = list->property("contentY").toDouble();
+    music.seek(51.5);
+    ASSERT_TRUE(stepper.stepUntil([&] { return find("line3")->property("isCurrent").toBool(); }));
+    EXPECT_GT(list->property("contentY").toDouble(), before + 20);
+    EXPECT_FALSE(panel->findChild<QObject*>("scrollMotion")->property("running").toBool());
+    stepper.step(0.1);
+    const double midway = find("line0")->opacity();
+    EXPECT_GT(midway, 0.2);
+    EXPECT_LT(midway, 1.0);
+    stepper.step(0.15);
+    EXPECT_EQ(find("line0")->opacity(), 0.2);
+    EXPECT_EQ(find("line3")->property("font").value<QFont>().pixelSize(), 24);
+    view.grab(QStringLiteral("lyrics-reduced-motion"));
+    EXPECT_NEAR(lineHeightFraction(3), 0.3, 0.02);
 }

@@ -22,32 +22,91 @@ Rectangle {
     property int current: -1
 
     radius: 16
-    color: music ? music.cardTint : Qt.rgba(0.22, 0.22, 0.22, 1)
     clip: true
+    color: DS.mix(fromTint, toTint, tintMotion.value)
 
-    Behavior on color {
-        ColorAnimation { duration: root.reduceMotion ? 200 : 380; easing.type: Easing.InOutQuad }
+    // A new card colour blends in from the one shown on the 0.38 spring.
+    readonly property color tint: music ? music.cardTint : Qt.rgba(0.22, 0.22, 0.22, 1)
+    property color fromTint
+    property color toTint
+    Component.onCompleted: {
+        fromTint = tint
+        toTint = tint
+    }
+    onTintChanged: {
+        fromTint = color
+        toTint = tint
+        tintMotion.jumpTo(0)
+        tintMotion.target = 1
+    }
+    SpringAnimator {
+        id: tintMotion
+        target: 1
+    }
+
+    // The list's scroll to the current line; Reduce Motion moves it at once. While the lines
+    // grow and shrink the aim follows them, until a hand moves the list.
+    property bool following: false
+    SpringAnimator {
+        id: scroll
+        objectName: "scrollMotion"
+        preset: SpringAnimator.Custom
+        response: 0.6
+        dampingFraction: 0.9
+        epsilon: 0.25
+        onValueChanged: if (running) list.contentY = value
     }
 
     function refresh() {
         root.current = root.store && root.music ? root.store.currentIndex(root.music.position()) : -1
     }
 
-    function scrollTo(index, animated) {
+    // Where the list stands with the row's point at 30 % of its height on the list's 30 % line.
+    // Summed from the rows' heights: the column places its rows only before the next frame.
+    function scrollTarget(index) {
         const row = lines.itemAt(index)
         if (!row)
+            return -1
+        let top = column.y
+        let bottom = column.y
+        for (let i = 0; i < lines.count; ++i) {
+            const h = lines.itemAt(i).height
+            if (i < index)
+                top += h + column.spacing
+            bottom += h + (i > 0 ? column.spacing : 0)
+        }
+        const y = top + row.height * 0.3 - list.height * 0.3
+        return Math.max(0, Math.min(y, bottom + 100 - list.height))
+    }
+
+    function scrollTo(index, animated) {
+        const target = scrollTarget(index)
+        if (target < 0)
             return
-        const target = Math.max(0, Math.min(row.y - list.height * 0.3, list.contentHeight - list.height))
-        scroll.stop()
+        root.following = true
         if (animated && !root.reduceMotion) {
-            scroll.to = target
-            scroll.start()
+            scroll.jumpTo(list.contentY)
+            scroll.target = target
         } else {
+            scroll.jumpTo(target)
             list.contentY = target
         }
     }
 
     onCurrentChanged: if (current >= 0) scrollTo(current, true)
+
+    // Keeps the aim on the current line while the lines around it change size.
+    function follow() {
+        if (!root.following || root.current < 0)
+            return
+        const target = root.scrollTarget(root.current)
+        if (target < 0)
+            return
+        if (scroll.running)
+            scroll.target = target
+        else
+            list.contentY = target
+    }
 
     ClockTimer {
         interval: 0.25
@@ -59,6 +118,8 @@ Rectangle {
         target: root.store
         function onChanged() {
             root.current = -1
+            root.following = false
+            scroll.jumpTo(0)
             list.contentY = 0
             root.refresh()
             if (root.current >= 0)
@@ -100,13 +161,10 @@ Rectangle {
         contentHeight: column.height + 20 + 100
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-
-        NumberAnimation {
-            id: scroll
-            target: list
-            property: "contentY"
-            duration: 600
-            easing.type: Easing.OutCubic
+        // A hand on the list takes it from the spring.
+        onMovementStarted: {
+            root.following = false
+            scroll.jumpTo(contentY)
         }
 
         Column {
@@ -132,19 +190,29 @@ Rectangle {
                     wrapMode: Text.WordWrap
                     font.family: ButtonStyles.text.font
                     font.bold: true
-                    font.pixelSize: isCurrent ? 24 : 20
-                    font.letterSpacing: isCurrent ? -0.96 : -0.8
-                    lineHeight: isCurrent ? font.pixelSize + 4 : font.pixelSize
+                    font.pixelSize: Math.round(20 + 4 * grow.value)
+                    font.letterSpacing: -0.8 - 0.16 * grow.value
+                    lineHeight: font.pixelSize + 4 * grow.value
                     lineHeightMode: Text.FixedHeight
                     color: "white"
-                    opacity: isCurrent || !root.synced ? 1 : distance < 3 ? 0.6 : 0.2
+                    opacity: fade.value
+                    // The current line grows and brightens, the others dim, on the 0.38 spring.
+                    SpringAnimator {
+                        id: grow
+                        target: line.isCurrent ? 1 : 0
+                    }
+                    SpringAnimator {
+                        id: fade
+                        target: line.isCurrent || !root.synced ? 1 : line.distance < 3 ? 0.6 : 0.2
+                    }
                     readonly property bool blurred: root.synced && !isCurrent && !root.reduceMotion
                     layer.enabled: blurred && GraphicsInfo.api !== GraphicsInfo.Software
                     layer.effect: FastBlur {
                         radius: 2.4
                         transparentBorder: true
                     }
-                    Behavior on opacity { NumberAnimation { duration: root.reduceMotion ? 200 : 380 } }
+
+                    onHeightChanged: root.follow()
 
                     TapHandler {
                         onTapped: if (line.modelData.time >= 0) root.music.seek(line.modelData.time)

@@ -35,7 +35,42 @@ Item {
     readonly property real fraction: !music || music.duration <= 0 ? 0 : Math.min(shownPosition / music.duration, 1)
     readonly property bool demo: music ? music.demo : false
     readonly property color accent: prefs && prefs.musicTint && music ? music.tint : "white"
-    readonly property int standard: reduceMotion ? 200 : 380
+
+    // Artwork size and corner by kind, moved on the page spring.
+    SpringAnimator {
+        id: artWidth
+        preset: SpringAnimator.Page
+        target: root.kind === "video" ? 176 : root.kind === "movie" ? 100 : 150
+    }
+    SpringAnimator {
+        id: artHeight
+        preset: SpringAnimator.Page
+        target: root.kind === "video" ? 99 : 150
+    }
+    SpringAnimator {
+        id: artRadius
+        preset: SpringAnimator.Page
+        target: root.kind === "video" ? 14 : 20
+    }
+    // 1 while the lyrics panel stands in for the control column.
+    SpringAnimator {
+        id: lyricsMotion
+        objectName: "lyricsMotion"
+        preset: SpringAnimator.Page
+        target: root.lyricsOpen ? 1 : 0
+    }
+    SpringAnimator {
+        id: barMotion
+        target: root.expanded ? 8 : 6
+    }
+    SpringAnimator {
+        id: shuffleMotion
+        target: root.music && root.music.canShuffle ? 1 : 0.3
+    }
+    SpringAnimator {
+        id: shufflingMotion
+        target: root.music && root.music.shuffling ? 1 : 0
+    }
 
     // The position clock read at refresh `tick`.
     function positionAt(tick) {
@@ -89,8 +124,8 @@ Item {
             visible: root.prefs && root.prefs.musicGlow && root.music ? root.music.hasArtwork : false
             x: 0
             y: artworkBlock.y + (150 - height) / 2
-            width: root.kind === "video" ? 177 : root.kind === "movie" ? 101 : 151
-            height: root.kind === "video" ? 99 : 150
+            width: artWidth.value + 1
+            height: artHeight.value
             radius: 20
             image: root.music ? root.music.artwork : null
             opacity: 0.9
@@ -110,27 +145,39 @@ Item {
                 id: artworkBlock
                 objectName: "artworkBlock"
                 anchors.verticalCenter: parent.verticalCenter
-                width: art.width
+                width: artWidth.value
                 height: 150
 
-                RoundedImage {
-                    id: art
-                    objectName: "pageArtwork"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: root.kind === "video" ? 176 : root.kind === "movie" ? 100 : 150
-                    height: root.kind === "video" ? 99 : 150
-                    radius: root.kind === "video" ? 14 : 20
-                    image: root.music ? root.music.artwork : null
-                    fill: DS.N.card
-                    Behavior on width { NumberAnimation { duration: root.standard; easing.type: Easing.InOutQuad } }
-                    Behavior on height { NumberAnimation { duration: root.standard; easing.type: Easing.InOutQuad } }
+                // The artwork belongs to its title: a new title brings its own in blurred.
+                BlurReplace {
+                    objectName: "artworkReplace"
+                    anchors.fill: parent
+                    value: ({
+                        key: root.music ? root.music.title : "",
+                        artwork: root.music ? root.music.artwork : null,
+                        kind: root.kind
+                    })
+                    delegate: Item {
+                        id: face
+                        readonly property var held: parent && parent.held ? parent.held : ({})
+                        RoundedImage {
+                            objectName: "pageArtwork"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: artWidth.value
+                            height: artHeight.value
+                            radius: artRadius.value
+                            image: face.held.artwork === undefined ? null : face.held.artwork
+                            fill: DS.N.card
 
-                    Glyph {
-                        visible: !parent.hasImage
-                        anchors.centerIn: parent
-                        symbol: root.kind === "video" ? "play.rectangle" : root.kind === "movie" ? "film" : "music.note"
-                        font.pixelSize: 36
-                        color: DS.N.label
+                            Glyph {
+                                visible: !parent.hasImage
+                                anchors.centerIn: parent
+                                symbol: face.held.kind === "video" ? "play.rectangle"
+                                    : face.held.kind === "movie" ? "film" : "music.note"
+                                font.pixelSize: 36
+                                color: DS.N.label
+                            }
+                        }
                     }
                 }
 
@@ -142,8 +189,9 @@ Item {
                     height: 40
                     radius: 12
                     color: "black"
-                    x: art.width - width + 4
-                    y: root.kind === "video" ? art.y + art.height - height + 4 : parent.height - height + 4
+                    // The bottom trailing corner of the picture, which is centred in the block.
+                    x: artWidth.value - width + 4
+                    y: (parent.height + artHeight.value) / 2 - height + 4
                     RoundedImage {
                         anchors.centerIn: parent
                         width: 32
@@ -163,21 +211,23 @@ Item {
                 id: panel
                 objectName: "lyricsPanel"
                 visible: opacity > 0
-                opacity: root.lyricsOpen ? 1 : 0
-                scale: root.lyricsOpen ? 1 : 0.96
+                opacity: lyricsMotion.value
+                // Under Reduce Motion the panel only fades.
+                scale: root.reduceMotion ? 1 : 0.96 + 0.04 * lyricsMotion.value
                 transformOrigin: Item.Left
                 width: row.width - artworkBlock.width - row.spacing
                 height: row.height
                 music: root.music
                 store: root.lyrics
                 onClose: root.closeLyrics()
-                Behavior on opacity { NumberAnimation { duration: root.standard } }
             }
 
             Column {
                 id: controls
                 objectName: "controls"
-                visible: !root.lyricsOpen
+                visible: opacity > 0
+                opacity: 1 - lyricsMotion.value
+                enabled: !root.lyricsOpen
                 anchors.verticalCenter: parent.verticalCenter
                 width: row.width - artworkBlock.width - row.spacing
                 spacing: 16
@@ -186,42 +236,54 @@ Item {
                 Item {
                     width: parent.width
                     height: 44
-                    Column {
+                    // A new title blurs in over the last one on the 0.38 spring.
+                    BlurReplace {
+                        objectName: "header"
                         anchors.left: parent.left
                         anchors.right: bars.left
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        Text {
-                            objectName: "trackTitle"
-                            width: parent.width
-                            height: 24
-                            verticalAlignment: Text.AlignVCenter
-                            text: root.music ? root.music.title : ""
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font.family: ButtonStyles.text.font
-                            font.pixelSize: 16
-                            font.bold: true
-                            font.letterSpacing: -0.32
-                            color: "white"
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
-                        Text {
-                            objectName: "trackArtist"
-                            width: parent.width
-                            height: 20
-                            verticalAlignment: Text.AlignVCenter
-                            text: root.music ? root.music.artist : ""
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font.family: ButtonStyles.text.font
-                            font.pixelSize: 14
-                            font.weight: Font.Medium
-                            font.letterSpacing: -0.42
-                            color: root.prefs && root.prefs.musicTint ? root.accent : DS.N.muted
+                        height: 44
+                        value: ({
+                            key: root.music ? root.music.title : "",
+                            title: root.music ? root.music.title : "",
+                            artist: root.music ? root.music.artist : ""
+                        })
+                        delegate: Column {
+                            id: names
+                            readonly property var held: parent && parent.held ? parent.held : ({})
+                            Text {
+                                objectName: "trackTitle"
+                                width: parent.width
+                                height: 24
+                                verticalAlignment: Text.AlignVCenter
+                                text: names.held.title === undefined ? "" : names.held.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: ButtonStyles.text.font
+                                font.pixelSize: 16
+                                font.bold: true
+                                font.letterSpacing: -0.32
+                                color: "white"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                            Text {
+                                objectName: "trackArtist"
+                                width: parent.width
+                                height: 20
+                                verticalAlignment: Text.AlignVCenter
+                                text: names.held.artist === undefined ? "" : names.held.artist
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: ButtonStyles.text.font
+                                font.pixelSize: 14
+                                font.weight: Font.Medium
+                                font.letterSpacing: -0.42
+                                color: root.prefs && root.prefs.musicTint ? root.accent : DS.N.muted
+                            }
                         }
                     }
                     EqualizerBars {
@@ -253,7 +315,7 @@ Item {
                             objectName: "scrubber"
                             width: parent.width
                             height: 6
-                            readonly property real thickness: root.expanded ? 8 : 6
+                            readonly property real thickness: barMotion.value
                             Rectangle {
                                 objectName: "track"
                                 anchors.verticalCenter: parent.verticalCenter
@@ -261,7 +323,6 @@ Item {
                                 height: bar.thickness
                                 radius: height / 2
                                 color: DS.N.track
-                                Behavior on height { NumberAnimation { duration: root.standard } }
                             }
                             Rectangle {
                                 objectName: "progress"
@@ -270,7 +331,6 @@ Item {
                                 height: bar.thickness
                                 radius: height / 2
                                 color: "white"
-                                Behavior on height { NumberAnimation { duration: root.standard } }
                             }
                             MouseArea {
                                 anchors.fill: parent
@@ -374,12 +434,11 @@ Item {
                         symbol: "shuffle"
                         glyphSize: 15
                         frame: 20
-                        tint: root.music && root.music.shuffling ? "white" : DS.N.label
+                        tint: DS.mix(DS.N.label, "white", shufflingMotion.value)
                         enabled: root.music ? root.music.canShuffle : false
-                        opacity: enabled ? 1 : 0.3
+                        opacity: shuffleMotion.value
                         accessibleName: "Shuffle"
                         onClicked: root.music.toggleShuffle()
-                        Behavior on opacity { NumberAnimation { duration: root.standard } }
                     }
                     TransportButton {
                         objectName: "previous"
