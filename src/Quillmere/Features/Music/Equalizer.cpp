@@ -10,7 +10,7 @@ namespace {
 // The bar heights of stopped music.
 constexpr std::array<double, Equalizer::kBars> kRest{16, 7, 11, 14, 3, 13};
 
-}
+} // namespace
 
 Equalizer::Equalizer(Platform::Clock* clock, QObject* parent) : QObject(parent), m_clock(clock)
 {
