@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
 
 // Hosts one page at a time, made from `sourceComponent`. When `key` changes the new page
 // slides in from 28 × direction points and the old one leaves towards −20 × direction, both

@@ -18,3 +18,6 @@ list(APPEND QM_QML
   Features/Music/LyricsPanel.qml
   Features/Music/TransportButton.qml
 )
+# The level bars beside the title and in the closed band.
+list(APPEND QM_SOURCES Features/Music/Equalizer.h Features/Music/Equalizer.cpp)
+list(APPEND QM_QML Features/Music/EqualizerBars.qml)
