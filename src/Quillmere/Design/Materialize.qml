@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // Content that materialises with progress: faded, blurred and shrunk about its top centre at 0,
 // unchanged at 1. `fadeOnly` keeps only the fade (the Reduce Motion form). Blur needs a GPU

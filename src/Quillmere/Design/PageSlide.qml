@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // Content moved horizontally by `offset`, at opacity `progress`, blurred by (1 − progress) × 6.
 // `fadeOnly` drops the blur (the Reduce Motion form).

@@ -1,5 +1,7 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Agents
+import Quillmere.Notch
 
 // One picture of the notch: its outline filled black at the state's size, and the open
 // panel's header and page, or the closed band, clipped to the outline. The stores are those

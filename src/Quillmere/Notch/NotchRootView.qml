@@ -1,5 +1,14 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Features.Agents
+import Quillmere.Features.Calendar
+import Quillmere.Features.Music
+import Quillmere.Features.Search
+import Quillmere.Features.Timers
+import Quillmere.Features.Windows
+import Quillmere.Notch
 
 // The whole content of one notch panel: the outline filled black at the size and radii the
 // state asks for, the closed band or the open panel inside it, and the surface's own

@@ -1,13 +1,5 @@
 import QtQuick
 import Quillmere.Design
-import Quillmere.Features.Agents
-import Quillmere.Features.Calendar
-import Quillmere.Features.Files
-import Quillmere.Features.Mirror
-import Quillmere.Features.Music
-import Quillmere.Features.Stats
-import Quillmere.Features.Timers
-import Quillmere.Features.Windows
 import Quillmere.Notch
 
 // The current page, padded by its insets, sliding in the direction of travel and following

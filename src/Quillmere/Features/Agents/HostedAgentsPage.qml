@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Features.Agents
 
 // The agents page as the notch's page host shows it.
 AgentsPage {

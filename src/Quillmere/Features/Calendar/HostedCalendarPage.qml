@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Features.Calendar
 
 // The calendar page as the notch's page host shows it.
 CalendarPage {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Features.Files
 
 // The files page as the notch's page host shows it; the host is its parent.
 FilesPage {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Features.Mirror
 
 // The mirror page as the notch's page host shows it.
 MirrorPage {

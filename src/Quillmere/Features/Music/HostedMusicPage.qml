@@ -1,5 +1,4 @@
 import QtQuick
-import Quillmere
 
 // The music page as the notch's page host shows it; the host is its parent.
 MusicPage {

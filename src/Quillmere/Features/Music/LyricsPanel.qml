@@ -1,5 +1,7 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
+import Quillmere.Features.Music
 
 // The lyrics of the shown track on a card in the artwork's card colour: a shimmer while they
 // load, a message when there are none, else the lines. Synced lines follow the music: the

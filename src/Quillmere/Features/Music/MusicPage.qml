@@ -1,5 +1,8 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Features.Music
 
 // The music page: the artwork with its player badge and glow, then the title, artist and
 // level bars, the timeline (or the live row) and the transport buttons. The Lyrics button

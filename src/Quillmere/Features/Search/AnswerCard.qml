@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // The card under the search field: a header naming the kind of answer with a way to the
 // browser, the body that follows the answer's state, an optional picture, and up to six

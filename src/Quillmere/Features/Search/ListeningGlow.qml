@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Shapes as Shapes
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // The turning coloured border around the search field while a spoken question is heard;
 // the louder the microphone, the wider and brighter its soft stroke.

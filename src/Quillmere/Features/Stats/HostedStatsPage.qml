@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Features.Stats
 
 // The stats page as the notch's page host shows it.
 StatsPage {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Features.Timers
 
 // The timers page as the notch's page host shows it.
 TimersPage {
