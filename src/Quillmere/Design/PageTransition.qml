@@ -31,7 +31,11 @@ Item {
             return;
         }
         front = 1 - front;
-        (front === 0 ? loaderA : loaderB).sourceComponent = sourceComponent;
+        // Mid-slide this loader still holds the page that is leaving: the same component set
+        // again would be no change and bring that page back instead of a fresh one.
+        const incoming = front === 0 ? loaderA : loaderB;
+        incoming.sourceComponent = null;
+        incoming.sourceComponent = sourceComponent;
         swap.jumpTo(0);
         swap.target = 1;
     }

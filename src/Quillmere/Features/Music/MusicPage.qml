@@ -16,7 +16,6 @@ Item {
     property LyricsStore lyrics: LyricsStore
     property Prefs prefs: Prefs
     property AudioLevels levels: AudioLevels
-    property bool reduceMotion: ReduceMotion.active
 
     // Position in seconds under the pointer while the timeline is dragged; -1 when not.
     property real scrub: -1
@@ -209,8 +208,8 @@ Item {
                 objectName: "lyricsPanel"
                 visible: opacity > 0
                 opacity: lyricsMotion.value
-                // Under Reduce Motion the panel only fades.
-                scale: root.reduceMotion ? 1 : 0.96 + 0.04 * lyricsMotion.value
+                // Under Reduce Motion the same scale and fade run on the short ease.
+                scale: 0.96 + 0.04 * lyricsMotion.value
                 transformOrigin: Item.Left
                 width: row.width - artworkBlock.width - row.spacing
                 height: row.height

@@ -250,8 +250,8 @@ Item {
                     height: parent.height
                     active: root.below === "answerCard" || cardMotion.value > 0.01
                     opacity: cardMotion.value
-                    // It comes down 6 points as it fades in; under Reduce Motion it only fades.
-                    y: cardMotion.reduceMotion ? 0 : -6 * (1 - cardMotion.value)
+                    // It comes down 6 points as it fades in (on the short ease under Reduce Motion).
+                    y: -6 * (1 - cardMotion.value)
                     sourceComponent: AnswerCard {
                         objectName: "answerCard"
                         model: root.model
