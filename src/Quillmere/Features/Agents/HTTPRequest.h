@@ -18,6 +18,8 @@ public:
     qsizetype size() const { return qsizetype(m_items.size()); }
     /// Sets `name` (already lower case) to `value`.
     void set(QByteArray name, QByteArray value);
+    /// The same names with the same values, in the same order.
+    friend bool operator==(const HTTPHeaders&, const HTTPHeaders&) = default;
 
 private:
     const std::pair<QByteArray, QByteArray>* find(QByteArrayView name) const;
