@@ -1,4 +1,5 @@
 #include "Notch/BandPresenter.h"
+#include "Features/Music/Equalizer.h"
 
 #include "FakeClock.h"
 
@@ -209,19 +210,19 @@ TEST(BandPresenter, EqualizerHeights)
 {
     const QList<double> levels{0, 0.5, 1, 0, 0, 0};
     const QList<double> rest{16, 7, 11, 14, 3, 13};
-    EXPECT_EQ(BandPresenter::equalizerHeights(levels, true, true, false, 0), (QList<double>{2, 9, 16, 2, 2, 2}));
-    EXPECT_EQ(BandPresenter::equalizerHeights(levels, true, false, false, 12.3), rest);
-    EXPECT_EQ(BandPresenter::equalizerHeights({}, false, true, true, 12.3), rest);
+    EXPECT_EQ(Equalizer::heights(levels, true, true, false, 0), (QList<double>{2, 9, 16, 2, 2, 2}));
+    EXPECT_EQ(Equalizer::heights(levels, true, false, false, 12.3), rest);
+    EXPECT_EQ(Equalizer::heights({}, false, true, true, 12.3), rest);
     // A short list from a live source reads as silence past its end.
-    EXPECT_EQ(BandPresenter::equalizerHeights({1}, true, true, false, 0).at(5), 2);
+    EXPECT_EQ(Equalizer::heights({1}, true, true, false, 0).at(5), 2);
 
-    const QList<double> idle = BandPresenter::equalizerHeights({}, false, true, false, 2.0);
+    const QList<double> idle = Equalizer::heights({}, false, true, false, 2.0);
     for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(idle[i], std::abs(std::sin(1.7 * i + (0.63 * i + 2.1) * 2.0)) * 13 + 3, 1e-9);
         EXPECT_GE(idle[i], 3);
         EXPECT_LE(idle[i], 16);
     }
-    EXPECT_DOUBLE_EQ(BandPresenter::referenceSeconds(QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC)), 60);
+    EXPECT_DOUBLE_EQ(Equalizer::referenceSeconds(QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC)), 60);
 }
 
 TEST(BandPresenter, IndicatorGeometry)

@@ -28,7 +28,7 @@ TEST(BandQml, ViewsBindToTheToastAndTheEventHelpers)
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQml
-        import Quillmere
+        import Quillmere.Features.Calendar
         QtObject {
             property string kind: toast.kind
             property string name: toast.name

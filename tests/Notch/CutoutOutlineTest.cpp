@@ -1,5 +1,5 @@
+#include "Design/NotchProbeKey.h"
 #include "Notch/CutoutHits.h"
-#include "Notch/NotchProbeKey.h"
 #include "Platform/Log.h"
 
 #include <gtest/gtest.h>

@@ -225,7 +225,7 @@ TEST_F(NotchSearchViewTest, TheFloatingPanelHearsAVoiceQuestionInItsField)
     view.grab(QStringLiteral("floating-voice-problem"));
 }
 
-TEST_P(NotchSearchMotion, TheCardComesDownAsItFadesInOrOnlyFadesUnderReduceMotion)
+TEST_P(NotchSearchMotion, TheCardComesDownAsItFadesInOnTheSpringOrTheShortEase)
 {
     const bool reduced = GetParam();
     const auto reduceMotion = Testing::fixedReduceMotion(reduced);
@@ -244,12 +244,8 @@ TEST_P(NotchSearchMotion, TheCardComesDownAsItFadesInOrOnlyFadesUnderReduceMotio
     stepper.step(0.1);
     EXPECT_GT(holder->opacity(), 0.05);
     EXPECT_LT(holder->opacity(), 0.95);
-    if (reduced) {
-        EXPECT_EQ(holder->y(), restingY);
-    } else {
-        EXPECT_LT(holder->y(), restingY - 0.3);
-        EXPECT_GT(holder->y(), restingY - 6);
-    }
+    EXPECT_LT(holder->y(), restingY - 0.3);
+    EXPECT_GT(holder->y(), restingY - 6);
     view.grab(reduced ? QStringLiteral("notch-card-arriving-reduced") : QStringLiteral("notch-card-arriving"));
 
     // Reduce Motion's ease is over after 0.2 s; the spring is still on its way then.

@@ -1,6 +1,11 @@
+#include "Notch/NotchShapeItem.h"
 #include "ViewHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -19,6 +24,65 @@ TEST(NotchShapeItem, PaintsTheOutlineFromQml)
     EXPECT_EQ(image.pixel(50, 30), qRgb(255, 255, 255)); // beside the flare
     EXPECT_EQ(image.pixel(50 + 7, 39), qRgb(255, 255, 255)); // the rounded bottom-left corner
     EXPECT_EQ(image.pixel(150, 45), qRgb(255, 255, 255)); // below the band
+}
+
+} // namespace
+
+namespace {
+
+// The shadow as the item's quarter-resolution texture receives it.
+QImage paintShadow(NotchShadow& shadow, QSizeF size, NotchShape shape, double margin, double blur)
+{
+    const double k = NotchShadow::kDownscale;
+    QImage image(int(std::ceil(size.width() / k)), int(std::ceil(size.height() / k)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(1 / k, 1 / k);
+    shadow.paint(&painter, size, shape, margin, blur, Qt::black);
+    return image;
+}
+
+int largestAlphaGap(const QImage& a, const QImage& b)
+{
+    int gap = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            gap = std::max(gap, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+    return gap;
+}
+
+TEST(NotchShadow, EverySizeIsDrawnFromOneBlurAndLooksLikeTheWholeOutlineBlurred)
+{
+    // Flared (the notch), plain rounded (the pill), the small closed radii, a blur mid-spring.
+    const struct {
+        NotchShape shape;
+        double blur;
+    } cases[] = {{{19, 24}, 24}, {{0, 24}, 24}, {{6, 14}, 24}, {{19, 24}, 9.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape.topRadius);
+        SCOPED_TRACE(c.blur);
+        NotchShadow shadow;
+        // Whole texels: this painter would round a slice at a fractional texel to a whole one.
+        for (const QSizeF size : {QSizeF(720, 280), QSizeF(1004, 516), QSizeF(432, 332)}) {
+            SCOPED_TRACE(size.width());
+            const QImage sliced = paintShadow(shadow, size, c.shape, 40, c.blur);
+            const QImage whole = NotchShadow::blurred(size, c.shape, 40, c.blur, Qt::black);
+            EXPECT_LE(largestAlphaGap(sliced, whole), 3);
+            // The middle is the outline's full darkness; the margin's corner is clear.
+            EXPECT_EQ(qAlpha(sliced.pixel(sliced.width() / 2, sliced.height() / 2)), 255);
+            EXPECT_EQ(qAlpha(sliced.pixel(0, sliced.height() - 1)), 0);
+        }
+        EXPECT_EQ(shadow.blurs(), 1) << "one blur serves every size";
+        paintShadow(shadow, {720, 280}, c.shape, 40, c.blur + 0.1); // within the same half point
+        EXPECT_EQ(shadow.blurs(), 1);
+    }
+
+    // Too small for the slices (the first frames of opening): the outline is blurred whole.
+    NotchShadow shadow;
+    const QImage small = paintShadow(shadow, {260, 112}, {19, 24}, 40, 24);
+    EXPECT_LE(largestAlphaGap(small, NotchShadow::blurred({260, 112}, {19, 24}, 40, 24, Qt::black)), 1);
+    EXPECT_EQ(shadow.blurs(), 2);
 }
 
 } // namespace

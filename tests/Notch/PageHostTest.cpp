@@ -1,9 +1,11 @@
 #include "FakeWindowManager.h"
 #include "Features/Windows/WindowService.h"
 #include "Notch/NotchController.h"
+#include "Notch/PageLabels.h"
 #include "SurfaceFixture.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -44,6 +46,46 @@ TEST_F(PageHostTest, PagesShowTheirOwnViewOrTheirTitleAsAnEmptyState)
     auto* current = title->property("currentItem").value<QQuickItem*>();
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->findChild<QQuickItem*>("titleText")->property("text").toString(), "Agents");
+}
+
+TEST_F(PageHostTest, EveryPageEntryLoadsItsOwnViewWithItsLabels)
+{
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());
+    ASSERT_NE(c.rootView(), nullptr);
+    c.open(NotchPage::music);
+    clock.advance(0.2);
+    auto* title = c.rootView()->findChild<QQuickItem*>("bandTitle");
+    auto* transition = c.rootView()->findChild<QQuickItem*>("pageTransition");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(transition, nullptr);
+    for (NotchPage page : NotchPages::allCases()) {
+        const QString raw = NotchPages::toString(page);
+        SCOPED_TRACE(raw.toStdString());
+        c.setPage(page);
+        QQuickItem* view = nullptr;
+        // Each page arrives before the next one is asked for.
+        ASSERT_TRUE(settle(
+            [&] { return (view = pageItem(c, raw)) != nullptr && !transition->property("transitioning").toBool(); }));
+        EXPECT_FALSE(view->property("title").isValid()); // not the empty state
+        EXPECT_FALSE(PageLabels::symbol(raw).isEmpty());
+        if (page == NotchPage::music)
+            EXPECT_EQ(view->property("notchState").value<QObject*>(), &c.state());
+        if (page == NotchPage::windows) {
+            // The page reaches the notch's state and its settings tab through the host.
+            EXPECT_EQ(view->property("state").value<QObject*>(), &c.state());
+            QSignalSpy settings(&c, &NotchController::settingsRequested);
+            QMetaObject::invokeMethod(view, "settingsRequested");
+            ASSERT_EQ(settings.size(), 1);
+            EXPECT_EQ(settings.at(0).at(0).toString(), "permissions");
+        }
+        EXPECT_TRUE(settle([&] {
+            auto* current = title->property("currentItem").value<QQuickItem*>();
+            return current && current->findChild<QQuickItem*>("titleText")->property("text") == PageLabels::title(raw);
+        }));
+    }
+    EXPECT_EQ(PageLabels::pages(), NotchPages::toStrings(NotchPages::allCases()));
+    EXPECT_TRUE(PageLabels::source("nothing").isEmpty());
+    EXPECT_TRUE(PageLabels::title("nothing").isEmpty());
 }
 
 TEST_F(PageHostTest, SearchReplacesTheColumnAndSnappingReplacesThePage)

@@ -19,7 +19,7 @@ QString pactl(const QStringList& args)
 
 TEST(GlassSound, ABundledChimeOfAboutASecond)
 {
-    QFile file(QStringLiteral(":/qt/qml/Quillmere/sounds/Glass.wav"));
+    QFile file(QStringLiteral(":/qt/qml/Quillmere/Platform/sounds/Glass.wav"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray wave = file.readAll();
     ASSERT_TRUE(wave.startsWith("RIFF") && wave.mid(8, 8) == "WAVEfmt ");

@@ -106,6 +106,34 @@ TEST(TransitionViews, PageTransitionSlidesNewPageInFromDirection)
     }
 }
 
+TEST(TransitionViews, APageAskedForMidSlideIsMadeAfreshNotTheOneLeaving)
+{
+    Testing::AnimationStepper stepper;
+    Testing::ViewHarness view({200, 100});
+    QQuickItem* root = view.load(R"(
+        PageTransition {
+            width: 200; height: 100
+            reduceMotion: false
+            key: "music"
+            sourceComponent: Rectangle { color: "white" }
+        })");
+    ASSERT_TRUE(root) << qPrintable(view.errors());
+    auto current = [&] { return root->property("currentItem").value<QQuickItem*>(); };
+    const QPointer<QQuickItem> music = current();
+    root->setProperty("key", QStringLiteral("timers"));
+    stepper.step(0.05);
+    const QPointer<QQuickItem> timers = current();
+    root->setProperty("key", QStringLiteral("stats"));
+    stepper.step(0.05);
+    ASSERT_NE(current(), nullptr);
+    EXPECT_NE(current(), music.data()) << "the page that was leaving came back";
+    EXPECT_NE(current(), timers.data());
+    stepper.step(2.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(music.isNull());
+    EXPECT_TRUE(timers.isNull());
+}
+
 TEST(TransitionViews, PageTransitionOnlyFadesUnderReduceMotion)
 {
     Testing::AnimationStepper stepper;

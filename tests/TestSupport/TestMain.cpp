@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
+#include <QuillmereModules.h>
 
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
+QUILLMERE_IMPORT_QML_MODULES;
 
 int main(int argc, char** argv)
 {

@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQuickItemGrabResult>
 #include <QTest>
+#include <QuillmereModules.h>
 
 #include <cstdlib>
 
@@ -16,7 +17,15 @@ namespace Testing {
 namespace {
 
 // Every room's module, so a test's QML names any type as the program's own views do.
-const QByteArray kImports = "import QtQuick\nimport Quillmere\n";
+QByteArray everyImport()
+{
+    QByteArray imports = "import QtQuick\n";
+    for (const char* uri : QUILLMERE_QML_MODULES)
+        imports += QByteArray("import ") + uri + '\n';
+    return imports;
+}
+
+const QByteArray kImports = everyImport();
 
 class Forever : public QAbstractAnimation {
 public:

@@ -18,6 +18,25 @@ QML_NAMED_ELEMENT(NotchPage)
 enum class NotchPage { music, timers, calendar, agents, files, windows, stats, mirror };
 Q_ENUM_NS(NotchPage)
 
+/// A page's one entry: what the notch needs to show it, besides the page's own room. Adding
+/// a page means an enumeration value above and a row in NotchPage.cpp.
+struct PageEntry {
+    NotchPage page;
+    const char* raw; // also what the preferences store
+    const char* symbol; // the open header's symbol
+    const char* title; // the open header's title
+    const char* file; // the page's QML file, relative to src/Quillmere
+    double width; // the open body, for pages whose size follows no state of their own
+    double height;
+    double top; // the page's padding in the open body, likewise
+    double leading;
+    double bottom;
+    double trailing;
+};
+
+/// The row of `page`.
+const PageEntry& entry(NotchPage page);
+
 /// Every page in case order: the default page list.
 const QList<NotchPage>& allCases();
 QString toString(NotchPage page);

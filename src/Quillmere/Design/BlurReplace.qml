@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // Shows one item made from `delegate`, which reads what to show from `parent.held` (its
 // loader's copy of `value`). `value.key` identifies the content: when it changes, a fresh

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The placeholder of an empty page: a symbol, a headline, an explanation and, when
 // `actionTitle` is set, a pill button that emits action().

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
 
 // A system symbol name drawn with the icon font.
 Text {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A round icon button: the symbol, bold at `glyph` points in `tint`, centred in a circle of
 // `size` filled with `fill`. Presses anywhere in the circle count; pressed, it shrinks to 92 %

@@ -1,6 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
-import Quillmere
+import Quillmere.Design
 
 // Content that materialises with progress: faded, blurred and shrunk about its top centre at 0,
 // unchanged at 1. `fadeOnly` keeps only the fade (the Reduce Motion form). Blur needs a GPU
@@ -16,8 +15,5 @@ Item {
     scale: fadeOnly ? 1 : Transitions.materializeScale(progress)
     transformOrigin: Item.Top
     layer.enabled: blurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
-    layer.effect: FastBlur {
-        radius: root.blurRadius * 2
-        transparentBorder: true
-    }
+    layer.effect: BlurEffect { radius: root.blurRadius * 2 }
 }

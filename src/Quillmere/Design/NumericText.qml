@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
 
 // One line of text whose changed characters roll vertically and fade when `key` changes,
 // while the unchanged ones stay. Digits sit in cells as wide as "0", so a countdown keeps

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // One dot per page (raw values): the current page's dot white and 16 wide, the others 6 wide,
 // amber when their page needs the user. Clicking a dot emits select(page).

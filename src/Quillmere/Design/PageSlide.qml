@@ -1,6 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
-import Quillmere
+import Quillmere.Design
 
 // Content moved horizontally by `offset`, at opacity `progress`, blurred by (1 − progress) × 6.
 // `fadeOnly` drops the blur (the Reduce Motion form).
@@ -15,8 +14,5 @@ Item {
     opacity: Transitions.pageSlideOpacity(progress)
     transform: Translate { x: root.offset }
     layer.enabled: blurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
-    layer.effect: FastBlur {
-        radius: root.blurRadius * 2
-        transparentBorder: true
-    }
+    layer.effect: BlurEffect { radius: root.blurRadius * 2 }
 }

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
 
 // Hosts one page at a time, made from `sourceComponent`. When `key` changes the new page
 // slides in from 28 × direction points and the old one leaves towards −20 × direction, both
@@ -30,7 +31,11 @@ Item {
             return;
         }
         front = 1 - front;
-        (front === 0 ? loaderA : loaderB).sourceComponent = sourceComponent;
+        // Mid-slide this loader still holds the page that is leaving: the same component set
+        // again would be no change and bring that page back instead of a fresh one.
+        const incoming = front === 0 ? loaderA : loaderB;
+        incoming.sourceComponent = null;
+        incoming.sourceComponent = sourceComponent;
         swap.jumpTo(0);
         swap.target = 1;
     }

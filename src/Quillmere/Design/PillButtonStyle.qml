@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A capsule action button: callout semibold text between 12 pt margins, at least 26 pt high;
 // a light tint, or filled with the tint and black text when prominent.

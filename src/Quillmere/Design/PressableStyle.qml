@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // Press feedback for a plain icon or text button: the content shrinks to 90 % and fades to
 // 70 % while pressed. The whole bounding rectangle reacts, transparent parts too.

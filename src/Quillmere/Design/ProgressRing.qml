@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // Circular progress: a faint track and an arc from the top, clockwise. Changes of `progress`
 // animate on the spring (0.38, 1.0), or ease in and out over 0.2 s under Reduce Motion.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
 
 // White text; while `active` and motion is allowed, a highlight band sweeps across it.
 Item {

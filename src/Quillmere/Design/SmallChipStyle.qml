@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A small capsule chip: the label at 14 pt medium, tracking −0.42, in `text`, between 12 pt
 // margins, always 32 pt high, on a capsule of `fill`. Pressed, it shrinks to 95 % and brightens.

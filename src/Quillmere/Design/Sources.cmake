@@ -30,4 +30,17 @@ list(APPEND QM_QML
   Design/EmptyState.qml
   Design/NumericText.qml
   Design/SurfaceToolTip.qml
+  Design/MaskEffect.qml
+  Design/BlurEffect.qml
 )
+list(APPEND QM_SHADERS
+  Design/shaders/mask.frag
+  Design/shaders/blur.frag
+)
+# Views that the surface and the pages share: rounded pictures, the row beside the cutout,
+# the surface's menu, and the probes that report where items stand.
+list(APPEND QM_SOURCES
+  Design/RoundedImage.h Design/RoundedImage.cpp
+  Design/NotchProbeKey.h Design/NotchProbeKey.cpp
+)
+list(APPEND QM_QML Design/CutoutRow.qml Design/SurfaceMenu.qml)

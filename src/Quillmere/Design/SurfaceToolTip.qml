@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The surface's own tooltip: a small dark label under `target` once the pointer has rested on
 // it for `delay` ms, gone as soon as it leaves. It is drawn over the whole window, so the

@@ -2,10 +2,10 @@
 
 #include "Base/NotchToast.h"
 #include "Base/Prefs.h"
+#include "Design/NotchProbeKey.h"
 #include "Dev/OffscreenRender.h"
 #include "Features/Agents/AgentPhase.h"
 #include "Notch/BandWidths.h"
-#include "Notch/NotchProbeKey.h"
 #include "Notch/NotchState.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"

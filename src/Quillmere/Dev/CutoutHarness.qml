@@ -1,5 +1,7 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Agents
+import Quillmere.Notch
 
 // One case of the notch-area check: the notch at its size in the middle of an 800-pt grey
 // strip, the cut-out shaded and outlined over it, and the frames that the notch's views

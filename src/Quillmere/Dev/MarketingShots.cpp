@@ -38,7 +38,7 @@
 namespace {
 
 const QUrl kShotView(QStringLiteral("qrc:/qt/qml/Quillmere/Dev/ShotView.qml"));
-const QString kSecondCover = QStringLiteral(":/qt/qml/Quillmere/covers/paper-lanterns.png");
+const QString kSecondCover = QStringLiteral(":/qt/qml/Quillmere/Dev/covers/paper-lanterns.png");
 
 // The sample stores play nothing.
 class Silence final : public Platform::SoundPlayer {

@@ -1,6 +1,7 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Agents
+import Quillmere.Notch
 
 // One picture of the notch: its outline filled black at the state's size, and the open
 // panel's header and page, or the closed band, clipped to the outline. The stores are those
@@ -37,7 +38,7 @@ Item {
     Item {
         anchors.fill: parent
         layer.enabled: true
-        layer.effect: OpacityMask {
+        layer.effect: MaskEffect {
             maskSource: ShaderEffectSource { sourceItem: clipShape; hideSource: true }
         }
 

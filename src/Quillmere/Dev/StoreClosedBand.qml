@@ -1,5 +1,9 @@
 import QtQuick
-import Quillmere
+import Quillmere.Base
+import Quillmere.Features.Agents
+import Quillmere.Features.Music
+import Quillmere.Features.Timers
+import Quillmere.Notch
 
 // The closed band of a notch state that no panel shows, reading the stores of its engine.
 ClosedActivityView {

@@ -27,9 +27,6 @@ const QString kHighlight = QStringLiteral("N.highlight");
 const QString kTimer = QStringLiteral("N.timer");
 const QString kAttention = QStringLiteral("Accent.attention");
 
-// The bar heights of stopped music.
-constexpr std::array<double, BandPresenter::kBars> kRest{16, 7, 11, 14, 3, 13};
-
 BandPiece label(const QString& text, const QString& tone, double maxWidth = 0)
 {
     BandPiece piece;
@@ -301,45 +298,6 @@ ArtworkTile BandPresenter::artworkTile(const QString& mediaKind)
     if (mediaKind == QLatin1String("movie"))
         return {18, 26, 4, 26};
     return {26, 26, 6, 26};
-}
-
-QList<double> BandPresenter::equalizerHeights(const QList<double>& levels, bool live, bool playing, bool reduceMotion,
-                                              double t)
-{
-    QList<double> heights;
-    heights.reserve(kBars);
-    for (int i = 0; i < kBars; ++i) {
-        if (live && playing)
-            heights.append(levels.value(i, 0.0) * 14 + 2);
-        else if (playing && !reduceMotion)
-            heights.append(std::abs(std::sin(1.7 * i + (0.63 * i + 2.1) * t)) * 13 + 3);
-        else
-            heights.append(kRest[i]);
-    }
-    return heights;
-}
-
-QVariantList BandPresenter::barHeights(const QVariantList& levels, bool live, bool playing, bool reduceMotion, double t)
-{
-    QList<double> values;
-    values.reserve(levels.size());
-    for (const QVariant& level : levels)
-        values.append(level.toDouble());
-    QVariantList heights;
-    for (double height : equalizerHeights(values, live, playing, reduceMotion, t))
-        heights.append(height);
-    return heights;
-}
-
-double BandPresenter::referenceSeconds(const QDateTime& at)
-{
-    static const QDateTime kReference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return kReference.msecsTo(at) / 1000.0;
-}
-
-double BandPresenter::referenceNow() const
-{
-    return referenceSeconds(now());
 }
 
 BandPresenter::BandPresenter(Platform::Clock* clock, QObject* parent) : QObject(parent), m_clock(clock)

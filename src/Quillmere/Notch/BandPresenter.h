@@ -177,18 +177,6 @@ public:
 
     // Music.
     Q_INVOKABLE static ArtworkTile artworkTile(const QString& mediaKind);
-    static constexpr int kBars = 6;
-    /// The six bar heights: live levels, the moving idle pattern at `t` seconds since
-    /// 1 January 2001, or the rest pattern.
-    static QList<double> equalizerHeights(const QList<double>& levels, bool live, bool playing, bool reduceMotion,
-                                          double t);
-    /// The same for QML, where levels come as any list of numbers (and a list of doubles
-    /// does not come back intact from compiled bindings).
-    Q_INVOKABLE static QVariantList barHeights(const QVariantList& levels, bool live, bool playing, bool reduceMotion,
-                                               double t);
-    /// Seconds since 1 January 2001 UTC.
-    Q_INVOKABLE static double referenceSeconds(const QDateTime& at);
-    Q_INVOKABLE double referenceNow() const;
 
     // Small indicators.
     Q_INVOKABLE static double ringArc(double remaining);

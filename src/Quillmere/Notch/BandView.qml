@@ -1,5 +1,7 @@
 import QtQuick
-import Quillmere
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Notch
 
 // The open panel's header: the page's symbol and title left of the cut-out, the page dots
 // right of it.

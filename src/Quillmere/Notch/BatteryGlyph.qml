@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Notch
 
 // A battery outline filled to `level`, with a charging bolt; 28.5 × 12.
 Row {

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Notch
 
 // The thumbnail of a new screen capture, 36 × 24, with a faint border. Until the picture is
 // read (or when it cannot be) the chip colour shows.

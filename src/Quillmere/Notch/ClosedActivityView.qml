@@ -1,6 +1,11 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Features.Calendar
+import Quillmere.Features.Music
+import Quillmere.Notch
 
 // The closed notch's band: one piece of content left of the cut-out, one right of it, and for
 // a meeting or a panel-style level toast a row below. Everything it shows comes in through

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Notch
 
 // A running timer's ring: a faint track, the arc of the time still to run from twelve
 // o'clock, and a hand at the arc's end. Fed once a second, it moves smoothly.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
-import Quillmere
+import Quillmere.Notch
 
 // The debug outline of the camera cut-out on the 800 × 440 canvas: dashed green, red once a
 // probed view reaches under the camera, with a red bar below each part that does.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Notch
 
 // A volume or brightness level: a faint capsule and a white fill from the leading edge,
 // never narrower than 6.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Notch
 
 // A ring that fills to a device's battery level when it comes on screen; a full green ring
 // with a tick when the device reported no level.

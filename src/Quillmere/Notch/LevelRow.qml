@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
 
 // The panel style of a volume or brightness toast: the level symbol and a wide bar, 48 high.
 Item {

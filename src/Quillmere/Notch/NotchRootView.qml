@@ -1,6 +1,14 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Features.Agents
+import Quillmere.Features.Calendar
+import Quillmere.Features.Music
+import Quillmere.Features.Search
+import Quillmere.Features.Timers
+import Quillmere.Features.Windows
+import Quillmere.Notch
 
 // The whole content of one notch panel: the outline filled black at the size and radii the
 // state asks for, the closed band or the open panel inside it, and the surface's own
@@ -81,7 +89,7 @@ Item {
                 Item {
                     anchors.fill: parent
                     layer.enabled: true
-                    layer.effect: OpacityMask { maskSource: ShaderEffectSource { sourceItem: body } }
+                    layer.effect: MaskEffect { maskSource: ShaderEffectSource { sourceItem: body } }
                     Rectangle { anchors.fill: parent; color: "black" }
                 }
             }
@@ -165,7 +173,7 @@ Item {
             readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
             anchors.fill: body
             layer.enabled: masked && (openContent.visible || closedBand.visible)
-            layer.effect: OpacityMask { maskSource: ShaderEffectSource { sourceItem: body } }
+            layer.effect: MaskEffect { maskSource: ShaderEffectSource { sourceItem: body } }
 
             Item {
                 id: content

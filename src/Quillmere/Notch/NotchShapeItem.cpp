@@ -14,7 +14,10 @@ namespace {
 
 // A blur is drawn at a quarter of the resolution: the result is smooth anyway, and both the
 // blur and the texture upload stay cheap on a software GL.
-constexpr double kBlurDownscale = 4;
+constexpr double kBlurDownscale = NotchShadow::kDownscale;
+// Pictures of the shadow kept at most (an open and close animation goes through a few dozen
+// radii and blurs; the same ones again on the next open).
+constexpr std::size_t kShadowCacheSize = 96;
 
 // One pass of a box filter of width 2r + 1 along a line of `count` pixels `step` apart;
 // pixels beyond the ends count as transparent.
@@ -47,10 +50,16 @@ void boxLine(uchar* line, int count, int step, int r, std::vector<int>& scratch)
     }
 }
 
+// The box radius of three passes that come close to a Gaussian of deviation `sigma` pixels.
+int boxRadius(double sigma)
+{
+    return int(std::lround((std::sqrt(1 + 4 * sigma * sigma) - 1) / 2));
+}
+
 // Three box passes in each direction come close to a Gaussian of deviation `sigma` pixels.
 void gaussianish(QImage& image, double sigma)
 {
-    const int r = int(std::lround((std::sqrt(1 + 4 * sigma * sigma) - 1) / 2));
+    const int r = boxRadius(sigma);
     if (r <= 0)
         return;
     std::vector<int> scratch;
@@ -61,6 +70,15 @@ void gaussianish(QImage& image, double sigma)
         for (int x = 0; x < image.width(); ++x)
             boxLine(image.bits() + std::ptrdiff_t(x) * 4, image.height(), stride, r, scratch);
     }
+}
+
+// Whether every radius of `shape` stands as asked on an outline of this size, none held back
+// by it (the clamps of NotchShape::path and of its continuous corners).
+bool radiiFree(QSizeF outline, const NotchShape& shape)
+{
+    const double t = shape.topRadius, b = shape.bottomRadius;
+    return t <= outline.width() / 4 && b <= outline.height() / 2 && b <= (outline.width() - 2 * t) / 2
+        && (t > 0.5 || std::min(outline.width(), outline.height()) >= 3.2 * b);
 }
 
 } // namespace
@@ -166,7 +184,7 @@ bool NotchShapeItem::contains(const QPointF& point) const
 void NotchShapeItem::paint(QPainter* painter)
 {
     if (m_blur > 0) {
-        paintBlurred(painter);
+        m_shadow.paint(painter, size(), NotchShape{m_topRadius, m_bottomRadius}, m_margin, m_blur, m_color);
         return;
     }
     painter->setRenderHint(QPainter::Antialiasing);
@@ -177,20 +195,84 @@ void NotchShapeItem::paint(QPainter* painter)
         painter->strokePath(path, QPen(m_strokeColor, m_strokeWidth));
 }
 
-void NotchShapeItem::paintBlurred(QPainter* painter)
+QImage NotchShadow::blurred(QSizeF size, NotchShape shape, double margin, double blur, const QColor& color)
 {
-    const QSize small(int(std::ceil(width() / kBlurDownscale)), int(std::ceil(height() / kBlurDownscale)));
-    if (small.isEmpty() || m_color.alpha() == 0)
-        return;
+    const QSize small(int(std::ceil(size.width() / kDownscale)), int(std::ceil(size.height() / kDownscale)));
+    if (small.isEmpty())
+        return {};
     QImage mask(small, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(1 / kBlurDownscale, 1 / kBlurDownscale);
-        p.fillPath(NotchShape{m_topRadius, m_bottomRadius}.path(outlineRect()), m_color);
+        p.scale(1 / kDownscale, 1 / kDownscale);
+        p.fillPath(shape.path(QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin)), color);
     }
-    gaussianish(mask, m_blur / 2 / kBlurDownscale);
+    gaussianish(mask, blur / 2 / kDownscale);
+    return mask;
+}
+
+const NotchShadow::Slices& NotchShadow::slices(const Key& key, NotchShape shape, double margin, double blur,
+                                               const QColor& color)
+{
+    if (const auto found = m_cache.find(key); found != m_cache.end())
+        return found->second;
+    if (m_cache.size() >= kShadowCacheSize)
+        m_cache.clear();
+    // Each corner slice holds the margin, the corner's curves and the blur's reach beyond
+    // them, so that the middles between the slices are straight and can be stretched.
+    const double reach = 3 * boxRadius(blur / 2 / kDownscale) + 2;
+    const auto side = [&](double curves) { return int(std::ceil((margin + curves) / kDownscale + reach)); };
+    const bool flared = shape.topRadius > 0.5;
+    const double corner = 1.6 * shape.bottomRadius;
+    Slices s;
+    s.left = s.right = side(shape.topRadius + corner);
+    s.top = side(flared ? shape.topRadius : corner);
+    s.bottom = side(corner);
+    // Big enough that no radius is held back by the size.
+    int middle = 2;
+    const auto sizeWith = [&](int m) {
+        return QSizeF((s.left + s.right + m) * kDownscale, (s.top + s.bottom + m) * kDownscale);
+    };
+    while (!radiiFree(sizeWith(middle) - QSizeF(2 * margin, 2 * margin), shape))
+        middle += 2;
+    const QSizeF size = sizeWith(middle);
+    s.image = blurred(size, shape, margin, blur, color);
+    ++m_blurs;
+    return m_cache.emplace(key, std::move(s)).first->second;
+}
+
+void NotchShadow::paint(QPainter* painter, QSizeF size, NotchShape shape, double margin, double blur,
+                        const QColor& color)
+{
+    if (size.isEmpty() || color.alpha() == 0)
+        return;
+    // Half-point steps: finer than a quarter-resolution blur can show.
+    const auto half = [](double v) { return int(std::lround(v * 2)); };
+    shape.topRadius = half(shape.topRadius) / 2.0;
+    shape.bottomRadius = half(shape.bottomRadius) / 2.0;
+    blur = half(blur) / 2.0;
+    const Key key{half(shape.topRadius), half(shape.bottomRadius), half(blur), half(margin), color.rgba()};
+    const Slices& s = slices(key, shape, margin, blur, color);
+
+    const double k = kDownscale;
+    const QSizeF outline(size.width() - 2 * margin, size.height() - 2 * margin);
+    const QSizeF sliced(s.image.width() * k - 2 * margin, s.image.height() * k - 2 * margin);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, small.width() * kBlurDownscale, small.height() * kBlurDownscale), mask);
+    // The slices hold only when the radii stand as they do on the sliced outline.
+    if (outline.width() < sliced.width() || outline.height() < sliced.height() || !radiiFree(outline, shape)) {
+        const QImage whole = blurred(size, shape, margin, blur, color);
+        ++m_blurs;
+        painter->drawImage(QRectF(0, 0, whole.width() * k, whole.height() * k), whole);
+        return;
+    }
+    // Source columns and rows of the picture, and where they land in the item.
+    const double sx[] = {0, double(s.left), double(s.image.width() - s.right), double(s.image.width())};
+    const double sy[] = {0, double(s.top), double(s.image.height() - s.bottom), double(s.image.height())};
+    const double tx[] = {0, s.left * k, size.width() - s.right * k, size.width()};
+    const double ty[] = {0, s.top * k, size.height() - s.bottom * k, size.height()};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            painter->drawImage(QRectF(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1])), s.image,
+                               QRectF(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1])));
 }

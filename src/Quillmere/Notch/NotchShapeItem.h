@@ -1,8 +1,45 @@
 #pragma once
 
+#include "Notch/NotchShape.h"
+
 #include <QColor>
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <tuple>
+
+class QPainter;
+
+/// The outline's fill blurred like a shadow (a Gaussian of deviation blur / 2), drawn at a
+/// quarter of the resolution. Blurring is the costly part, so it is done once per radii, blur
+/// and colour on an outline just big enough for its corners, and any larger size is drawn
+/// from that picture in nine slices: the corners as they are, the straight middles stretched.
+/// Sizes too small for the slices are blurred whole.
+class NotchShadow {
+public:
+    /// Paints the blurred outline, which lies `margin` inside `size`, in item coordinates.
+    void paint(QPainter* painter, QSizeF size, NotchShape shape, double margin, double blur, const QColor& color);
+    /// The outline filling `size` less `margin`, blurred whole (at a quarter of the size).
+    static QImage blurred(QSizeF size, NotchShape shape, double margin, double blur, const QColor& color);
+    /// How many pictures were blurred since this was made (sliced and whole).
+    int blurs() const { return m_blurs; }
+
+    static constexpr double kDownscale = 4;
+
+private:
+    struct Slices {
+        QImage image;
+        // Widths of the corner slices, in the picture's pixels.
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    using Key = std::tuple<int, int, int, int, QRgb>;
+    const Slices& slices(const Key& key, NotchShape shape, double margin, double blur, const QColor& color);
+
+    std::map<Key, Slices> m_cache;
+    int m_blurs = 0;
+};
 
 /// Draws the notch outline: filled with `color`, stroked along the outline (centred on it)
 /// with `strokeColor` and `strokeWidth`. The outline lies `margin` inside the item's bounds,
@@ -56,7 +93,6 @@ protected:
 
 private:
     QRectF outlineRect() const;
-    void paintBlurred(QPainter* painter);
     void updateTextureSize();
 
     double m_topRadius = 0;
@@ -66,4 +102,5 @@ private:
     double m_strokeWidth = 0;
     double m_margin = 0;
     double m_blur = 0;
+    NotchShadow m_shadow;
 };

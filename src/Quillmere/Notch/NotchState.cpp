@@ -271,29 +271,19 @@ QSizeF NotchState::closedSize() const
 
 QSizeF NotchState::bodySize(NotchPage page) const
 {
+    // Pages whose size follows the state; every other page has the size of its entry.
     QSizeF size;
-    switch (page) {
-    case NotchPage::music:
+    if (page == NotchPage::music) {
         size = m_lyricsOpen ? QSizeF(602, 240) : QSizeF(460, 230);
-        break;
-    case NotchPage::timers:
+    } else if (page == NotchPage::timers) {
         size = m_timerRunning ? QSizeF(392, 116) : QSizeF(602, 219);
-        break;
-    case NotchPage::windows: {
+    } else if (page == NotchPage::windows) {
         const int n = m_windowPresetCount;
         const double tiles = n <= 0 ? 56.0 : 86.0 * n + 16.0 * (n - 1) + 56.0;
         size = QSizeF(std::clamp(tiles, 460.0, 652.0), 196);
-        break;
-    }
-    case NotchPage::stats:
-        size = QSizeF(602, 176);
-        break;
-    case NotchPage::calendar:
-    case NotchPage::agents:
-    case NotchPage::files:
-    case NotchPage::mirror:
-        size = QSizeF(602, 240);
-        break;
+    } else {
+        const NotchPages::PageEntry& row = NotchPages::entry(page);
+        size = QSizeF(row.width, row.height);
     }
     if (m_style == Style::notch)
         size.rheight() += tallCutout();
@@ -324,22 +314,13 @@ QSizeF NotchState::openSize() const
 
 NotchInsets NotchState::insets(NotchPage page) const
 {
-    switch (page) {
-    case NotchPage::music:
-        return m_lyricsOpen ? NotchInsets{12, 20, 16, 16} : NotchInsets{20, 20, 20, 20};
-    case NotchPage::timers:
-        return m_timerRunning ? NotchInsets{12, 12, 12, 12} : NotchInsets{8, 20, 20, 20};
-    case NotchPage::calendar:
-        return {2, 20, 12, 12};
-    case NotchPage::agents:
-        return {8, 20, 20, 20};
-    case NotchPage::files:
-    case NotchPage::windows:
-    case NotchPage::stats:
-    case NotchPage::mirror:
-        return {8, 12, 12, 12};
-    }
-    return {};
+    // Pages whose padding follows the state; every other page has the padding of its entry.
+    if (page == NotchPage::music && m_lyricsOpen)
+        return {12, 20, 16, 16};
+    if (page == NotchPage::timers && m_timerRunning)
+        return {12, 12, 12, 12};
+    const NotchPages::PageEntry& row = NotchPages::entry(page);
+    return {row.top, row.leading, row.bottom, row.trailing};
 }
 
 NotchInsets NotchState::insets(const QString& page) const

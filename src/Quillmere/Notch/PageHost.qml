@@ -1,8 +1,9 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Notch
 
 // The current page, padded by its insets, sliding in the direction of travel and following
-// a swipe in progress. Pages not built yet show their title as an empty state.
+// a swipe in progress. A text that names no page shows as an empty state.
 Item {
     id: root
 
@@ -20,81 +21,26 @@ Item {
         key: root.state ? root.state.page : ""
         direction: root.state ? root.state.pageDirection : 1
         sourceComponent: Component {
+            // Loads the page's view named by its entry (Base/NotchPage). The view finds the
+            // notch's state here, its parent, and asks for a settings tab through it.
             Loader {
+                id: pageLoader
                 objectName: "page-" + pageName
                 // Taken once: the page leaving keeps its own content.
                 property string pageName: root.state ? root.state.page : ""
-                Component.onCompleted: pageName = pageName
-                sourceComponent: pageName === "agents" ? agentsPage
-                               : pageName === "calendar" ? calendarPage
-                               : pageName === "files" ? filesPage
-                               : pageName === "stats" ? statsPage
-                               : pageName === "timers" ? timersPage
-                               : pageName === "windows" ? windowsPage
-                               : pageName === "mirror" ? mirrorPage
-                               : pageName === "music" ? musicPage
-                               : emptyPage
+                readonly property NotchState notchState: root.state
+                readonly property var controller: root.controller
+                signal settingsRequested(string tab)
+                onSettingsRequested: (tab) => { if (root.controller) root.controller.showSettings(tab) }
+                Component.onCompleted: {
+                    pageName = pageName
+                    const page = PageLabels.source(pageName)
+                    if (page.toString() !== "")
+                        pageLoader.source = page
+                    else
+                        pageLoader.sourceComponent = emptyPage
+                }
             }
-        }
-    }
-
-    Component {
-        id: agentsPage
-        AgentsPage {
-            agents: AgentStore
-        }
-    }
-
-    Component {
-        id: calendarPage
-        CalendarPage {
-            cal: CalendarStore
-        }
-    }
-
-    Component {
-        id: statsPage
-        StatsPage {
-            stats: SystemStats
-        }
-    }
-
-    Component {
-        id: filesPage
-        FilesPage {
-            shelf: FileShelf
-            fileDragNearby: root.state ? root.state.fileDragNearby : false
-        }
-    }
-
-    Component {
-        id: timersPage
-        TimersPage {
-            timers: TimerStore
-        }
-    }
-
-    Component {
-        id: windowsPage
-        WindowsPage {
-            state: root.state
-            controller: root.controller
-            win: WindowService
-            onSettingsRequested: if (root.controller) root.controller.showSettings("permissions")
-        }
-    }
-
-    Component {
-        id: mirrorPage
-        MirrorPage {
-            m: MirrorModel
-        }
-    }
-
-    Component {
-        id: musicPage
-        MusicPage {
-            notchState: root.state
         }
     }
 

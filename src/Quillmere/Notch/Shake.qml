@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Notch
 
 // The notch's horizontal shake: animating `travel` from n to n + 1 swings it three times,
 // each swing smaller, ending where it started.

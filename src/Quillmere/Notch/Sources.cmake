@@ -18,12 +18,10 @@ list(APPEND QM_SOURCES
 # The closed band's views.
 list(APPEND QM_SOURCES
   Notch/BandArc.h Notch/BandArc.cpp
-  Notch/RoundedImage.h Notch/RoundedImage.cpp
   Notch/CaptureThumbLoader.h Notch/CaptureThumbLoader.cpp
 )
 list(APPEND QM_QML
   Notch/ClosedActivityView.qml
-  Notch/CutoutRow.qml
   Notch/LevelRow.qml
   Notch/ToastSide.qml
   Notch/SymbolCell.qml
@@ -31,7 +29,6 @@ list(APPEND QM_QML
   Notch/BatteryGlyph.qml
   Notch/LevelRing.qml
   Notch/UnlockGlyph.qml
-  Notch/EqualizerBars.qml
   Notch/CountdownRing.qml
   Notch/LevelBar.qml
   Notch/CaptureThumb.qml
@@ -45,13 +42,11 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Notch/NotchRootView.qml
-  Notch/SurfaceMenu.qml
   Notch/OpenWarmUp.qml
   Notch/BandView.qml
   Notch/PageHost.qml
 )
 list(APPEND QM_SOURCES
-  Notch/NotchProbeKey.h Notch/NotchProbeKey.cpp
   Notch/CutoutHits.h Notch/CutoutHits.cpp
 )
 list(APPEND QM_QML Notch/CutoutOutline.qml)

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
 
 // One symbol centred in the band's 26 × 24 glyph cell. `effect` says how a symbol comes in:
 // "replace" grows a new symbol in, "bounce" hops when `bounceKey` changes, "variableColor"

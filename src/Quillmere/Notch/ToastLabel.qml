@@ -1,5 +1,4 @@
 import QtQuick
-import Quillmere
 
 // The short coloured word of a toast, on one line. With `maxWidth` it is cut in the middle.
 Text {

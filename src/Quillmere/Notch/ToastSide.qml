@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // One side of a toast: its pieces (BandPresenter.toastFace) in a row, vertically centred.
 Row {

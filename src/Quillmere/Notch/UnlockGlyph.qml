@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A padlock that springs open 0.3 s after it comes on screen.
 Item {

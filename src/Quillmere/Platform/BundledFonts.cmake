@@ -31,7 +31,7 @@ foreach(licence ${QM_FONT_LICENCES})
   configure_file(${licence} ${QM_FONT_DIR}/licences/${package}.copyright COPYONLY)
   list(APPEND QM_FONT_FILES ${QM_FONT_DIR}/licences/${package}.copyright)
 endforeach()
-qt_add_resources(quillmere_lib "bundled_fonts"
+qt_add_resources(quillmere_platform "bundled_fonts"
   PREFIX /quillmere/fonts
   BASE ${QM_FONT_DIR}
   OPTIONS -no-compress
@@ -39,4 +39,4 @@ qt_add_resources(quillmere_lib "bundled_fonts"
 # Fontconfig's own calls keep the system's copies of these families out of the database.
 # Only the library: its header needs no include path of its own.
 find_library(QM_FONTCONFIG_LIBRARY fontconfig REQUIRED)
-target_link_libraries(quillmere_lib PRIVATE ${QM_FONTCONFIG_LIBRARY})
+target_link_libraries(quillmere_platform PRIVATE ${QM_FONTCONFIG_LIBRARY})

@@ -15,7 +15,7 @@ void SystemSoundPlayer::play(const QString& name)
 {
     QSoundEffect* effect = m_effects.value(name);
     if (!effect) {
-        const QString resource = QStringLiteral(":/qt/qml/Quillmere/sounds/") + name + QStringLiteral(".wav");
+        const QString resource = QStringLiteral(":/qt/qml/Quillmere/Platform/sounds/") + name + QStringLiteral(".wav");
         if (!QFile::exists(resource))
             return;
         effect = new QSoundEffect;

@@ -36,7 +36,7 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
 list(APPEND QM_SOURCES Platform/VideoFrame.h Platform/VideoFrame.cpp)
-# The alert sounds, served from qrc:/qt/qml/Quillmere/sounds/ (made by scripts/make-sounds).
+# The alert sounds, served from qrc:/qt/qml/Quillmere/Platform/sounds/ (made by scripts/make-sounds).
 foreach(sound Tink Pop Glass)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav
     PROPERTIES QT_RESOURCE_ALIAS sounds/${sound}.wav)

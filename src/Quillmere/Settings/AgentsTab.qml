@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Settings
 
 // Connects coding agents: the agent's hooks, the approval switch and the adapter example.
 ColumnLayout {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
+import Quillmere.Settings
 
 // The settings window's content: a sidebar of the tabs and the selected tab's detail. The
 // detail builds the selected tab afresh each time it is selected, so a tab's own state

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
+import Quillmere.Settings
 
 // A note to the maker, sent by the user's own mail application; nothing goes to a server.
 ColumnLayout {

@@ -1,7 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Features.Search
+import Quillmere.Notch
+import Quillmere.Settings
 
 // The everyday preferences. Every control writes its preference at once; nothing to save.
 ColumnLayout {
@@ -69,7 +73,7 @@ ColumnLayout {
     Section {
         title: "Pages (swipe left/right in the notch)"
         Repeater {
-            model: ["music", "timers", "calendar", "agents", "files", "windows", "stats", "mirror"]
+            model: PageLabels.pages()
             delegate: RowLayout {
                 id: pageRow
                 required property string modelData

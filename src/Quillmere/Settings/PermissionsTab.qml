@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Calendar
+import Quillmere.Features.Windows
+import Quillmere.Settings
 
 // What the features need from the desktop, re-read every 1.5 s while the tab is shown.
 ColumnLayout {

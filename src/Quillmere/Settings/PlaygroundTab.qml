@@ -1,7 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Features.Music
+import Quillmere.Notch
+import Quillmere.Settings
 
 // Every feature's switch with buttons that make it happen at once with made-up data, through
 // the same stores and notch calls as the real events. Switches are saved; demos live in the
@@ -11,7 +16,7 @@ ColumnLayout {
     objectName: "playgroundTab"
     spacing: 18
 
-    readonly property var pageNames: ["music", "timers", "calendar", "agents", "files", "windows", "stats", "mirror"]
+    readonly property var pageNames: PageLabels.pages()
 
     // A row of small buttons, one per [label, action] pair.
     component ButtonRow: RowLayout {

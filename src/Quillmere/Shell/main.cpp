@@ -9,12 +9,12 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QuillmereModules.h>
 
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <utility>
 
-Q_IMPORT_QML_PLUGIN(QuillmerePlugin)
+QUILLMERE_IMPORT_QML_MODULES;
 
 int main(int argc, char** argv)
 {

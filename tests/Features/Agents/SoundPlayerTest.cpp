@@ -9,7 +9,7 @@ namespace {
 TEST(SoundPlayer, AlertSoundsAreBundledWaves)
 {
     for (const char* name : {"Tink", "Pop"}) {
-        QFile file(QStringLiteral(":/qt/qml/Quillmere/sounds/%1.wav").arg(QLatin1String(name)));
+        QFile file(QStringLiteral(":/qt/qml/Quillmere/Platform/sounds/%1.wav").arg(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         const QByteArray head = file.read(16);
         EXPECT_TRUE(head.startsWith("RIFF") && head.mid(8, 8) == "WAVEfmt ") << name;

@@ -423,20 +423,22 @@ TEST_F(MusicPageView, TransportButtonsTakePressesWithinSixPointsOfTheirFrame)
     EXPECT_DOUBLE_EQ(find("next")->x() - find("playPause")->x(), 32 + 24);
 }
 
-TEST_F(ReducedMotionMusicPage, TheLyricsPanelFadesAndMovesAtOnceWithoutBlur)
+TEST_F(ReducedMotionMusicPage, TheLyricsPanelComesInOnTheShortEaseAndItsLinesMoveAtOnceWithoutBlur)
 {
     ASSERT_NE(page, nullptr) << view.errors().toStdString();
     showDemo(MediaKind::music);
 
-    // The panel comes in on the 0.2 s ease, faded but never scaled.
+    // The panel comes in on the 0.2 s ease, growing from 0.96 as it fades in.
     click(find("lyrics"), {10, 10});
     stepper.step(0.1);
     QQuickItem* panel = find("lyricsPanel");
     EXPECT_GT(panel->opacity(), 0.05);
     EXPECT_LT(panel->opacity(), 0.95);
-    EXPECT_EQ(panel->scale(), 1.0);
+    EXPECT_GT(panel->scale(), 0.96);
+    EXPECT_LT(panel->scale(), 1.0);
     stepper.step(0.15);
     EXPECT_EQ(panel->opacity(), 1.0);
+    EXPECT_EQ(panel->scale(), 1.0);
     EXPECT_FALSE(visible("controls"));
 
     ASSERT_TRUE(stepper.stepUntil([&] { return find("line0") && find("line0")->property("isCurrent").toBool(); }));

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // A rounded card of the agents page: its content inset by 16 on every side, from the top
 // leading corner, over a filled rounded rectangle.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Agents
 
 // The closed band's agent glance: the agent glyph and the phase word of the glance phase.
 Row {

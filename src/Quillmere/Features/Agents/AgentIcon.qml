@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Agents
 
 // The icon of a coding agent with its host's badge: the agent's application icon, else the
 // host's, else a placeholder tile.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Agents
 
 // The closed band's agent status line: the pending prompt's question, or what the glance
 // session did last (its project once it has finished). Ends at the trailing edge of the

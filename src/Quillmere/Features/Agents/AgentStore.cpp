@@ -335,8 +335,10 @@ void AgentStore::expire(const QUuid& id)
     removePending(id);
 }
 
-void AgentStore::decide(const PendingApproval& item, PermissionDecision decision)
+void AgentStore::decide(const PendingApproval& pending, PermissionDecision decision)
 {
+    // A copy: callers pass an entry of m_pending, which removePending frees.
+    const PendingApproval item = pending;
     if (Resolver resolve = m_resolvers.take(item.id))
         resolve(decision);
     removePending(item.id);
@@ -359,8 +361,7 @@ void AgentStore::decide(const QString& approvalId, bool allow)
     const QUuid id(approvalId);
     for (const PendingApproval& item : m_pending) {
         if (item.id == id) {
-            const PendingApproval copy = item;
-            decide(copy, allow ? PermissionDecision::allow : PermissionDecision::deny);
+            decide(item, allow ? PermissionDecision::allow : PermissionDecision::deny);
             return;
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Agents
 
 // The agents page: a held permission prompt to answer, else what the agents are doing,
 // else a hint on how to connect them.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Agents
 
 // The two answers to the shown prompt, centred in the card.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // What an agent asks to do: its project, how many other prompts wait, the headline and the
 // request itself, selectable so it can be copied. A request longer than the card scrolls; a

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Features.Agents
 
 // The walking glyph of an agent phase in its 26 × 26 frame.
 Item {

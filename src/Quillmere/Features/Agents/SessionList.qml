@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Agents
 
 // Every session, one row each; the focused one stands out, the others are dimmed. Rows keep
 // their identity by session, so those that come and go fade in and out while the rest move.

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The one session there is: its project, phase, latest activity and how long ago it moved.
 Item {

@@ -12,6 +12,7 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Features/Agents/AgentsPage.qml
+  Features/Agents/HostedAgentsPage.qml
   Features/Agents/AgentCard.qml
   Features/Agents/AgentIcon.qml
   Features/Agents/PhaseGlyph.qml

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // One step of an agent: a small status symbol and one line of text.
 Row {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The focused session's steps: its to-do list with a progress header, or else its latest tools.
 Item {

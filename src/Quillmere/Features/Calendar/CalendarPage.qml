@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Calendar
 
 // The calendar page: today's date on the left, the coming events in a card on the right;
 // without a readable calendar, a placeholder that asks for one.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
 
 // The upcoming meeting under the cut-out: its label with the length, and buttons to check the
 // camera, join the call (both only with a call link) and dismiss it from the band.

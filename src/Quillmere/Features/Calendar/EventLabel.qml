@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Calendar
 
 // A calendar event's colour bar, title and place, and with `showDuration` its length. It
 // shows no start time. Long texts are cut to one line.

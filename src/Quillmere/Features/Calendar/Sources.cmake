@@ -8,4 +8,5 @@ list(APPEND QM_QML
   Features/Calendar/EventLabel.qml
   Features/Calendar/EventGlance.qml
   Features/Calendar/CalendarPage.qml
+  Features/Calendar/HostedCalendarPage.qml
 )

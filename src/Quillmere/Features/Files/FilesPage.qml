@@ -1,5 +1,7 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
+import Quillmere.Features.Files
 
 // The drawer's page: a tray with one tile per file, and the tile that sends files to a
 // nearby device.

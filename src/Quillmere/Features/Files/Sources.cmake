@@ -7,5 +7,6 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Features/Files/FilesPage.qml
+  Features/Files/HostedFilesPage.qml
   Features/Files/DashedBorder.qml
 )

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Mirror
 
 // The camera and microphone check: the live picture, mirrored, on the left; the lighting and
 // microphone verdicts with a 16-bar level meter on the right. Showing the page starts the

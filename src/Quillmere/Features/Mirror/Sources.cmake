@@ -5,4 +5,5 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Features/Mirror/MirrorPage.qml
+  Features/Mirror/HostedMirrorPage.qml
 )

@@ -1,6 +1,7 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
+import Quillmere.Features.Music
 
 // The lyrics of the shown track on a card in the artwork's card colour: a shimmer while they
 // load, a message when there are none, else the lines. Synced lines follow the music: the
@@ -205,10 +206,7 @@ Rectangle {
                     }
                     readonly property bool blurred: root.synced && !isCurrent && !root.reduceMotion
                     layer.enabled: blurred && GraphicsInfo.api !== GraphicsInfo.Software
-                    layer.effect: FastBlur {
-                        radius: 2.4
-                        transparentBorder: true
-                    }
+                    layer.effect: BlurEffect { radius: 2.4 }
 
                     onHeightChanged: root.follow()
 

@@ -1,6 +1,8 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Base
+import Quillmere.Design
+import Quillmere.Features.Music
 
 // The music page: the artwork with its player badge and glow, then the title, artist and
 // level bars, the timeline (or the live row) and the transport buttons. The Lyrics button
@@ -14,7 +16,6 @@ Item {
     property LyricsStore lyrics: LyricsStore
     property Prefs prefs: Prefs
     property AudioLevels levels: AudioLevels
-    property bool reduceMotion: ReduceMotion.active
 
     // Position in seconds under the pointer while the timeline is dragged; -1 when not.
     property real scrub: -1
@@ -127,10 +128,8 @@ Item {
             image: root.music ? root.music.artwork : null
             opacity: 0.9
             layer.enabled: visible && GraphicsInfo.api !== GraphicsInfo.Software
-            layer.effect: FastBlur {
-                radius: 60
-                transparentBorder: true
-            }
+            layer.mipmap: true
+            layer.effect: BlurEffect { radius: 60 }
         }
 
         Row {
@@ -209,8 +208,8 @@ Item {
                 objectName: "lyricsPanel"
                 visible: opacity > 0
                 opacity: lyricsMotion.value
-                // Under Reduce Motion the panel only fades.
-                scale: root.reduceMotion ? 1 : 0.96 + 0.04 * lyricsMotion.value
+                // Under Reduce Motion the same scale and fade run on the short ease.
+                scale: 0.96 + 0.04 * lyricsMotion.value
                 transformOrigin: Item.Left
                 width: row.width - artworkBlock.width - row.spacing
                 height: row.height

@@ -14,6 +14,10 @@ list(APPEND QM_SOURCES
 set_source_files_properties(Features/Music/LyricsStore.cpp PROPERTIES COMPILE_DEFINITIONS QUILLMERE_VERSION="${PROJECT_VERSION}")
 list(APPEND QM_QML
   Features/Music/MusicPage.qml
+  Features/Music/HostedMusicPage.qml
   Features/Music/LyricsPanel.qml
   Features/Music/TransportButton.qml
 )
+# The level bars beside the title and in the closed band.
+list(APPEND QM_SOURCES Features/Music/Equalizer.h Features/Music/Equalizer.cpp)
+list(APPEND QM_QML Features/Music/EqualizerBars.qml)

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // One transport button of the music page: a semibold symbol centred in a `frame` square. The
 // press area reaches `hitPadding` past the square on every side while the layout sees only

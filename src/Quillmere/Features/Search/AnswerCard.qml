@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // The card under the search field: a header naming the kind of answer with a way to the
 // browser, the body that follows the answer's state, an optional picture, and up to six
@@ -168,10 +168,10 @@ Rectangle {
                     fillMode: Image.PreserveAspectCrop
                     visible: false
                 }
-                OpacityMask {
+                MaskEffect {
                     anchors.fill: parent
-                    source: pictureImage
-                    maskSource: pictureMask
+                    source: ShaderEffectSource { sourceItem: pictureImage }
+                    maskSource: ShaderEffectSource { sourceItem: pictureMask }
                     visible: pictureImage.status === Image.Ready
                 }
                 MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // A calculator, unit or currency answer: the question, the result large, and the rate line
 // when there is one.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // A dictionary answer: the word, its phonetic spelling and a button that pronounces it,
 // then each sense with its part of speech, definition and example.

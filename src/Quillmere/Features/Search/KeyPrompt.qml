@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // Asks for the web-answer key: what it is for, a masked field, and "Save & ask".
 Column {

@@ -1,6 +1,8 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
-import Quillmere
+import QtQuick.Shapes as Shapes
+import Quillmere.Platform
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // The turning coloured border around the search field while a spoken question is heard;
 // the louder the microphone, the wider and brighter its soft stroke.
@@ -24,17 +26,28 @@ Item {
         id: ring
         property real strokeWidth
         anchors.fill: parent
-        ConicalGradient {
+        // Colours run clockwise from the glow's angle (0 at the top); the shape's gradient
+        // runs counter-clockwise from three o'clock, hence the mirrored angle and stops.
+        Shapes.Shape {
             id: paint
             anchors.fill: parent
-            angle: root.glow.startAngle
             visible: false
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "pink" }
-                GradientStop { position: 0.25; color: "purple" }
-                GradientStop { position: 0.5; color: "blue" }
-                GradientStop { position: 0.75; color: "cyan" }
-                GradientStop { position: 1.0; color: "pink" }
+            Shapes.ShapePath {
+                strokeWidth: -1
+                fillGradient: Shapes.ConicalGradient {
+                    centerX: paint.width / 2
+                    centerY: paint.height / 2
+                    angle: 90 - root.glow.startAngle
+                    GradientStop { position: 0.0; color: "pink" }
+                    GradientStop { position: 0.25; color: "cyan" }
+                    GradientStop { position: 0.5; color: "blue" }
+                    GradientStop { position: 0.75; color: "purple" }
+                    GradientStop { position: 1.0; color: "pink" }
+                }
+                PathLine { x: paint.width; y: 0 }
+                PathLine { x: paint.width; y: paint.height }
+                PathLine { x: 0; y: paint.height }
+                PathLine { x: 0; y: 0 }
             }
         }
         Rectangle {
@@ -46,10 +59,10 @@ Item {
             border.color: "white"
             visible: false
         }
-        OpacityMask {
+        MaskEffect {
             anchors.fill: parent
-            source: paint
-            maskSource: outline
+            source: ShaderEffectSource { sourceItem: paint }
+            maskSource: ShaderEffectSource { sourceItem: outline }
         }
     }
 
@@ -65,7 +78,7 @@ Item {
             objectName: "softStroke"
             strokeWidth: 6
             layer.enabled: true
-            layer.effect: FastBlur { radius: root.glow.blurRadius; transparentBorder: true }
+            layer.effect: BlurEffect { radius: root.glow.blurRadius }
         }
     }
 }

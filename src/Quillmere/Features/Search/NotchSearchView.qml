@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // Quick search inside the open notch: a band beside the camera cut-out, the search field
 // with its voice button, a line for a voice problem, and below them the suggestions or the
@@ -8,7 +10,7 @@ import Quillmere
 Item {
     id: root
 
-    property NotchState state
+    property QtObject state
     property QuickSearch model: QuickSearch
     /// The voice-question model; its listening, level and problem are read when present.
     /// Without one (a view made without voice questions) the voice button is hidden.
@@ -248,8 +250,8 @@ Item {
                     height: parent.height
                     active: root.below === "answerCard" || cardMotion.value > 0.01
                     opacity: cardMotion.value
-                    // It comes down 6 points as it fades in; under Reduce Motion it only fades.
-                    y: cardMotion.reduceMotion ? 0 : -6 * (1 - cardMotion.value)
+                    // It comes down 6 points as it fades in (on the short ease under Reduce Motion).
+                    y: -6 * (1 - cardMotion.value)
                     sourceComponent: AnswerCard {
                         objectName: "answerCard"
                         model: root.model

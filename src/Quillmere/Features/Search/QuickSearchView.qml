@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // The floating search panel's content: the search field, the suggestion rows and the row
 // that shows where Return goes. It never answers in place: Return opens the browser.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
+import Quillmere.Features.Search
 
 // The translation box: the typed text in its language, a swap button, and the translation
 // with buttons to hear and copy it.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Stats
 
 // A 0 to 1 value as a capsule bar, 6 points high at the bottom of its space: a faint track
 // and, over it, at least a 6-point sliver of colour. Changes spring (ease under Reduce Motion).

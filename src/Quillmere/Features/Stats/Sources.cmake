@@ -6,5 +6,6 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Features/Stats/StatsPage.qml
+  Features/Stats/HostedStatsPage.qml
   Features/Stats/Meter.qml
 )

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Stats
 
 // The stats page: processor, memory, network and storage in four tiles. The page counts as
 // a viewer of the sampler while it is visible (a closed notch hides it without unloading it).

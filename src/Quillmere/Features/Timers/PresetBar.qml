@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Timers
 
 // The preset chips on one capsule: the selected one lit, the dividers beside it hidden.
 Item {

@@ -1,5 +1,7 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
+import Quillmere.Features.Timers
 
 // The ringing face: restart and stop, then the label, which breathes while it rings.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Timers
 
 // The running face: cancel and pause, then the label (with the count of further timers) and
 // the time left, which rolls down with every second.

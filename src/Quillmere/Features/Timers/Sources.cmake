@@ -10,6 +10,7 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Features/Timers/TimersPage.qml
+  Features/Timers/HostedTimersPage.qml
   Features/Timers/TimerSetup.qml
   Features/Timers/PresetBar.qml
   Features/Timers/RunningTimer.qml

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Timers
 
 // The setup face: minus, the time (click to type one) and plus, the caption, the presets and
 // the start chip. Its length starts at 5:00 whenever the face is built anew.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Timers
 
 // The timers page: the ringing timer with restart and stop, else the running timer that ends
 // first with cancel and pause, else the setup face. Each face enters and leaves blurred.

@@ -1,5 +1,6 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Windows
 
 // The snap layouts a dragged window can drop into: one small diagram per layout, drawn from
 // the geometry the hit test uses. The zone under the pointer and its layout's outline are
@@ -7,7 +8,7 @@ import Quillmere
 Item {
     id: root
 
-    property NotchState state
+    property QtObject state
 
     readonly property int hitLayout: state && state.hasSnapHit ? state.snapHitLayout : -1
     readonly property int hitZone: state && state.hasSnapHit ? state.snapHitZone : -1

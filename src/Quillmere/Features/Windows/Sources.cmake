@@ -8,4 +8,5 @@ list(APPEND QM_SOURCES
 list(APPEND QM_QML
   Features/Windows/SnapPickerView.qml
   Features/Windows/WindowsPage.qml
+  Features/Windows/HostedWindowsPage.qml
 )

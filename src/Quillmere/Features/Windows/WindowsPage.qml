@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
-import Quillmere
+import Quillmere.Design
+import Quillmere.Features.Windows
 
 // The windows page: the frontmost windows of other programs on the notch's screen as a row
 // of icons, the presets that fit their number as small diagrams (a click applies one), and
@@ -9,7 +10,7 @@ import Quillmere
 Item {
     id: root
 
-    property NotchState state: null
+    property QtObject state: null
     // The notch's controller, when the page is in a notch: later changes of the preset count
     // go through it so that the notch's width follows on the page spring.
     property var controller: null

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillmere
+import Quillmere.Design
 
 // The surface's context menu: dark rows in the surface's font, opened at the pointer and
 // laid over the whole panel (or page). A title "-" is a divider. A press anywhere outside it closes it; so do Escape and the

@@ -1,4 +1,4 @@
-#include "Notch/NotchProbeKey.h"
+#include "Design/NotchProbeKey.h"
 
 #include <QQuickWindow>
 

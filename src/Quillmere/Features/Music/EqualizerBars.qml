@@ -1,5 +1,7 @@
 import QtQuick
-import Quillmere
+import Quillmere.Platform
+import Quillmere.Design
+import Quillmere.Features.Music
 
 // Six audio level bars, 17 × 16. Live levels while they come in and music plays; otherwise a
 // moving idle pattern while playing, or the rest pattern when stopped or under Reduce Motion.
@@ -12,15 +14,15 @@ Item {
     property bool live: false
     property bool reduceMotion: ReduceMotion.active
     readonly property bool liveMode: live && playing
-    property real time: BandPresenter.referenceNow()
-    readonly property var heights: BandPresenter.barHeights(levels, live, playing, reduceMotion, time)
+    property real time: Equalizer.referenceNow()
+    readonly property var heights: Equalizer.barHeights(levels, live, playing, reduceMotion, time)
 
     implicitWidth: 17
     implicitHeight: 16
 
     AnimationFrames {
         running: root.playing && !root.reduceMotion && !root.liveMode && root.visible
-        onTicked: root.time = BandPresenter.referenceNow()
+        onTicked: root.time = Equalizer.referenceNow()
     }
 
     Row {

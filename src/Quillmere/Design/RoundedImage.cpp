@@ -1,4 +1,4 @@
-#include "Notch/RoundedImage.h"
+#include "Design/RoundedImage.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,5 +1,4 @@
 import QtQuick
-import Quillmere
 
 // A side cell, an empty gap over the camera cut-out and a side cell. The leading content
 // sits on the left cell's outer edge, the trailing content on the right cell's outer edge;

@@ -1,0 +1,71 @@
+import QtQuick
+
+// `source` (a texture provider of this item's size: a layer, an Image or a
+// ShaderEffectSource) blurred by a Gaussian whose deviation is a quarter of `radius` (the
+// softness that radius has always meant in our views), spread beyond the item's bounds by
+// three deviations over transparent surroundings. Two passes, across and then down, both into
+// textures reduced to the taps' spacing (half a deviation), so a wide blur costs no more than
+// a narrow one; the result is scaled up smoothly. A mipmapped source (`layer.mipmap`) keeps
+// wide blurs free of aliasing. Drawn by shaders: the software scene graph shows nothing.
+Item {
+    id: root
+
+    property var source
+    property real radius: 0
+
+    readonly property real deviation: Math.max(0.01, radius / 4)
+    readonly property int reach: Math.ceil(deviation * 3)
+    // The shader's 6 taps on each side cover three deviations; never finer than a pixel.
+    readonly property real spacing: Math.max(1, deviation / 2)
+    readonly property size reduced: Qt.size(Math.ceil((width + 2 * reach) / spacing),
+                                            Math.ceil((height + 2 * reach) / spacing))
+
+    component Pass: ShaderEffect {
+        x: -root.reach
+        y: -root.reach
+        width: root.width + 2 * root.reach
+        height: root.height + 2 * root.reach
+        visible: false
+        property real deviation: root.deviation / root.spacing
+        fragmentShader: Qt.resolvedUrl("shaders/blur.frag.qsb")
+    }
+
+    Pass {
+        id: across
+        property var source: root.source
+        property vector4d window: Qt.vector4d(-root.reach / Math.max(1, root.width),
+                                              -root.reach / Math.max(1, root.height),
+                                              width / Math.max(1, root.width),
+                                              height / Math.max(1, root.height))
+        property point stride: Qt.point(root.spacing / Math.max(1, root.width), 0)
+        property real lod: Math.log2(root.spacing)
+    }
+
+    ShaderEffectSource {
+        id: acrossTexture
+        sourceItem: across
+        hideSource: true
+        visible: false
+        smooth: true
+        textureSize: root.reduced
+    }
+
+    Pass {
+        id: down
+        property var source: acrossTexture
+        property vector4d window: Qt.vector4d(0, 0, 1, 1)
+        property point stride: Qt.point(0, 1 / Math.max(1, root.reduced.height))
+        property real lod: 0
+    }
+
+    ShaderEffectSource {
+        x: -root.reach
+        y: -root.reach
+        width: down.width
+        height: down.height
+        sourceItem: down
+        hideSource: true
+        smooth: true
+        textureSize: root.reduced
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Quillmere.Features.Calendar
+
+// The calendar page as the notch's page host shows it.
+CalendarPage {
+    cal: CalendarStore
+}

@@ -1,0 +1,109 @@
+#include "ViewHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <cmath>
+
+namespace {
+
+class EffectsX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server";
+    }
+};
+
+TEST_F(EffectsX11, TheMaskKeepsTheSourceOnlyInsideTheMasksShape)
+{
+    // A red square through a circle, both as a free-standing effect and as a layer's effect.
+    const std::pair<const char*, QByteArray> forms[] = {
+        {"free", R"(
+            Item {
+                width: 100; height: 100
+                Rectangle { id: red; anchors.fill: parent; color: "red"; visible: false }
+                Rectangle { id: circle; anchors.fill: parent; radius: 50; visible: false }
+                MaskEffect {
+                    anchors.fill: parent
+                    source: ShaderEffectSource { sourceItem: red }
+                    maskSource: ShaderEffectSource { sourceItem: circle }
+                }
+            })"},
+        {"layer", R"(
+            Item {
+                width: 100; height: 100
+                Rectangle { id: circle; anchors.fill: parent; radius: 50; visible: false }
+                Rectangle {
+                    anchors.fill: parent
+                    color: "red"
+                    layer.enabled: true
+                    layer.effect: MaskEffect { maskSource: ShaderEffectSource { sourceItem: circle } }
+                }
+            })"},
+    };
+    for (const auto& [name, body] : forms) {
+        SCOPED_TRACE(name);
+        Testing::ViewHarness harness({120, 120}, "effects");
+        QQuickItem* root = harness.load(body);
+        ASSERT_TRUE(root) << harness.errors().toStdString();
+        EXPECT_EQ(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
+        const QImage image = harness.grabItem(root, QStringLiteral("mask-%1").arg(name));
+        ASSERT_EQ(image.size(), QSize(100, 100));
+        for (const QPoint corner : {QPoint(2, 2), QPoint(97, 2), QPoint(2, 97), QPoint(97, 97)})
+            EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+        for (const QPoint inside : {QPoint(50, 50), QPoint(50, 5), QPoint(20, 50)})
+            EXPECT_TRUE(Testing::near(image.pixelColor(inside), QColor(Qt::red))) << inside.x() << "," << inside.y();
+    }
+}
+
+TEST_F(EffectsX11, TheBlurSpreadsASharpEdgeLikeAGaussianOfAQuarterOfTheRadius)
+{
+    // White on the left half of a layer, transparent on the right: across the edge the alpha
+    // follows the Gaussian's integral, and the blur spills over the layer's own bounds.
+    for (const double radius : {2.4, 12.0, 24.0, 60.0}) {
+        SCOPED_TRACE(radius);
+        Testing::ViewHarness harness({600, 500}, "effects");
+        QQuickItem* root = harness.load(QByteArray(R"(
+            Item {
+                width: 600; height: 500
+                Item {
+                    x: 100; y: 100; width: 400; height: 300
+                    layer.enabled: true
+                    layer.effect: BlurEffect { radius: )")
+                                        + QByteArray::number(radius) + R"( }
+                    Rectangle { width: 200; height: 300; color: "white" }
+                }
+            })");
+        ASSERT_TRUE(root) << harness.errors().toStdString();
+        const QImage image = harness.grabItem(root, QStringLiteral("blur-%1").arg(radius));
+        ASSERT_EQ(image.size(), QSize(600, 500));
+
+        const double sigma = radius / 4;
+        const auto expected = [&](double fromEdge) {
+            return 255 * 0.5 * std::erfc(fromEdge / (sigma * std::sqrt(2.0)));
+        };
+        const int y = 250;
+        int previous = 256;
+        for (int x = 200; x <= 500; x += 2) {
+            const int alpha = image.pixelColor(x, y).alpha();
+            // Falls steadily across the edge at x = 300 (a little slack for rounding).
+            EXPECT_LE(alpha, previous + 3) << "x = " << x;
+            previous = alpha;
+        }
+        for (const double k : {-2.0, -1.0, 0.0, 1.0, 2.0}) {
+            const int x = int(std::lround(300 + k * sigma));
+            EXPECT_NEAR(image.pixelColor(x, y).alpha(), expected(x - 300 + 0.5), 30) << "x = " << x;
+        }
+        EXPECT_GE(image.pixelColor(200, y).alpha(), 240);
+        EXPECT_LE(image.pixelColor(int(300 + 3.5 * sigma) + 2, y).alpha(), 10);
+        // The left edge of the layer blurs outwards too, over transparent surroundings.
+        for (const int x : {100, int(std::lround(100 - sigma))})
+            EXPECT_NEAR(image.pixelColor(x, y).alpha(), expected(100 - (x + 0.5)), 30) << "x = " << x;
+    }
+}
+
+} // namespace
