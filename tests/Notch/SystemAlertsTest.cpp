@@ -165,6 +165,24 @@ TEST(SystemAlerts, CapsLockIsPolledEveryFifteenHundredths)
     EXPECT_GT(m.caps.reads, 8);
 }
 
+TEST(SystemAlerts, CapsLockThatSignalsIsReadOnceThenOnlyOnChanges)
+{
+    Machine m;
+    m.caps.pushes = true;
+    m.at(0.2);
+    const int firstReads = m.caps.reads;
+    // No polling from here on: a change unseen by a signal stays unseen.
+    m.caps.on = true;
+    m.at(5);
+    EXPECT_EQ(m.caps.reads, firstReads);
+    EXPECT_TRUE(m.shown.isEmpty());
+    m.caps.press(true);
+    m.at(8);
+    m.caps.press(false);
+    m.at(10);
+    EXPECT_EQ(m.shown, (Shown{"5 capsLock(on: true)", "8 capsLock(on: false)"}));
+}
+
 TEST(SystemAlerts, UnlockAndLowPower)
 {
     Machine m;

@@ -13,7 +13,17 @@ public:
         return on;
     }
 
+    bool pushesChanges() const override { return pushes; }
+
+    /// Changes the state as a pushing source would: emits changed().
+    void press(bool state)
+    {
+        on = state;
+        emit changed();
+    }
+
     bool on = false;
+    bool pushes = false;
     int reads = 0;
 };
 

@@ -102,6 +102,7 @@ void XkbCapsLock::readEvents()
 {
     if (!m_connection)
         return;
+    const bool was = m_on;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(m_connection)) {
         std::unique_ptr<xcb_generic_event_t, FreeDeleter> event(raw);
         if ((event->response_type & 0x7f) != m_xkbEvent)
@@ -116,6 +117,8 @@ void XkbCapsLock::readEvents()
         close();
         m_on = false;
     }
+    if (m_on != was)
+        emit changed();
 }
 
 } // namespace Platform

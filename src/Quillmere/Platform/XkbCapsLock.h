@@ -18,6 +18,7 @@ public:
     ~XkbCapsLock() override;
 
     bool isOn() override;
+    bool pushesChanges() const override { return m_connection != nullptr; }
 
 private:
     bool open();

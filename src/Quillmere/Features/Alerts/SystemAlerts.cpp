@@ -98,9 +98,16 @@ void SystemAlerts::start()
     });
     power.start();
 
-    m_capsPoll = m_clock.every(NotchCore::SystemAlertRules::kCapsLockPoll, this, [this] {
+    auto readCapsLock = [this] {
         m_rules.capsLockPolled(now(), m_sources.capsLock.isOn(), switches());
         deliver();
+    };
+    connect(&m_sources.capsLock, &Platform::CapsLock::changed, this, readCapsLock);
+    m_capsPoll = m_clock.every(NotchCore::SystemAlertRules::kCapsLockPoll, this, [this, readCapsLock] {
+        readCapsLock();
+        // A source that signals its changes needs no polling: nothing wakes at rest.
+        if (m_sources.capsLock.pushesChanges())
+            m_capsPoll.cancel();
     });
 
     connect(&m_sources.network, &Platform::NetworkPath::changed, this, [this](bool online, bool wifi) {
