@@ -7,6 +7,13 @@
 
 namespace {
 
+// A page transition showing "music", each page a plain white rectangle.
+QByteArray pageTransition(bool reduceMotion)
+{
+    return QByteArray("PageTransition {\n width: 200; height: 100\n reduceMotion: ") + (reduceMotion ? "true" : "false")
+        + "\n key: \"music\"\n sourceComponent: Rectangle { color: \"white\" }\n}";
+}
+
 TEST(Transitions, MaterializeEndpoints)
 {
     EXPECT_EQ(Transitions::materializeOpacity(0), 0.0);
@@ -71,13 +78,7 @@ TEST(TransitionViews, PageTransitionSlidesNewPageInFromDirection)
 {
     Testing::AnimationStepper stepper;
     Testing::ViewHarness view({200, 100});
-    QQuickItem* root = view.load(R"(
-        PageTransition {
-            width: 200; height: 100
-            reduceMotion: false
-            key: "music"
-            sourceComponent: Rectangle { color: "white"; property string page: "page" }
-        })");
+    QQuickItem* root = view.load(pageTransition(false));
     ASSERT_TRUE(root) << qPrintable(view.errors());
     auto current = [&] { return root->property("currentItem").value<QQuickItem*>(); };
     ASSERT_TRUE(current());
@@ -110,13 +111,7 @@ TEST(TransitionViews, APageAskedForMidSlideIsMadeAfreshNotTheOneLeaving)
 {
     Testing::AnimationStepper stepper;
     Testing::ViewHarness view({200, 100});
-    QQuickItem* root = view.load(R"(
-        PageTransition {
-            width: 200; height: 100
-            reduceMotion: false
-            key: "music"
-            sourceComponent: Rectangle { color: "white" }
-        })");
+    QQuickItem* root = view.load(pageTransition(false));
     ASSERT_TRUE(root) << qPrintable(view.errors());
     auto current = [&] { return root->property("currentItem").value<QQuickItem*>(); };
     const QPointer<QQuickItem> music = current();
@@ -138,13 +133,7 @@ TEST(TransitionViews, PageTransitionOnlyFadesUnderReduceMotion)
 {
     Testing::AnimationStepper stepper;
     Testing::ViewHarness view({200, 100});
-    QQuickItem* root = view.load(R"(
-        PageTransition {
-            width: 200; height: 100
-            reduceMotion: true
-            key: "music"
-            sourceComponent: Rectangle { color: "white" }
-        })");
+    QQuickItem* root = view.load(pageTransition(true));
     ASSERT_TRUE(root) << qPrintable(view.errors());
     root->setProperty("key", QStringLiteral("timers"));
     stepper.step(0.1);
