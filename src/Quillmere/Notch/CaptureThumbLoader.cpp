@@ -2,6 +2,8 @@
 
 #include "Features/Alerts/CaptureWatcher.h"
 
+#include <QFutureWatcher>
+
 CaptureThumbLoader::CaptureThumbLoader(QObject* parent) : QObject(parent)
 {
 }
@@ -40,13 +42,16 @@ void CaptureThumbLoader::load()
     if (!m_complete)
         return;
     const quint64 generation = ++m_generation;
-    // The context drops the continuation once this object is gone; the generation drops the
-    // result of a url that has been replaced since. A finished future runs the continuation at
-    // once, inside setUrl(); the result is always handed on from the event loop instead.
-    CaptureWatcher::thumbnail(m_url, m_video).then(this, [this, generation](const QImage& image) {
-        QMetaObject::invokeMethod(
-            this, [this, generation, image] { apply(generation, image); }, Qt::QueuedConnection);
+    // A watcher of this object's own, not then() with this as context: Qt 6.4 asserts when a
+    // context is gone before the work ends. The watcher goes with this object, and reports
+    // from the event loop, never inside setUrl(), even for work that has already finished.
+    // The generation drops the result of a url that has been replaced since.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        apply(generation, watcher->result());
     });
+    watcher->setFuture(CaptureWatcher::thumbnail(m_url, m_video));
 }
 
 void CaptureThumbLoader::apply(quint64 generation, const QImage& image)
