@@ -68,19 +68,10 @@ double drawnOpacity(const QQuickItem* item)
     return opacity;
 }
 
-// The desktop's Reduce Motion, set through the environment override.
-std::unique_ptr<Platform::ReduceMotion> reduceMotion(bool on)
-{
-    qputenv("QUILLMERE_REDUCE_MOTION", on ? "1" : "0");
-    auto source = std::make_unique<Platform::ReduceMotion>(QDBusConnection(QString()));
-    qunsetenv("QUILLMERE_REDUCE_MOTION");
-    return source;
-}
-
 class MusicPageView : public ::testing::Test {
 protected:
     MusicPageView() : MusicPageView(false) { }
-    explicit MusicPageView(bool reduced) : reduced(reduceMotion(reduced))
+    explicit MusicPageView(bool reduced) : reduced(Testing::fixedReduceMotion(reduced))
     {
         view.provide<Platform::Clock>(clock);
         view.provide(*this->reduced);
