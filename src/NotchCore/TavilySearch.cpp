@@ -1,6 +1,7 @@
 #include "NotchCore/TavilySearch.h"
 #include "NotchCore/AnswerText.h"
 #include "NotchCore/JsonDepth.h"
+#include "NotchCore/JsonText.h"
 #include "NotchCore/UnicodeText.h"
 #include "NotchCore/WebLink.h"
 
@@ -15,6 +16,8 @@ namespace NotchCore::TavilySearch {
 
 namespace {
 
+using detail::member;
+using detail::stringMember;
 using nlohmann::json;
 
 constexpr int kMaxResults = 5;
@@ -83,22 +86,6 @@ std::set<std::string> queryWords(std::string_view query)
         start = end + 1;
     }
     return words;
-}
-
-const json* member(const json& object, const char* name)
-{
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(name);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> stringMember(const json& object, const char* name)
-{
-    const json* value = member(object, name);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return value->get<std::string>();
 }
 
 std::vector<AnswerSource> sourcesOf(const json& answer)
