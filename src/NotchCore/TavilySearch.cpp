@@ -16,8 +16,10 @@ namespace NotchCore::TavilySearch {
 
 namespace {
 
+using detail::fromUtf8;
 using detail::member;
 using detail::stringMember;
+using detail::toStd;
 using nlohmann::json;
 
 constexpr int kMaxResults = 5;
@@ -27,18 +29,6 @@ constexpr int kMaxResults = 5;
 constexpr std::string_view kNumberPattern = R"(\d[\d,.]*\s?(%|[a-zA-Z]+)?)";
 constexpr std::string_view kNamePattern =
     "(?:[A-Z][\\w'\u2019\\-]+)(?:\\s+(?:of|the|de|du|and)?\\s*[A-Z][\\w'\u2019\\-]+)*";
-
-icu::UnicodeString fromUtf8(std::string_view utf8)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-}
-
-std::string toStd(const icu::UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 struct Match {
     std::string text;
