@@ -48,7 +48,7 @@ public:
     }
 
     /// The environment of everything on the bus (its address included).
-    const QProcessEnvironment& env() { return m_session.env(); }
+    const QProcessEnvironment& env() const { return m_session.env(); }
     Atspi& atspi() { return *m_atspi; }
     const AtspiRef& self() const { return *m_self; }
     Child& app() { return m_session.app(); }

@@ -36,6 +36,7 @@ public:
     /// The environment of everything on the bus (its address included); what a test adds
     /// before startApp() reaches the program.
     QProcessEnvironment& env() { return m_env; }
+    const QProcessEnvironment& env() const { return m_env; }
     QString address() const { return m_env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); }
     Child& app() { return m_app; }
 
