@@ -19,8 +19,7 @@ namespace Modules {
 void* resolve(const QString& name, const char* symbol, const QString& purpose);
 
 /// Typed form of resolve().
-template<typename Function>
-Function function(const QString& name, const char* symbol, const QString& purpose)
+template <typename Function> Function function(const QString& name, const char* symbol, const QString& purpose)
 {
     return reinterpret_cast<Function>(resolve(name, symbol, purpose));
 }
