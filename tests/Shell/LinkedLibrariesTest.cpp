@@ -84,5 +84,6 @@ TEST(LinkedLibraries, TheProgramLinksNoLibraryOfAModuleLoadedOnFirstUse)
         }
     }
     // The reading itself works: Qt is always there.
-    EXPECT_TRUE(std::any_of(needed.begin(), needed.end(), [](const std::string& n) { return n.rfind("libQt6Core", 0) == 0; }));
+    EXPECT_TRUE(
+        std::any_of(needed.begin(), needed.end(), [](const std::string& n) { return n.rfind("libQt6Core", 0) == 0; }));
 }

@@ -363,8 +363,7 @@ extern "C" Q_DECL_EXPORT bool quillmere_calendar_settled(void* handle)
     return d->registry && d->connecting.isEmpty();
 }
 
-extern "C" Q_DECL_EXPORT void quillmere_calendar_events(void* handle, qint64 from, qint64 to,
-                                                        QList<CalendarEvent>* out)
+extern "C" Q_DECL_EXPORT void quillmere_calendar_events(void* handle, qint64 from, qint64 to, QList<CalendarEvent>* out)
 {
     auto* d = static_cast<Client*>(handle);
     if (d->access != CalendarAccess::FullAccess)

@@ -5,7 +5,9 @@
 #include "Platform/Modules.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QThreadPool>
 #include <QTimeZone>
 
 namespace Platform {
@@ -69,6 +71,9 @@ struct EdsCalendarSource::Private {
     void* client = nullptr;
     CalendarAccess access = CalendarAccess::NotDetermined;
     bool changePending = false;
+    // Held only by the source: the loading thread's answer finds out through it whether the
+    // source is still there.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 bool EdsCalendarSource::isAvailable(const QDBusConnection& bus)
@@ -88,9 +93,25 @@ bool EdsCalendarSource::isAvailable(const QDBusConnection& bus)
 
 EdsCalendarSource::EdsCalendarSource(QObject* parent) : CalendarSource(parent), d(std::make_unique<Private>())
 {
-    // The source is made during the launch: the module is loaded once the launch has run,
-    // and the registry answers later anyway.
-    QMetaObject::invokeMethod(this, &EdsCalendarSource::connectToServer, Qt::QueuedConnection);
+    // The source is made during the launch: the module is loaded once the launch has run, on
+    // a thread of the pool (mapping its libraries takes a while), and the registry answers
+    // later anyway.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QThreadPool::globalInstance()->start([this, alive = std::weak_ptr<bool>(d->alive)] {
+                functions();
+                // Back on the GUI thread, where the source is also destroyed.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [this, alive] {
+                        if (alive.lock())
+                            connectToServer();
+                    },
+                    Qt::QueuedConnection);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 EdsCalendarSource::~EdsCalendarSource()
