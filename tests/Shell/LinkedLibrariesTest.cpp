@@ -78,6 +78,8 @@ TEST(LinkedLibraries, TheProgramLinksNoLibraryOfAModuleLoadedOnFirstUse)
          {"libpocketsphinx", "libsphinxbase", "libblas", "liblapack", "libgfortran", "libquadmath"}},
         {"quillmere-speech", {"libspeechd"}},
         {"quillmere-keyring", {"libqt6keychain", "libsecret"}},
+        {"quillmere-calendar",
+         {"libecal", "libedataserver", "libical-glib", "libcamel", "libsoup", "libxml2", "libjson-glib"}},
     };
     for (const ModuleLibraries& row : modules) {
         for (const char* prefix : row.prefixes) {

@@ -48,9 +48,9 @@ endforeach()
 pkg_check_modules(ECAL REQUIRED IMPORTED_TARGET GLOBAL libecal-2.0)
 pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET GLOBAL libical)
 list(APPEND QM_SOURCES
-  Platform/CalendarSource.h Platform/CalendarSource.cpp
+  Platform/CalendarTypes.h Platform/CalendarSource.h Platform/CalendarSource.cpp
   Platform/IcsCalendarSource.h Platform/IcsCalendarSource.cpp
-  Platform/EdsCalendarSource.h Platform/EdsCalendarSource.cpp
+  Platform/EdsCalendarSource.h Platform/EdsCalendarSource.cpp Platform/CalendarModule.h
 )
 # As system headers, so that their own warnings stay out of our build.
 function(quillmere_system_includes var)
@@ -64,11 +64,8 @@ quillmere_system_includes(LIBICAL_ISYSTEM ${LIBICAL_INCLUDE_DIRS})
 quillmere_system_includes(ECAL_ISYSTEM ${ECAL_INCLUDE_DIRS})
 set_source_files_properties(Platform/IcsCalendarSource.cpp PROPERTIES
   COMPILE_OPTIONS "${LIBICAL_ISYSTEM}")
-# GLib's headers use "signals" as a name.
-set_source_files_properties(Platform/EdsCalendarSource.cpp PROPERTIES
-  COMPILE_OPTIONS "${ECAL_ISYSTEM};${ECAL_CFLAGS_OTHER}"
-  COMPILE_DEFINITIONS QT_NO_KEYWORDS)
-list(APPEND QM_PRIVATE_LINKS ${ECAL_LINK_LIBRARIES} ${LIBICAL_LINK_LIBRARIES})
+# libecal itself is linked only by the module quillmere-calendar (src/Quillmere/CMakeLists.txt).
+list(APPEND QM_PRIVATE_LINKS ${LIBICAL_LINK_LIBRARIES})
 # The now-playing wire: media players, applications sending audio, window titles.
 list(APPEND QM_SOURCES
   Platform/MediaPlayers.h Platform/MediaPlayers.cpp
