@@ -44,7 +44,8 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kDefaultRequests = 20'000;
-constexpr int kDefaultHeld = 1'000;
+// Under the 512 connections the server holds at once: past them it refuses new ones.
+constexpr int kDefaultHeld = 500;
 constexpr int kDefaultRepeat = 3;
 constexpr int kWarmUpRequests = 500;
 constexpr int kReportFd = 3;
@@ -57,7 +58,7 @@ constexpr auto kStartCeiling = std::chrono::seconds(15);
 constexpr int kSocketTimeoutSeconds = 10;
 constexpr double kAimRateShare = 1.0;
 constexpr double kAimCpuShare = 1.5;
-constexpr double kAimHeldMiB = 64;
+constexpr double kAimHeldMiB = 32; // 64 KiB a prompt
 
 const char* const kEventBody = R"({"session_id":"agent-load","hook_event_name":"PostToolUse","cwd":"/tmp/agent-load",)"
                                R"("tool_name":"Read","tool_input":{"file_path":"/tmp/agent-load/notes.txt"}})";
