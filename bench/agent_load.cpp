@@ -680,8 +680,14 @@ HeldResult holdPrompts(AgentServerProcess& server, int count)
             ++result.answeredEarly;
     }
     result.held = residentKiB(server.pid);
-    for (const int fd : sockets)
+    // Dropped, as when the hook is killed mid-prompt: a reset. A plain close is only the end
+    // of the request, which a hook that half-closes after sending also shows, so the server
+    // keeps that prompt until the hold ends.
+    for (const int fd : sockets) {
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         ::close(fd);
+    }
     result.allExpired = server.reports
                             ->waitFor(
                                 "pending", [](long n) { return n == 0; }, std::chrono::seconds(60))
