@@ -44,7 +44,8 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kDefaultRequests = 20'000;
-constexpr int kDefaultHeld = 1'000;
+// Under the 512 connections the server holds at once: past them it refuses new ones.
+constexpr int kDefaultHeld = 500;
 constexpr int kDefaultRepeat = 3;
 constexpr int kWarmUpRequests = 500;
 constexpr int kReportFd = 3;
@@ -57,7 +58,7 @@ constexpr auto kStartCeiling = std::chrono::seconds(15);
 constexpr int kSocketTimeoutSeconds = 10;
 constexpr double kAimRateShare = 1.0;
 constexpr double kAimCpuShare = 1.5;
-constexpr double kAimHeldMiB = 64;
+constexpr double kAimHeldMiB = 32; // 64 KiB a prompt
 
 const char* const kEventBody = R"({"session_id":"agent-load","hook_event_name":"PostToolUse","cwd":"/tmp/agent-load",)"
                                R"("tool_name":"Read","tool_input":{"file_path":"/tmp/agent-load/notes.txt"}})";
@@ -679,8 +680,14 @@ HeldResult holdPrompts(AgentServerProcess& server, int count)
             ++result.answeredEarly;
     }
     result.held = residentKiB(server.pid);
-    for (const int fd : sockets)
+    // Dropped, as when the hook is killed mid-prompt: a reset. A plain close is only the end
+    // of the request, which a hook that half-closes after sending also shows, so the server
+    // keeps that prompt until the hold ends.
+    for (const int fd : sockets) {
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         ::close(fd);
+    }
     result.allExpired = server.reports
                             ->waitFor(
                                 "pending", [](long n) { return n == 0; }, std::chrono::seconds(60))

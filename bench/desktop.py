@@ -19,6 +19,8 @@ SCREEN_W, SCREEN_H = 1920, 1080
 PILL_X, PILL_Y = SCREEN_W // 2, 20
 FAR_Y = 700  # well below the open panel (440 tall)
 FRAME_BUDGET = 16.7  # ms, one frame at 60 Hz
+# A strip inside the open panel (at least 600 x 240 on a pill screen) and below the closed pill.
+OPEN_PROBE_W, OPEN_PROBE_TOP, OPEN_PROBE_BOTTOM = 400, 60, 200
 
 
 def wait_for(seconds, check, step=0.05):
@@ -315,6 +317,28 @@ def stretch_stats(frames, start_ms, end_ms):
     counted = [(ms, t) for t, ms in inside if ms is not None and start_ms <= t - ms]
     worst_at = max(counted)[1] - start_ms if counted else None
     return values, first - start_ms, last - first, worst_at
+
+
+def panel_shot(env, path):
+    """A screenshot of the panel's part of the screen, kept at `path`, and what it shows:
+    (share of dark pixels inside the open panel, away from the pill; amber pixels). The
+    open panel is black there and the closed notch leaves the desktop's grey; the amber is
+    the colour of things waiting for the user (an approval's headline)."""
+    if not shutil.which("import") or not shutil.which("convert"):
+        return None, None
+    x, w = SCREEN_W // 2 - OPEN_PROBE_W // 2, OPEN_PROBE_W
+    if subprocess.run(["import", "-window", "root", "-crop", f"{w}x{OPEN_PROBE_BOTTOM}+{x}+0", "+repage", path],
+                      env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        return None, None
+
+    def figure(*ops):
+        out = subprocess.run(["convert", path, *ops, "info:"], capture_output=True, text=True).stdout
+        return float(out) if out.strip() else None
+    dark = figure("-crop", f"{w}x{OPEN_PROBE_BOTTOM - OPEN_PROBE_TOP}+0+{OPEN_PROBE_TOP}", "+repage",
+                  "-colorspace", "gray", "-threshold", "15%", "-format", "%[fx:1-mean]")
+    amber = figure("-fuzz", "10%", "-fill", "white", "-opaque", "rgb(255,176,64)", "-fill", "black", "+opaque",
+                   "white", "-format", "%[fx:round(mean*w*h)]")
+    return dark, amber
 
 
 def now_ms():

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -81,6 +82,8 @@ private:
     };
 
     void dispatch();
+    // Serves up to `maxEvents` ready descriptors; returns how many were ready.
+    int dispatchReady(int maxEvents);
     void accept();
     void receive(quint64 id);
     void discard(quint64 id);
@@ -184,8 +187,23 @@ bool AgentServerWorker::listen(int port)
 
 void AgentServerWorker::dispatch()
 {
+    // What the round hands to the GUI thread goes in one wake-up, sent after its replies.
+    m_server->holdWakes();
+    // Under load, connections that arrived meanwhile are served without going back through
+    // the event loop's poll; the rounds are bounded so timers and answers still get their turn.
+    constexpr int kMaxEvents = 64;
+    constexpr int kMaxRounds = 16;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        if (dispatchReady(kMaxEvents) == 0)
+            break;
+    }
+    m_server->releaseWakes();
+}
+
+int AgentServerWorker::dispatchReady(int maxEvents)
+{
     epoll_event events[64];
-    const int count = ::epoll_wait(m_epollFd, events, 64, 0);
+    const int count = ::epoll_wait(m_epollFd, events, std::min(maxEvents, 64), 0);
     for (int i = 0; i < count; ++i) {
         const quint64 id = events[i].data.u64;
         if (id == 0) {
@@ -211,6 +229,7 @@ void AgentServerWorker::dispatch()
             break;
         }
     }
+    return std::max(count, 0);
 }
 
 void AgentServerWorker::accept()
@@ -584,7 +603,23 @@ void AgentServer::post(std::function<void()> work)
 {
     QMutexLocker lock(&m_postedMutex);
     m_posted.push_back(std::move(work));
-    if (std::exchange(m_postedScheduled, true))
+    if (m_wakesHeld || std::exchange(m_postedScheduled, true))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] { runPosted(); }, Qt::QueuedConnection);
+}
+
+void AgentServer::holdWakes()
+{
+    QMutexLocker lock(&m_postedMutex);
+    m_wakesHeld = true;
+}
+
+void AgentServer::releaseWakes()
+{
+    QMutexLocker lock(&m_postedMutex);
+    m_wakesHeld = false;
+    if (m_posted.empty() || std::exchange(m_postedScheduled, true))
         return;
     QMetaObject::invokeMethod(
         this, [this] { runPosted(); }, Qt::QueuedConnection);

@@ -73,6 +73,10 @@ private:
     // Runs `work` on this (GUI) thread after all work queued before it. Consecutive calls
     // share one wake-up of the GUI thread. Any thread.
     void post(std::function<void()> work);
+    // Between these two (server thread), posted work waits: the GUI thread is woken once at
+    // the end, for all of it.
+    void holdWakes();
+    void releaseWakes();
     void runPosted();
 
     QPointer<AgentStore> m_store;
@@ -86,4 +90,5 @@ private:
     QMutex m_postedMutex;
     std::vector<std::function<void()>> m_posted;
     bool m_postedScheduled = false;
+    bool m_wakesHeld = false;
 };
