@@ -209,13 +209,21 @@ void MusicController::poll()
     // A tick while a worker is out is dropped, not queued.
     if (m_polling || !m_wires.sources)
         return;
+    // Nothing shown, nothing kept on show and nothing to find: the answer is known without
+    // waking the worker, and it would change nothing.
+    const bool keepsNothing = m_chooser.remembered().empty();
+    if (!m_source && keepsNothing && m_wires.sources->quiet()) {
+        QMetaObject::invokeMethod(this, &MusicController::polled, Qt::QueuedConnection);
+        return;
+    }
     m_polling = true;
     const std::optional<Source> current = m_source;
     const double uptime = m_clock.uptime();
     const NowPlayingSources* sources = m_wires.sources;
     QPointer<MusicController> self(this);
     QMetaObject::invokeMethod(m_workerContext, [=] {
-        NowPlayingPoll poll = sources->read(uptime);
+        // Which applications run matters only to items kept on show from earlier polls.
+        NowPlayingPoll poll = keepsNothing ? sources->readFresh(uptime) : sources->read(uptime);
         // The destructor waits for this thread, so the store is still there to post to.
         QMetaObject::invokeMethod(
             self.data(),

@@ -38,6 +38,13 @@ public:
     virtual ~NowPlayingSources() = default;
     /// `uptime` is the clock's uptime when the poll began: positions are given for it.
     virtual NowPlayingPoll read(double uptime) const = 0;
+    /// As read(), for a store that keeps nothing on show from earlier polls: `running` then
+    /// matters to no choice and may leave out what only a costly look would find.
+    virtual NowPlayingPoll readFresh(double uptime) const { return read(uptime); }
+    /// True when a read now would certainly find no candidate. Answered from what the
+    /// platform already follows, without asking anyone: cheap enough for the GUI thread.
+    /// Any thread.
+    virtual bool quiet() const { return false; }
 };
 
 /// The Linux sources: every MPRIS player that is not a browser gives its whole state, the
@@ -53,6 +60,11 @@ public:
                             NotchCore::MediaSources::ThumbnailHosts hosts = {});
 
     NowPlayingPoll read(double uptime) const override;
+    /// Reads the window titles only when a program of the titled table sends audio.
+    NowPlayingPoll readFresh(double uptime) const override;
+    /// No player plays or pauses, no browser plays and no program of the titled table sends
+    /// audio.
+    bool quiet() const override;
 
     /// The identifier the now-playing tables use for a player.
     static std::string playerId(const Platform::MediaPlayerState& player);
@@ -63,6 +75,9 @@ public:
                                                                const std::string& id);
 
 private:
+    enum class Windows { always, forTitles, never };
+    NowPlayingPoll collect(double uptime, Windows windows) const;
+
     const Platform::MediaPlayers& m_players;
     const Platform::AudioStreams* m_streams;
     const Platform::WindowTitles* m_titles;
