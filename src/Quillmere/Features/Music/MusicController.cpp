@@ -209,20 +209,24 @@ void MusicController::poll()
     // A tick while a worker is out is dropped, not queued.
     if (m_polling || !m_wires.sources)
         return;
-    // Nothing shown, nothing kept on show and nothing to find: the answer is known without
-    // waking the worker, and it would change nothing.
-    const bool keepsNothing = m_chooser.remembered().empty();
-    if (!m_source && keepsNothing && m_wires.sources->quiet()) {
-        QMetaObject::invokeMethod(this, &MusicController::polled, Qt::QueuedConnection);
-        return;
-    }
     m_polling = true;
     const std::optional<Source> current = m_source;
     const double uptime = m_clock.uptime();
     const NowPlayingSources* sources = m_wires.sources;
+    // Which applications run matters only to items kept on show from earlier polls.
+    const bool keepsNothing = m_chooser.remembered().empty();
+    if (keepsNothing) {
+        // What the players and the sound server last said answers most polls (always the
+        // idle ones) without waking the worker.
+        if (std::optional<NowPlayingPoll> known = sources->readFollowed(uptime)) {
+            QMetaObject::invokeMethod(
+                this, [this, poll = std::move(*known), current, uptime] { apply(poll, current, uptime); },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
     QPointer<MusicController> self(this);
     QMetaObject::invokeMethod(m_workerContext, [=] {
-        // Which applications run matters only to items kept on show from earlier polls.
         NowPlayingPoll poll = keepsNothing ? sources->readFresh(uptime) : sources->read(uptime);
         // The destructor waits for this thread, so the store is still there to post to.
         QMetaObject::invokeMethod(

@@ -115,21 +115,20 @@ std::optional<Platform::MediaPlayerState> SystemNowPlayingSources::playerFor(con
 
 NowPlayingPoll SystemNowPlayingSources::read(double uptime) const
 {
-    return collect(uptime, Windows::always);
+    return *collect(uptime, Windows::always);
 }
 
 NowPlayingPoll SystemNowPlayingSources::readFresh(double uptime) const
 {
-    return collect(uptime, Windows::forTitles);
+    return *collect(uptime, Windows::forTitles);
 }
 
-bool SystemNowPlayingSources::quiet() const
+std::optional<NowPlayingPoll> SystemNowPlayingSources::readFollowed(double uptime) const
 {
-    // Windows only name what is running and title what sends audio: never a candidate.
-    return collect(0, Windows::never).candidates.empty();
+    return collect(uptime, Windows::never);
 }
 
-NowPlayingPoll SystemNowPlayingSources::collect(double uptime, Windows readWindows) const
+std::optional<NowPlayingPoll> SystemNowPlayingSources::collect(double uptime, Windows readWindows) const
 {
     NowPlayingPoll poll;
     const QList<Platform::MediaPlayerState> players = m_players.players();
@@ -185,7 +184,7 @@ NowPlayingPoll SystemNowPlayingSources::collect(double uptime, Windows readWindo
         if (windows)
             return;
         windows.emplace();
-        if (m_titles && readWindows != Windows::never)
+        if (m_titles)
             *windows = m_titles->windows();
         for (const Platform::TopWindow& window : *windows) {
             for (const QString& program : {window.instance, window.className}) {
@@ -218,8 +217,11 @@ NowPlayingPoll SystemNowPlayingSources::collect(double uptime, Windows readWindo
         if (stream.pid != 0)
             sending[id].insert(stream.pid);
     }
-    if (!sending.empty())
+    if (!sending.empty()) {
+        if (readWindows == Windows::never && m_titles)
+            return std::nullopt;
         readTitles();
+    }
     for (const auto& [id, pids] : sending) {
         std::optional<std::string> title;
         if (const auto shown = Platform::WindowTitles::mainTitle(*windows, pids))

@@ -41,10 +41,13 @@ public:
     /// As read(), for a store that keeps nothing on show from earlier polls: `running` then
     /// matters to no choice and may leave out what only a costly look would find.
     virtual NowPlayingPoll readFresh(double uptime) const { return read(uptime); }
-    /// True when a read now would certainly find no candidate. Answered from what the
-    /// platform already follows, without asking anyone: cheap enough for the GUI thread.
-    /// Any thread.
-    virtual bool quiet() const { return false; }
+    /// As readFresh(), when what the platform already follows answers it without asking
+    /// anyone: cheap enough for the GUI thread. Nothing when the poll needs a slower look.
+    virtual std::optional<NowPlayingPoll> readFollowed(double uptime) const
+    {
+        Q_UNUSED(uptime);
+        return std::nullopt;
+    }
 };
 
 /// The Linux sources: every MPRIS player that is not a browser gives its whole state, the
@@ -62,9 +65,8 @@ public:
     NowPlayingPoll read(double uptime) const override;
     /// Reads the window titles only when a program of the titled table sends audio.
     NowPlayingPoll readFresh(double uptime) const override;
-    /// No player plays or pauses, no browser plays and no program of the titled table sends
-    /// audio.
-    bool quiet() const override;
+    /// Answers unless a program of the titled table sends audio: its title is in a window.
+    std::optional<NowPlayingPoll> readFollowed(double uptime) const override;
 
     /// The identifier the now-playing tables use for a player.
     static std::string playerId(const Platform::MediaPlayerState& player);
@@ -76,7 +78,8 @@ public:
 
 private:
     enum class Windows { always, forTitles, never };
-    NowPlayingPoll collect(double uptime, Windows windows) const;
+    // Nothing only when `windows` is never and a title is needed.
+    std::optional<NowPlayingPoll> collect(double uptime, Windows windows) const;
 
     const Platform::MediaPlayers& m_players;
     const Platform::AudioStreams* m_streams;
