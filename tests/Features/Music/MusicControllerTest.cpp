@@ -411,4 +411,22 @@ TEST(MusicAtRest, QuietPollsAskNobodyAndChangesBetweenPollsShowAsBefore)
     const int reads = titles.reads;
     ASSERT_TRUE(tick());
     EXPECT_EQ(titles.reads, reads) << "back at rest, nothing is asked";
+
+    // A paused browser page is kept on show while its player on the bus says the browser
+    // runs; once the player goes, the windows are asked (none shows it) and it clears.
+    Platform::MediaPlayerState firefox = busPlayer("org.mpris.MediaPlayer2.firefox.instance_1_2", "firefox-esr");
+    firefox.track.title = "Cats";
+    players.setPlayer(firefox);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(music.title(), "Cats");
+    firefox.status = Platform::PlaybackStatus::paused;
+    players.setPlayer(firefox);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(music.title(), "Cats");
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(titles.reads, reads);
+    players.removePlayer(firefox.busName);
+    ASSERT_TRUE(tick());
+    EXPECT_FALSE(music.source());
+    EXPECT_GT(titles.reads, reads);
 }

@@ -214,17 +214,18 @@ void MusicController::poll()
     const double uptime = m_clock.uptime();
     const NowPlayingSources* sources = m_wires.sources;
     // Which applications run matters only to items kept on show from earlier polls.
-    const bool keepsNothing = m_chooser.remembered().empty();
-    if (keepsNothing) {
-        // What the players and the sound server last said answers most polls (always the
-        // idle ones) without waking the worker.
-        if (std::optional<NowPlayingPoll> known = sources->readFollowed(uptime)) {
-            QMetaObject::invokeMethod(
-                this, [this, poll = std::move(*known), current, uptime] { apply(poll, current, uptime); },
-                Qt::QueuedConnection);
-            return;
-        }
+    std::set<std::string> kept;
+    for (const auto& entry : m_chooser.remembered())
+        kept.insert(entry.first);
+    // What the players and the sound server last said answers most polls (always the idle
+    // ones) without waking the worker.
+    if (std::optional<NowPlayingPoll> known = sources->readFollowed(uptime, kept)) {
+        QMetaObject::invokeMethod(
+            this, [this, poll = std::move(*known), current, uptime] { apply(poll, current, uptime); },
+            Qt::QueuedConnection);
+        return;
     }
+    const bool keepsNothing = kept.empty();
     QPointer<MusicController> self(this);
     QMetaObject::invokeMethod(m_workerContext, [=] {
         NowPlayingPoll poll = keepsNothing ? sources->readFresh(uptime) : sources->read(uptime);

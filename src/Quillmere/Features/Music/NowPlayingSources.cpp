@@ -123,9 +123,17 @@ NowPlayingPoll SystemNowPlayingSources::readFresh(double uptime) const
     return *collect(uptime, Windows::forTitles);
 }
 
-std::optional<NowPlayingPoll> SystemNowPlayingSources::readFollowed(double uptime) const
+std::optional<NowPlayingPoll> SystemNowPlayingSources::readFollowed(double uptime,
+                                                                    const std::set<std::string>& kept) const
 {
-    return collect(uptime, Windows::never);
+    std::optional<NowPlayingPoll> poll = collect(uptime, Windows::never);
+    if (poll && m_titles) {
+        for (const std::string& id : kept) {
+            if (!poll->running.contains(id))
+                return std::nullopt;
+        }
+    }
+    return poll;
 }
 
 std::optional<NowPlayingPoll> SystemNowPlayingSources::collect(double uptime, Windows readWindows) const

@@ -41,11 +41,14 @@ public:
     /// As read(), for a store that keeps nothing on show from earlier polls: `running` then
     /// matters to no choice and may leave out what only a costly look would find.
     virtual NowPlayingPoll readFresh(double uptime) const { return read(uptime); }
-    /// As readFresh(), when what the platform already follows answers it without asking
-    /// anyone: cheap enough for the GUI thread. Nothing when the poll needs a slower look.
-    virtual std::optional<NowPlayingPoll> readFollowed(double uptime) const
+    /// As read(), when what the platform already follows answers it without asking anyone:
+    /// cheap enough for the GUI thread. `kept` are the identifiers whose items the store
+    /// keeps on show; the answer must say which of them run. Nothing when the poll needs a
+    /// slower look.
+    virtual std::optional<NowPlayingPoll> readFollowed(double uptime, const std::set<std::string>& kept) const
     {
         Q_UNUSED(uptime);
+        Q_UNUSED(kept);
         return std::nullopt;
     }
 };
@@ -65,8 +68,10 @@ public:
     NowPlayingPoll read(double uptime) const override;
     /// Reads the window titles only when a program of the titled table sends audio.
     NowPlayingPoll readFresh(double uptime) const override;
-    /// Answers unless a program of the titled table sends audio: its title is in a window.
-    std::optional<NowPlayingPoll> readFollowed(double uptime) const override;
+    /// Answers unless a program of the titled table sends audio (its title is in a window)
+    /// or a kept identifier is not known to run from its player or its sound (a window may
+    /// still show it).
+    std::optional<NowPlayingPoll> readFollowed(double uptime, const std::set<std::string>& kept) const override;
 
     /// The identifier the now-playing tables use for a player.
     static std::string playerId(const Platform::MediaPlayerState& player);
