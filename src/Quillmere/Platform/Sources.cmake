@@ -104,12 +104,11 @@ list(APPEND QM_SOURCES
   Platform/Notifier.h Platform/DBusNotifier.h Platform/DBusNotifier.cpp
 )
 list(APPEND QM_SOURCES
-  Platform/SecretStore.h Platform/KeychainSecretStore.h Platform/KeychainSecretStore.cpp
+  Platform/SecretStore.h Platform/KeychainSecretStore.h Platform/KeychainSecretStore.cpp Platform/KeychainModule.h
   Platform/KeyFile.h Platform/KeyFile.cpp
 )
-# The desktop's keyring (Secret Service or KWallet), linked privately by the application library.
+# The desktop's keyring (Secret Service or KWallet), in the module quillmere-keyring.
 find_package(Qt6Keychain REQUIRED)
-list(APPEND QM_PRIVATE_LINKS Qt6Keychain::Qt6Keychain)
 list(APPEND QM_SOURCES
   Platform/CrashHandler.h Platform/CrashHandler.cpp
   Platform/CrashReports.h Platform/CrashReports.cpp
@@ -132,9 +131,9 @@ list(APPEND QM_SOURCES
   Platform/AudioTap.h Platform/AudioTap.cpp
   Platform/PulseAudioTaps.h Platform/PulseAudioTaps.cpp
   Platform/SpeechRecognizer.h
-  Platform/PocketSphinxRecognizer.h Platform/PocketSphinxRecognizer.cpp
+  Platform/PocketSphinxRecognizer.h Platform/PocketSphinxRecognizer.cpp Platform/PocketSphinxModule.h
   Platform/SpeechOutput.h Platform/SpeechOutput.cpp
-  Platform/SpeechDispatcherOutput.h Platform/SpeechDispatcherOutput.cpp
+  Platform/SpeechDispatcherOutput.h Platform/SpeechDispatcherOutput.cpp Platform/SpeechDispatcherModule.h
   Platform/QtRecordingPlayer.h Platform/QtRecordingPlayer.cpp
   Platform/VoiceInput.h Platform/VoiceInput.cpp
 )
@@ -152,4 +151,4 @@ if(NOT TARGET Quillmere::PocketSphinx)
     INTERFACE_INCLUDE_DIRECTORIES "${QM_POCKETSPHINX_INCLUDE};${QM_SPHINXBASE_INCLUDE};${QM_SPHINXBASE_INCLUDE}/sphinxbase"
     INTERFACE_LINK_LIBRARIES "${QM_POCKETSPHINX_LIBRARY};${QM_SPHINXBASE_LIBRARY}")
 endif()
-list(APPEND QM_PRIVATE_LINKS Quillmere::PocketSphinx PkgConfig::SPEECHD)
+# Both in modules of their own: quillmere-recognizer and quillmere-speech.
