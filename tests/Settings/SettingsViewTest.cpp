@@ -169,6 +169,23 @@ TEST_F(SettingsView, EachTabRendersFromItsSidebarRow)
     }
 }
 
+TEST_F(SettingsView, ThePermissionsAreRecheckedOnlyWhileTheWindowShows)
+{
+    ASSERT_NE(window, nullptr) << view.errors().toStdString();
+    select(ControlCenterTab::permissions);
+    QQuickItem* tab = find(QStringLiteral("permissionsTab"));
+    ASSERT_NE(tab, nullptr);
+    QObject* recheck = tab->findChild<QObject*>(QStringLiteral("trustRecheck"));
+    ASSERT_NE(recheck, nullptr);
+    ASSERT_TRUE(view.window()->isVisible());
+    EXPECT_TRUE(recheck->property("running").toBool());
+    // Closing the window hides it and keeps the tab loaded.
+    view.window()->hide();
+    EXPECT_FALSE(recheck->property("running").toBool());
+    view.window()->show();
+    EXPECT_TRUE(recheck->property("running").toBool());
+}
+
 TEST_F(SettingsView, GeneralTabEditsAndKeepsThePreferences)
 {
     ASSERT_NE(window, nullptr) << view.errors().toStdString();

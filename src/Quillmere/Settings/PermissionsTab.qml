@@ -15,9 +15,11 @@ ColumnLayout {
     LocalBox { id: hint; value: "" }
     LocalBox { id: calendarHint; value: "" }
 
+    // The closed settings window is only hidden: the tab stays loaded behind it.
     Timer {
+        objectName: "trustRecheck"
         interval: 1500
-        running: true
+        running: tab.Window.window !== null && tab.Window.window.visible
         repeat: true
         onTriggered: SettingsActions.recheckTrust()
     }

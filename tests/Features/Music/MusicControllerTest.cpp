@@ -1,4 +1,5 @@
 #include "Features/Music/MusicController.h"
+#include "FakeAudioStreams.h"
 #include "FakeClock.h"
 #include "FakeMediaPlayers.h"
 #include "FakeSettingsApp.h"
@@ -7,6 +8,7 @@
 #include "Platform/Log.h"
 #include "Platform/MprisPlayers.h"
 #include "Platform/PulseAudioStreams.h"
+#include "Platform/WindowTitles.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,27 @@ protected:
     Testing::FakeSettingsApp settings;
     GatedSources sources;
     MusicController music{clock, MusicController::Wires{&sources, &players, nullptr, &settings}};
+};
+
+// Window titles that count how often they are read: each read is round trips to the X server.
+class CountedWindowTitles final : public Platform::WindowTitles {
+public:
+    QList<Platform::TopWindow> windows() const override
+    {
+        ++reads;
+        std::lock_guard lock(mutex);
+        return list;
+    }
+
+    void set(QList<Platform::TopWindow> next)
+    {
+        std::lock_guard lock(mutex);
+        list = std::move(next);
+    }
+
+    mutable std::atomic<int> reads{0};
+    mutable std::mutex mutex;
+    QList<Platform::TopWindow> list;
 };
 
 } // namespace
@@ -317,4 +340,93 @@ TEST(MusicWires, WithoutASessionBusOrASoundServerEachSaysSoOnceAndTheStoreRunsOn
         qputenv("PULSE_SERVER", savedServer);
     else
         qunsetenv("PULSE_SERVER");
+}
+
+// A poll with nothing to find asks nobody, yet every change between two polls is seen as
+// when every poll read everything.
+TEST(MusicAtRest, QuietPollsAskNobodyAndChangesBetweenPollsShowAsBefore)
+{
+    Testing::FakeClock clock;
+    Testing::FakeMediaPlayers players;
+    Testing::FakeAudioStreams streams;
+    CountedWindowTitles titles;
+    SystemNowPlayingSources sources(players, &streams, &titles, QCoreApplication::applicationPid());
+    MusicController music(clock, MusicController::Wires{&sources, &players});
+    const auto tick = [&] {
+        QSignalSpy polled(&music, &MusicController::polled);
+        clock.advance(MusicController::kPollSeconds);
+        return QTest::qWaitFor([&] { return !polled.isEmpty(); }, kWaitMs);
+    };
+    Platform::MediaPlayerState mpv = busPlayer("org.mpris.MediaPlayer2.mpv", "mpv");
+    mpv.pid = 800;
+    mpv.track.title = "First Tone";
+
+    // A stopped player and a paused program are no candidates: still nothing to ask.
+    Platform::MediaPlayerState stopped = busPlayer("org.mpris.MediaPlayer2.rhythmbox", "rhythmbox");
+    stopped.status = Platform::PlaybackStatus::stopped;
+    players.setPlayer(stopped);
+    Platform::AudioStream paused;
+    paused.pid = paused.appPid = 900;
+    paused.program = QStringLiteral("vlc");
+    paused.corked = true;
+    streams.setStreams({paused});
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(tick());
+    EXPECT_FALSE(music.source());
+    EXPECT_EQ(titles.reads, 0);
+
+    // A player that comes, changes its track and goes between two polls was never seen.
+    players.setPlayer(mpv);
+    mpv.track.title = "Second Tone";
+    players.setPlayer(mpv);
+    players.removePlayer(mpv.busName);
+    ASSERT_TRUE(tick());
+    EXPECT_FALSE(music.source());
+    // One that stays shows its latest track, without a look at the windows.
+    players.setPlayer(mpv);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(music.title(), "Second Tone");
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(titles.reads, 0);
+    players.removePlayer(mpv.busName);
+    ASSERT_TRUE(tick());
+    EXPECT_FALSE(music.source());
+
+    // A program known by its window: read while it sends audio, kept on show (paused)
+    // while its window stays after the sound stops, cleared once the window goes.
+    titles.set({{7, 900, "holiday.video.mkv - VLC media player", "vlc", "vlc", true}});
+    paused.corked = false;
+    streams.setStreams({paused});
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(music.title(), "holiday video");
+    EXPECT_TRUE(music.isPlaying());
+    streams.setStreams({});
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(music.title(), "holiday video");
+    EXPECT_FALSE(music.isPlaying());
+    titles.set({});
+    ASSERT_TRUE(tick());
+    EXPECT_FALSE(music.source());
+
+    const int reads = titles.reads;
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(titles.reads, reads) << "back at rest, nothing is asked";
+
+    // A paused browser page is kept on show while its player on the bus says the browser
+    // runs; once the player goes, the windows are asked (none shows it) and it clears.
+    Platform::MediaPlayerState firefox = busPlayer("org.mpris.MediaPlayer2.firefox.instance_1_2", "firefox-esr");
+    firefox.track.title = "Cats";
+    players.setPlayer(firefox);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(music.title(), "Cats");
+    firefox.status = Platform::PlaybackStatus::paused;
+    players.setPlayer(firefox);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(music.title(), "Cats");
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(titles.reads, reads);
+    players.removePlayer(firefox.busName);
+    ASSERT_TRUE(tick());
+    EXPECT_FALSE(music.source());
+    EXPECT_GT(titles.reads, reads);
 }

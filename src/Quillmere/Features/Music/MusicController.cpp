@@ -213,9 +213,22 @@ void MusicController::poll()
     const std::optional<Source> current = m_source;
     const double uptime = m_clock.uptime();
     const NowPlayingSources* sources = m_wires.sources;
+    // Which applications run matters only to items kept on show from earlier polls.
+    std::set<std::string> kept;
+    for (const auto& entry : m_chooser.remembered())
+        kept.insert(entry.first);
+    // What the players and the sound server last said answers most polls (always the idle
+    // ones) without waking the worker.
+    if (std::optional<NowPlayingPoll> known = sources->readFollowed(uptime, kept)) {
+        QMetaObject::invokeMethod(
+            this, [this, poll = std::move(*known), current, uptime] { apply(poll, current, uptime); },
+            Qt::QueuedConnection);
+        return;
+    }
+    const bool keepsNothing = kept.empty();
     QPointer<MusicController> self(this);
     QMetaObject::invokeMethod(m_workerContext, [=] {
-        NowPlayingPoll poll = sources->read(uptime);
+        NowPlayingPoll poll = keepsNothing ? sources->readFresh(uptime) : sources->read(uptime);
         // The destructor waits for this thread, so the store is still there to post to.
         QMetaObject::invokeMethod(
             self.data(),

@@ -29,9 +29,9 @@ class WebClient;
 
 class ArtworkSearch;
 
-/// The now-playing store. Once a second it reads the players on a worker thread, chooses
-/// the item to show and publishes it; it also carries the transport commands. With no
-/// sources it shows only the demo track. The Shell makes one and gives it to the views as
+/// The now-playing store. Once a second it reads the players (on a worker thread when that
+/// asks the X server for window titles), chooses the item to show and publishes it; it also
+/// carries the transport commands. With no sources it shows only the demo track. The Shell makes one and gives it to the views as
 /// the QML singleton MusicController.
 class MusicController final : public QObject {
     Q_OBJECT

@@ -115,6 +115,29 @@ std::optional<Platform::MediaPlayerState> SystemNowPlayingSources::playerFor(con
 
 NowPlayingPoll SystemNowPlayingSources::read(double uptime) const
 {
+    return *collect(uptime, Windows::always);
+}
+
+NowPlayingPoll SystemNowPlayingSources::readFresh(double uptime) const
+{
+    return *collect(uptime, Windows::forTitles);
+}
+
+std::optional<NowPlayingPoll> SystemNowPlayingSources::readFollowed(double uptime,
+                                                                    const std::set<std::string>& kept) const
+{
+    std::optional<NowPlayingPoll> poll = collect(uptime, Windows::never);
+    if (poll && m_titles) {
+        for (const std::string& id : kept) {
+            if (!poll->running.contains(id))
+                return std::nullopt;
+        }
+    }
+    return poll;
+}
+
+std::optional<NowPlayingPoll> SystemNowPlayingSources::collect(double uptime, Windows readWindows) const
+{
     NowPlayingPoll poll;
     const QList<Platform::MediaPlayerState> players = m_players.players();
 
@@ -162,14 +185,24 @@ NowPlayingPoll SystemNowPlayingSources::read(double uptime) const
             poll.candidates.push_back(Candidate{std::move(*item), false});
     }
 
-    // Programs of the titled table that send audio without a player on the bus.
-    const QList<Platform::TopWindow> windows = m_titles ? m_titles->windows() : QList<Platform::TopWindow>{};
-    for (const Platform::TopWindow& window : windows) {
-        for (const QString& program : {window.instance, window.className}) {
-            if (const auto app = Platform::MediaApps::forProgram(program))
-                poll.running.insert(utf8(app->id));
+    // Programs of the titled table that send audio without a player on the bus. Reading
+    // the windows costs round trips to the X server, so it waits until it is needed.
+    std::optional<QList<Platform::TopWindow>> windows;
+    const auto readTitles = [&] {
+        if (windows)
+            return;
+        windows.emplace();
+        if (m_titles)
+            *windows = m_titles->windows();
+        for (const Platform::TopWindow& window : *windows) {
+            for (const QString& program : {window.instance, window.className}) {
+                if (const auto app = Platform::MediaApps::forProgram(program))
+                    poll.running.insert(utf8(app->id));
+            }
         }
-    }
+    };
+    if (readWindows == Windows::always)
+        readTitles();
     if (!m_streams)
         return poll;
     const QList<Platform::AudioStream> streams = m_streams->streams();
@@ -192,9 +225,14 @@ NowPlayingPoll SystemNowPlayingSources::read(double uptime) const
         if (stream.pid != 0)
             sending[id].insert(stream.pid);
     }
+    if (!sending.empty()) {
+        if (readWindows == Windows::never && m_titles)
+            return std::nullopt;
+        readTitles();
+    }
     for (const auto& [id, pids] : sending) {
         std::optional<std::string> title;
-        if (const auto shown = Platform::WindowTitles::mainTitle(windows, pids))
+        if (const auto shown = Platform::WindowTitles::mainTitle(*windows, pids))
             title = utf8(*shown);
         MediaItem item = Sources::titledItem(id, title, std::nullopt, true);
         poll.names.emplace(id, std::string(Sources::titledPlayer(id)->name));

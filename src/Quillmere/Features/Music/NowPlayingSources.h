@@ -38,6 +38,19 @@ public:
     virtual ~NowPlayingSources() = default;
     /// `uptime` is the clock's uptime when the poll began: positions are given for it.
     virtual NowPlayingPoll read(double uptime) const = 0;
+    /// As read(), for a store that keeps nothing on show from earlier polls: `running` then
+    /// matters to no choice and may leave out what only a costly look would find.
+    virtual NowPlayingPoll readFresh(double uptime) const { return read(uptime); }
+    /// As read(), when what the platform already follows answers it without asking anyone:
+    /// cheap enough for the GUI thread. `kept` are the identifiers whose items the store
+    /// keeps on show; the answer must say which of them run. Nothing when the poll needs a
+    /// slower look.
+    virtual std::optional<NowPlayingPoll> readFollowed(double uptime, const std::set<std::string>& kept) const
+    {
+        Q_UNUSED(uptime);
+        Q_UNUSED(kept);
+        return std::nullopt;
+    }
 };
 
 /// The Linux sources: every MPRIS player that is not a browser gives its whole state, the
@@ -53,6 +66,12 @@ public:
                             NotchCore::MediaSources::ThumbnailHosts hosts = {});
 
     NowPlayingPoll read(double uptime) const override;
+    /// Reads the window titles only when a program of the titled table sends audio.
+    NowPlayingPoll readFresh(double uptime) const override;
+    /// Answers unless a program of the titled table sends audio (its title is in a window)
+    /// or a kept identifier is not known to run from its player or its sound (a window may
+    /// still show it).
+    std::optional<NowPlayingPoll> readFollowed(double uptime, const std::set<std::string>& kept) const override;
 
     /// The identifier the now-playing tables use for a player.
     static std::string playerId(const Platform::MediaPlayerState& player);
@@ -63,6 +82,10 @@ public:
                                                                const std::string& id);
 
 private:
+    enum class Windows { always, forTitles, never };
+    // Nothing only when `windows` is never and a title is needed.
+    std::optional<NowPlayingPoll> collect(double uptime, Windows windows) const;
+
     const Platform::MediaPlayers& m_players;
     const Platform::AudioStreams* m_streams;
     const Platform::WindowTitles* m_titles;
