@@ -48,6 +48,29 @@ TEST_F(PageHostTest, PagesShowTheirOwnViewOrTheirTitleAsAnEmptyState)
     EXPECT_EQ(current->findChild<QQuickItem*>("titleText")->property("text").toString(), "Agents");
 }
 
+TEST_F(PageHostTest, ThePageIsBuiltAtTheFirstHoverAndKept)
+{
+    NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());
+    ASSERT_NE(c.rootView(), nullptr);
+    // At rest nothing of the page is built (nor the search view).
+    EXPECT_FALSE(settle([&] { return pageItem(c, "music") != nullptr; }));
+    EXPECT_EQ(c.rootView()->findChild<QQuickItem*>("searchView"), nullptr);
+
+    // Hovering builds it before the panel opens.
+    c.state().setHovering(true);
+    ASSERT_TRUE(settle([&] { return pageItem(c, "music") != nullptr; }));
+    EXPECT_FALSE(c.state().isOpen());
+    c.state().setHovering(false);
+
+    c.open(NotchPage::music);
+    clock.advance(0.2);
+    QQuickItem* music = nullptr;
+    ASSERT_TRUE(settle([&] { return (music = pageItem(c, "music")) != nullptr && music->isVisible(); }));
+    c.close();
+    clock.advance(0.5);
+    EXPECT_FALSE(settle([&] { return pageItem(c, "music") != music; }));
+}
+
 TEST_F(PageHostTest, EveryPageEntryLoadsItsOwnViewWithItsLabels)
 {
     NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());

@@ -20,6 +20,10 @@ Item {
     required property NotchState state
     required property NotchController controller
     property bool dropTargeted: false
+    // Set at the first hover or open and never cleared: the page stays built from then on.
+    property bool pageUsed: pageAsked
+    readonly property bool pageAsked: state.hovering || state.isOpen
+    onPageAskedChanged: if (pageAsked) pageUsed = true
 
     readonly property size surfaceSize: state.isOpen ? state.openSize : state.closedSize
     readonly property bool pill: state.style !== "notch"
@@ -102,6 +106,7 @@ Item {
 
         // Under the body, so nothing of it shows.
         OpenWarmUp {
+            id: openWarmUp
             anchors.centerIn: parent
             source: openColumn
         }
@@ -211,6 +216,10 @@ Item {
 
                         PageHost {
                             visible: !root.state.snapActive
+                            // Built at the first hover (the hover delay gives it time before the
+                            // panel opens) and kept from then on.
+                            pageWanted: root.pageUsed
+                            buildInBackground: !root.state.isOpen
                             width: parent.width
                             height: openContent.height - root.state.bandHeight
                             state: root.state
@@ -232,12 +241,16 @@ Item {
                         active: root.state.searching || opacity > 0.01
                         opacity: root.state.searching ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 200 } }
-                        sourceComponent: NotchSearchView {
-                            objectName: "searchView"
-                            state: root.state
-                            voice: VoiceAsk
-                            probeKey: probeKey
-                            probeSpace: root
+                        // By its file, so that its types are compiled when search first opens, not
+                        // at start.
+                        sourceComponent: Loader {
+                            Component.onCompleted: setSource(Qt.resolvedUrl("../Features/Search/NotchSearchView.qml"), {
+                                objectName: "searchView",
+                                state: root.state,
+                                voice: VoiceAsk,
+                                probeKey: probeKey,
+                                probeSpace: root
+                            })
                         }
                     }
                 }

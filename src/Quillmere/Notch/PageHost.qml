@@ -9,6 +9,12 @@ Item {
 
     property NotchState state
     property NotchController controller: null
+    // False while the panel has no use for the page: it is then released (and made again
+    // when wanted), so a notch that is never opened does not keep a whole page built.
+    property bool pageWanted: true
+    // A page made before the panel opens (at the first hover) is built over a few frames, so
+    // the hover's own motion does not wait for it; an open panel has it at once.
+    property bool buildInBackground: false
     readonly property var insets: state ? state.insets(state.page) : null
 
     PageTransition {
@@ -26,6 +32,8 @@ Item {
             Loader {
                 id: pageLoader
                 objectName: "page-" + pageName
+                active: root.pageWanted
+                asynchronous: root.buildInBackground
                 // Taken once: the page leaving keeps its own content.
                 property string pageName: root.state ? root.state.page : ""
                 readonly property NotchState notchState: root.state

@@ -149,10 +149,6 @@ QtCamera::QtCamera(Uptime uptime, QObject* parent) : Camera(parent), m_uptime(st
         m_uptime = [timer] { return double(timer->nsecsElapsed()) / 1e9; };
     }
     m_thread.setObjectName(QStringLiteral("quillmere.mirror"));
-    // Made on the GUI thread, so Qt Multimedia's device watch lives there too.
-    m_mediaDevices = new QMediaDevices(this);
-    connect(m_mediaDevices, &QMediaDevices::videoInputsChanged, this, &QtCamera::readDevices);
-    readDevices();
 }
 
 QtCamera::~QtCamera()
@@ -178,6 +174,12 @@ void QtCamera::ensureThread()
 
 void QtCamera::readDevices()
 {
+    // The device watch loads Qt Multimedia's backend (GStreamer and its plugins), so it is made
+    // when the camera is first wanted, not at start; on the GUI thread, where start() runs.
+    if (!m_mediaDevices) {
+        m_mediaDevices = new QMediaDevices(this);
+        connect(m_mediaDevices, &QMediaDevices::videoInputsChanged, this, &QtCamera::readDevices);
+    }
     QList<CaptureDevice> list;
     const QCameraDevice standard = QMediaDevices::defaultVideoInput();
     for (const QCameraDevice& device : QMediaDevices::videoInputs())

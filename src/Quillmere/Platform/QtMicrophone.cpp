@@ -17,9 +17,6 @@ constexpr int kBufferMs = 50;
 
 QtMicrophone::QtMicrophone(QObject* parent) : Microphone(parent)
 {
-    m_mediaDevices = new QMediaDevices(this);
-    connect(m_mediaDevices, &QMediaDevices::audioInputsChanged, this, &QtMicrophone::readDevices);
-    readDevices();
 }
 
 QtMicrophone::~QtMicrophone()
@@ -29,6 +26,11 @@ QtMicrophone::~QtMicrophone()
 
 void QtMicrophone::readDevices()
 {
+    // Made when the microphone is first wanted: the watch loads Qt Multimedia's backend.
+    if (!m_mediaDevices) {
+        m_mediaDevices = new QMediaDevices(this);
+        connect(m_mediaDevices, &QMediaDevices::audioInputsChanged, this, &QtMicrophone::readDevices);
+    }
     QList<CaptureDevice> list;
     const QAudioDevice standard = QMediaDevices::defaultAudioInput();
     for (const QAudioDevice& device : QMediaDevices::audioInputs())
