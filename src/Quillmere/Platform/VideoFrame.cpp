@@ -18,6 +18,7 @@ using RotationFn = double (*)(const qint32*);
 struct Module {
     FirstFn first = nullptr;
     RotationFn rotation = nullptr;
+    QLibrary* library = nullptr; // held for the process: the functions are called from worker threads
 };
 
 // Installed next to the program as ../lib/quillmere; a build tree also finds it where it was
@@ -33,7 +34,6 @@ const Module& module()
         places << QStringLiteral(QUILLMERE_BUILD_MODULE_DIR);
 #endif
         for (const QString& dir : places) {
-            // Kept loaded for the process: the functions are called from worker threads.
             auto* library = new QLibrary(dir + QStringLiteral("/quillmere-video"));
             if (!library->load()) {
                 delete library;
@@ -41,9 +41,12 @@ const Module& module()
             }
             loaded.first = reinterpret_cast<FirstFn>(library->resolve("quillmere_video_first"));
             loaded.rotation = reinterpret_cast<RotationFn>(library->resolve("quillmere_video_rotation"));
-            if (loaded.first && loaded.rotation)
+            if (loaded.first && loaded.rotation) {
+                loaded.library = library;
                 return;
+            }
             loaded = {};
+            delete library;
         }
         Log::info(
             QStringLiteral("Cannot show pictures of recordings because the video module (quillmere-video) is missing"));
