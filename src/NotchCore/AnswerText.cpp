@@ -12,18 +12,6 @@ namespace NotchCore::detail {
 
 namespace {
 
-icu::UnicodeString fromUtf8(std::string_view utf8)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-}
-
-std::string toStd(const icu::UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
 // The sentences or the characters of `text`. Without ICU's break data the
 // whole text is one piece.
 std::vector<icu::UnicodeString> pieces(const icu::UnicodeString& text, bool bySentence)

@@ -1,6 +1,7 @@
 #include "NotchCore/GeminiSearch.h"
 #include "NotchCore/AnswerText.h"
 #include "NotchCore/JsonDepth.h"
+#include "NotchCore/JsonText.h"
 #include "NotchCore/UnicodeText.h"
 #include "NotchCore/WebLink.h"
 
@@ -14,6 +15,8 @@ namespace NotchCore::GeminiSearch {
 
 namespace {
 
+using detail::member;
+using detail::stringMember;
 using nlohmann::json;
 
 constexpr int kMaxOutputTokens = 400;
@@ -39,22 +42,6 @@ const std::string kKeyRefused = "That Gemini API key wasn't accepted. Check it i
 std::string generic(int status)
 {
     return "Couldn't get an answer (HTTP " + std::to_string(status) + "). Press Ctrl↩ to search Google.";
-}
-
-const json* member(const json& object, const char* name)
-{
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(name);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> stringMember(const json& object, const char* name)
-{
-    const json* value = member(object, name);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return value->get<std::string>();
 }
 
 const json* arrayOf(const json& object, const char* name, bool (json::*is)() const noexcept)

@@ -492,6 +492,30 @@ bool isColour(std::string_view colour)
     return true;
 }
 
+// `c`, escaped for rich text.
+void appendEscaped(std::string& out, char c)
+{
+    switch (c) {
+    case '&':
+        out += "&amp;";
+        break;
+    case '<':
+        out += "&lt;";
+        break;
+    case '>':
+        out += "&gt;";
+        break;
+    case '"':
+        out += "&quot;";
+        break;
+    case '\'':
+        out += "&#39;";
+        break;
+    default:
+        out.push_back(c);
+    }
+}
+
 // Escaped text whose line breaks and runs of spaces survive rich-text layout.
 std::string visibleText(std::string_view text, bool& lineStart)
 {
@@ -509,25 +533,7 @@ std::string visibleText(std::string_view text, bool& lineStart)
             continue;
         }
         afterSpace = false;
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out.push_back(c);
-        }
+        appendEscaped(out, c);
     }
     lineStart = afterSpace;
     return out;
@@ -547,27 +553,8 @@ std::string escaped(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
+    for (char c : text)
+        appendEscaped(out, c);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "NotchCore/InstantAnswers.h"
 #include "NotchCore/AnswerText.h"
 #include "NotchCore/JsonDepth.h"
+#include "NotchCore/JsonText.h"
+#include "NotchCore/SearchText.h"
 #include "NotchCore/UnicodeText.h"
 #include "NotchCore/WebLink.h"
 
@@ -13,6 +15,9 @@ namespace NotchCore::InstantAnswers {
 
 namespace {
 
+using detail::member;
+using detail::stringMember;
+using detail::wordCount;
 using nlohmann::json;
 
 // Tried in this order; only the first that matches is removed.
@@ -51,21 +56,6 @@ bool isWordCharacter(const std::u32string& character)
     return character == U"-" || character == U"'" || character == U" ";
 }
 
-std::size_t wordCount(std::string_view text)
-{
-    std::size_t words = 0;
-    bool inWord = false;
-    for (char c : text) {
-        if (c == ' ') {
-            inWord = false;
-        } else if (!inWord) {
-            inWord = true;
-            ++words;
-        }
-    }
-    return words;
-}
-
 ServiceRequest get(std::string path)
 {
     ServiceRequest request;
@@ -78,22 +68,6 @@ ServiceRequest get(std::string path)
 json parsed(std::string_view body)
 {
     return parseJson(body);
-}
-
-const json* member(const json& object, const char* name)
-{
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(name);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> stringMember(const json& object, const char* name)
-{
-    const json* value = member(object, name);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return value->get<std::string>();
 }
 
 // An array whose every element is an object, as the services send their lists.

@@ -23,4 +23,20 @@ Result<std::string> writeCompactJson(const nlohmann::json& json)
     return escaped;
 }
 
+const nlohmann::json* member(const nlohmann::json& object, const char* name)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto found = object.find(name);
+    return found == object.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> stringMember(const nlohmann::json& object, const char* name)
+{
+    const nlohmann::json* value = member(object, name);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return value->get<std::string>();
+}
+
 } // namespace NotchCore::detail

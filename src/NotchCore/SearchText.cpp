@@ -28,4 +28,19 @@ FoldedMatch findIgnoringCase(std::u32string_view text, std::u32string_view term)
     return {at, term.size()};
 }
 
+std::size_t wordCount(std::string_view text)
+{
+    std::size_t words = 0;
+    bool inWord = false;
+    for (char c : text) {
+        if (c == ' ') {
+            inWord = false;
+        } else if (!inWord) {
+            inWord = true;
+            ++words;
+        }
+    }
+    return words;
+}
+
 } // namespace NotchCore::detail

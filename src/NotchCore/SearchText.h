@@ -11,6 +11,9 @@ namespace NotchCore::detail {
 /// A character that is a letter: its first code point is alphabetic (any script).
 bool isLetterCharacter(std::u32string_view character);
 
+/// How many words `text` holds, counted between spaces.
+std::size_t wordCount(std::string_view text);
+
 /// The offset and length, in code points, of the first occurrence of `term` in `text`
 /// compared by simple case folding; npos offset when there is none or `term` is empty.
 struct FoldedMatch {

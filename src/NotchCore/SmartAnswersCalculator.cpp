@@ -1,3 +1,4 @@
+#include "NotchCore/MediaText.h"
 #include "NotchCore/SmartAnswers.h"
 #include "NotchCore/UnicodeText.h"
 
@@ -10,6 +11,8 @@
 namespace NotchCore::SmartAnswers {
 
 namespace {
+
+using detail::split;
 
 constexpr std::string_view kQuestionPrefixes[] = {"what is ", "what's ", "calculate ", "calc "};
 constexpr std::string_view kAllowed = "0123456789.+-*/^()% ";
@@ -137,16 +140,6 @@ std::string normalised(std::string_view query)
             text.erase(0, prefix.size());
     }
     return text;
-}
-
-std::vector<std::string> split(std::string_view text, std::string_view separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(separator, from)) != std::string_view::npos; from = at + separator.size())
-        pieces.emplace_back(text.substr(from, at - from));
-    pieces.emplace_back(text.substr(from));
-    return pieces;
 }
 
 std::optional<Conversion> percentOf(const std::string& text)

@@ -1,4 +1,5 @@
 #include "NotchCore/JsonDepth.h"
+#include "NotchCore/SearchText.h"
 #include "NotchCore/SmartAnswers.h"
 #include "NotchCore/UnicodeText.h"
 
@@ -10,6 +11,8 @@
 namespace NotchCore::SmartAnswers {
 
 namespace {
+
+using detail::wordCount;
 
 struct Prefix {
     std::string_view text;
@@ -36,21 +39,6 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix)
             return false;
     }
     return true;
-}
-
-std::size_t wordCount(std::string_view text)
-{
-    std::size_t words = 0;
-    bool inWord = false;
-    for (char c : text) {
-        if (c == ' ') {
-            inWord = false;
-        } else if (!inWord) {
-            inWord = true;
-            ++words;
-        }
-    }
-    return words;
 }
 
 std::string trimmedQuotes(std::string_view text)

@@ -1,6 +1,7 @@
 #include "NotchCore/TavilySearch.h"
 #include "NotchCore/AnswerText.h"
 #include "NotchCore/JsonDepth.h"
+#include "NotchCore/JsonText.h"
 #include "NotchCore/UnicodeText.h"
 #include "NotchCore/WebLink.h"
 
@@ -15,6 +16,10 @@ namespace NotchCore::TavilySearch {
 
 namespace {
 
+using detail::fromUtf8;
+using detail::member;
+using detail::stringMember;
+using detail::toStd;
 using nlohmann::json;
 
 constexpr int kMaxResults = 5;
@@ -24,18 +29,6 @@ constexpr int kMaxResults = 5;
 constexpr std::string_view kNumberPattern = R"(\d[\d,.]*\s?(%|[a-zA-Z]+)?)";
 constexpr std::string_view kNamePattern =
     "(?:[A-Z][\\w'\u2019\\-]+)(?:\\s+(?:of|the|de|du|and)?\\s*[A-Z][\\w'\u2019\\-]+)*";
-
-icu::UnicodeString fromUtf8(std::string_view utf8)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-}
-
-std::string toStd(const icu::UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 struct Match {
     std::string text;
@@ -83,22 +76,6 @@ std::set<std::string> queryWords(std::string_view query)
         start = end + 1;
     }
     return words;
-}
-
-const json* member(const json& object, const char* name)
-{
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(name);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> stringMember(const json& object, const char* name)
-{
-    const json* value = member(object, name);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return value->get<std::string>();
 }
 
 std::vector<AnswerSource> sourcesOf(const json& answer)

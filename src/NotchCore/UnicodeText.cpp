@@ -40,8 +40,6 @@ std::string toUtf8(std::u32string_view text)
     return out;
 }
 
-namespace {
-
 icu::UnicodeString fromUtf8(std::string_view utf8)
 {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
@@ -53,8 +51,6 @@ std::string toStd(const icu::UnicodeString& text)
     text.toUTF8String(out);
     return out;
 }
-
-} // namespace
 
 std::string lowercased(std::string_view utf8)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <unicode/regex.h>
+#include <unicode/unistr.h>
 
 #include <memory>
 #include <optional>
@@ -11,6 +12,10 @@
 // Text helpers of the answer providers over UTF-8 strings, with ICU's case mapping
 // and regular expressions. Internal to the library.
 namespace NotchCore::detail {
+
+/// `utf8` as ICU text, and ICU text as UTF-8.
+icu::UnicodeString fromUtf8(std::string_view utf8);
+std::string toStd(const icu::UnicodeString& text);
 
 /// Code points of `utf8`; an ill-formed byte sequence becomes U+FFFD.
 std::u32string toUtf32(std::string_view utf8);

@@ -2,6 +2,7 @@
 // shots write their pictures and report into the output folder, with the catalogue served
 // by the fake web server.
 #include "AppRun.h"
+#include "AppSession.h"
 #include "FakeWebServer.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +34,14 @@ TEST(DevCommandsEndToEnd, NotchCheckAndShotsWriteIntoTheOutputFolder)
         GTEST_SKIP() << "needs an X display and a runtime folder";
     Testing::AppHome home;
     Testing::FakeWebServer catalogue;
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-
-    QProcessEnvironment env = home.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    env.insert("QUILLMERE_WEB_BASE", catalogue.baseUrl().toString());
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
-        << app.output().constData();
+    Testing::AppSession session;
+    QString why = session.startBus(home.environment(), kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    session.env().insert("QUILLMERE_WEB_BASE", catalogue.baseUrl().toString());
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QProcessEnvironment& env = session.env();
+    Testing::Child& app = session.app();
 
     const QString out = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/quillmere";
     const QString check = out + QString("/check-%1").arg(QCoreApplication::applicationPid());

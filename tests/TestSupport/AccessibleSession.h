@@ -1,7 +1,7 @@
 #pragma once
 
+#include "AppSession.h"
 #include "AtSpi.h"
-#include "ChildProcess.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -21,13 +21,10 @@ public:
     QString startBus(QProcessEnvironment env, const QString& name, int ms)
     {
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        const QString address = startSessionBus(m_bus, env, ms);
-        if (address.isEmpty())
-            return QStringLiteral("dbus-daemon did not start");
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        m_env = env;
-        QString why;
-        const QDBusConnection a11y = accessibilityBus(address, name, &why);
+        QString why = m_session.startBus(env, ms);
+        if (!why.isEmpty())
+            return why;
+        const QDBusConnection a11y = accessibilityBus(m_session.address(), name, &why);
         if (!a11y.isConnected())
             return why;
         m_atspi.emplace(a11y);
@@ -40,25 +37,25 @@ public:
     {
         if (!m_atspi)
             return QStringLiteral("no accessibility bus");
-        if (startUntilReady(m_app, program, arguments, m_env, ms)
-            && QTest::qWaitFor([&] { return (m_self = m_atspi->application(QStringLiteral("Quillmere"))).has_value(); },
-                               ms))
+        const QString why = m_session.startApp(program, arguments, ms);
+        if (!why.isEmpty())
+            return why;
+        if (QTest::qWaitFor([&] { return (m_self = m_atspi->application(QStringLiteral("Quillmere"))).has_value(); },
+                            ms))
             return {};
         return QStringLiteral("the program did not show on the accessibility bus:\n")
-            + QString::fromUtf8(m_app.output());
+            + QString::fromUtf8(m_session.app().output());
     }
 
     /// The environment of everything on the bus (its address included).
-    const QProcessEnvironment& env() const { return m_env; }
+    const QProcessEnvironment& env() const { return m_session.env(); }
     Atspi& atspi() { return *m_atspi; }
     const AtspiRef& self() const { return *m_self; }
-    Child& app() { return m_app; }
+    Child& app() { return m_session.app(); }
 
 private:
-    Child m_bus;
-    QProcessEnvironment m_env;
+    AppSession m_session;
     std::optional<Atspi> m_atspi;
-    Child m_app;
     std::optional<AtspiRef> m_self;
 };
 

@@ -1,75 +1,24 @@
 #pragma once
 
+#include "FakeCaptureDevice.h"
 #include "NotchCore/MirrorMeter.h"
 #include "Platform/Microphone.h"
 
 namespace Testing {
 
-/// A microphone the test drives: a start ends (through the event loop) with `startResult`;
-/// readPower() gives `power` while running.
-class FakeMicrophone final : public Platform::Microphone {
+/// A microphone the test drives: readPower() gives `power` while running.
+class FakeMicrophone final : public FakeCaptureDevice<Platform::Microphone> {
 public:
-    QList<Platform::CaptureDevice> devices() const override { return m_devices; }
-    Platform::DeviceAccess access() const override { return m_access; }
-    QString deviceName() const override { return m_name; }
-    bool isRunning() const override { return m_running; }
-    void start() override
-    {
-        ++starts;
-        if (m_running)
-            return;
-        m_running = true;
-        const quint64 generation = ++m_generation;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation != m_generation)
-                    return;
-                m_access = startResult;
-                m_running = startResult == Platform::DeviceAccess::Granted;
-                if (m_running)
-                    m_name = name;
-                emit accessDetermined(startResult);
-            },
-            Qt::QueuedConnection);
-    }
-    void stop() override
-    {
-        ++stops;
-        m_running = false;
-        ++m_generation;
-    }
+    FakeMicrophone() : FakeCaptureDevice(QStringLiteral("Test Microphone")) { }
+
     double readPower() override
     {
         ++reads;
-        return m_running ? power : NotchCore::MirrorMeter::kSilenceDb;
+        return isRunning() ? power : NotchCore::MirrorMeter::kSilenceDb;
     }
 
-    void setDevices(const QList<Platform::CaptureDevice>& list)
-    {
-        m_devices = list;
-        emit devicesChanged();
-    }
-    void interrupt()
-    {
-        m_running = false;
-        m_access = Platform::DeviceAccess::Denied;
-        emit interrupted();
-    }
-
-    Platform::DeviceAccess startResult = Platform::DeviceAccess::Granted;
-    QString name = QStringLiteral("Test Microphone");
     double power = NotchCore::MirrorMeter::kSilenceDb;
-    int starts = 0;
-    int stops = 0;
     int reads = 0;
-
-private:
-    QList<Platform::CaptureDevice> m_devices;
-    Platform::DeviceAccess m_access = Platform::DeviceAccess::Unknown;
-    QString m_name;
-    bool m_running = false;
-    quint64 m_generation = 0;
 };
 
 } // namespace Testing

@@ -291,40 +291,25 @@ void SpringAnimator::setPreset(Preset preset)
 
 void SpringAnimator::setResponse(double response)
 {
-    if (response == m_response)
-        return;
-    m_response = response;
-    emit parametersChanged();
+    setParameter(m_response, response);
 }
 
 void SpringAnimator::setDampingFraction(double damping)
 {
-    if (damping == m_damping)
-        return;
-    m_damping = damping;
-    emit parametersChanged();
+    setParameter(m_damping, damping);
 }
 
 void SpringAnimator::setReducedCurve(Curve curve)
 {
-    if (curve == m_reducedCurve)
-        return;
-    m_reducedCurve = curve;
-    emit parametersChanged();
+    setParameter(m_reducedCurve, curve);
 }
 
 void SpringAnimator::setReducedDuration(double seconds)
 {
-    if (seconds == m_reducedDuration)
-        return;
-    m_reducedDuration = seconds;
-    emit parametersChanged();
+    setParameter(m_reducedDuration, seconds);
 }
 
 void SpringAnimator::setEpsilon(double epsilon)
 {
-    if (epsilon == m_epsilon)
-        return;
-    m_epsilon = epsilon;
-    emit parametersChanged();
+    setParameter(m_epsilon, epsilon);
 }

@@ -116,6 +116,14 @@ private:
     void setValue(double value);
     void setRunning(bool running);
     void applyNamed(const NamedSpring& spring);
+    // Sets one of the spring's own parameters, telling of a change.
+    template <class T> void setParameter(T& field, T value)
+    {
+        if (value == field)
+            return;
+        field = value;
+        emit parametersChanged();
+    }
 
     double m_target = 0.0;
     double m_value = 0.0;

@@ -2,6 +2,7 @@
 
 #include "NotchCore/SearchHotkey.h"
 #include "Platform/Log.h"
+#include "Platform/Xcb.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,10 +20,7 @@ namespace {
 constexpr quint32 kLeftButton = 1;
 constexpr quint32 kWheelUp = 4, kWheelDown = 5, kWheelLeft = 6, kWheelRight = 7;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+using Xcb::Reply;
 
 // The XF86 keysyms of the level keys.
 constexpr struct {
@@ -104,14 +102,10 @@ bool X11EventMonitor::start()
         }
         return false;
     };
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return unavailable(QStringLiteral("the display is not X11"));
-
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return unavailable(QStringLiteral("no X server answers"));
-    }
+    QString why;
+    xcb_connection_t* c = Xcb::connectOwn(&why);
+    if (!c)
+        return unavailable(why);
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     Reply<xcb_input_xi_query_version_reply_t> version(
         ext && ext->present ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr)
@@ -224,7 +218,7 @@ void X11EventMonitor::readEvents()
     if (!m_connection)
         return;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(m_connection)) {
-        std::unique_ptr<xcb_generic_event_t, FreeDeleter> event(raw);
+        Reply<xcb_generic_event_t> event(raw);
         if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
             if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event.get())->request == XCB_MAPPING_KEYBOARD)
                 readKeyboardMap();

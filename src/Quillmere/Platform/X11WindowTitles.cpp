@@ -1,6 +1,7 @@
 #include "Platform/X11WindowTitles.h"
 
 #include "Platform/Log.h"
+#include "Platform/Xcb.h"
 
 #include <xcb/res.h>
 #include <xcb/xcb.h>
@@ -12,10 +13,7 @@
 namespace Platform {
 
 namespace {
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+using Xcb::Reply;
 
 constexpr uint32_t kMaxTitleWords = 1024;
 

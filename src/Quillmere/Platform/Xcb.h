@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QGuiApplication>
+#include <QString>
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -12,8 +15,25 @@ namespace Platform::Xcb {
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-/// A reply of the X server, freed when it goes out of scope.
+/// A reply or event of the X server, freed when it goes out of scope.
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+/// A connection of our own to the session's X server, or nullptr with `*why` saying what
+/// is missing, worded to follow "because".
+inline xcb_connection_t* connectOwn(QString* why)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        *why = QStringLiteral("the display is not X11");
+        return nullptr;
+    }
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        *why = QStringLiteral("no X server answers");
+        return nullptr;
+    }
+    return c;
+}
 
 /// A client message about `window` to the root window: how EWMH asks the window manager
 /// for something (activate, change the state, move, minimise).

@@ -1,6 +1,7 @@
 #include "Platform/XkbCapsLock.h"
 
 #include "Platform/Log.h"
+#include "Platform/Xcb.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -18,10 +19,7 @@
 namespace Platform {
 
 namespace {
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+using Xcb::Reply;
 
 constexpr char kIndicator[] = "Caps Lock";
 } // namespace
@@ -50,13 +48,10 @@ bool XkbCapsLock::open()
         Log::info(QStringLiteral("Cannot read Caps Lock because %1").arg(why));
         return false;
     };
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return unavailable(QStringLiteral("the display is not X11"));
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return unavailable(QStringLiteral("no X server answers"));
-    }
+    QString why;
+    xcb_connection_t* c = Xcb::connectOwn(&why);
+    if (!c)
+        return unavailable(why);
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xkb_id);
     Reply<xcb_xkb_use_extension_reply_t> use(
         ext && ext->present ? xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr) : nullptr);
@@ -104,7 +99,7 @@ void XkbCapsLock::readEvents()
         return;
     const bool was = m_on;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(m_connection)) {
-        std::unique_ptr<xcb_generic_event_t, FreeDeleter> event(raw);
+        Reply<xcb_generic_event_t> event(raw);
         if ((event->response_type & 0x7f) != m_xkbEvent)
             continue;
         // Every XKB event shares one event code; the second byte says which it is.

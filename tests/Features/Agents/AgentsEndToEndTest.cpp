@@ -2,6 +2,7 @@
 // the notch opens on the prompt, a click on Allow answers the hook.
 
 #include "AppRun.h"
+#include "AppSession.h"
 #include "NotchCore/PermissionDecision.h"
 
 #include <gtest/gtest.h>
@@ -111,16 +112,12 @@ TEST_F(AgentsEndToEnd, AllowInTheNotchAnswersTheHeldHook)
     ASSERT_NE(home.port, 0);
     ASSERT_TRUE(home.writePort());
 
-    // A bus of its own, so another test's running instance cannot take the launch over.
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-
-    QProcessEnvironment appEnv = home.environment();
-    appEnv.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, appEnv, kStartMs))
-        << app.output().constData();
+    Testing::AppSession session;
+    QString why = session.startBus(home.environment(), kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Testing::Child& app = session.app();
     const QImage closed = shoot("1-ready");
     ASSERT_FALSE(closed.isNull());
     EXPECT_FALSE(allowButton(closed));

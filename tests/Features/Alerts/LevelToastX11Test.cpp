@@ -3,6 +3,7 @@
 // would, and the notch shows the level.
 
 #include "AppRun.h"
+#include "AppSession.h"
 #include "ItemTree.h"
 
 #include <gtest/gtest.h>
@@ -46,16 +47,14 @@ TEST(LevelToastApp, AVolumeChangeOfTheDefaultSinkShowsItsLevelInTheNotch)
     ASSERT_TRUE(pactl({"set-sink-volume", "@DEFAULT_SINK@", "50%"}));
 
     Testing::AppHome home;
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-    QProcessEnvironment env = home.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    Testing::AppSession session;
+    QString why = session.startBus(home.environment(), kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     // The program's home is a throwaway one: it is told where the sound server listens.
-    env.insert("PULSE_SERVER", server);
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_BINARY), {}, env, kStartMs))
-        << app.output().constData();
+    session.env().insert("PULSE_SERVER", server);
+    why = session.startApp(QStringLiteral(QUILLMERE_BINARY), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Testing::Child& app = session.app();
     const QString shots = Testing::shotPath("alerts", "x").section('/', 0, -2);
 
     // Idle first: the closed pill, no white at the top, across two shots.

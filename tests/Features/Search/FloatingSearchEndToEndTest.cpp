@@ -5,6 +5,7 @@
 // leaves the keyboard there; Escape hands the keyboard back to the window that had it.
 
 #include "AppRun.h"
+#include "AppSession.h"
 #include "FakeWebServer.h"
 
 #include <gtest/gtest.h>
@@ -94,17 +95,16 @@ TEST(FloatingSearchEndToEnd, HotkeyOpensThePanelSuggestionsShowAndReturnOpensThe
     server.on("GET", "/suggestions/complete/search",
               Testing::FakeWebServer::Reply::json(R"(["wea",["weather","weather radar","wealth"]])"));
 
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-    QProcessEnvironment env = home.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    Testing::AppSession session;
+    QString why = session.startBus(home.environment(), kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    QProcessEnvironment& env = session.env();
     env.insert("QUILLMERE_WEB_BASE", server.baseUrl().toString());
     env.insert("PATH", home.path() + "/bin:" + env.value("PATH"));
     env.insert("BROWSER", browser);
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
-        << app.output().constData();
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Testing::Child& app = session.app();
 
     ASSERT_TRUE(Testing::xdotool({"mousemove", "300", "700"}));
     ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
@@ -204,15 +204,13 @@ TEST(FloatingSearchEndToEnd, AClickElsewhereFadesThePanelAndEscapeHandsTheKeyboa
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(a = find("Focus first")).isEmpty(); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(b = find("Focus second")).isEmpty(); }, kWaitMs));
 
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-    QProcessEnvironment env = home.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    env.insert("QUILLMERE_WEB_BASE", server.baseUrl().toString());
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
-        << app.output().constData();
+    Testing::AppSession session;
+    QString why = session.startBus(home.environment(), kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    session.env().insert("QUILLMERE_WEB_BASE", server.baseUrl().toString());
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Testing::Child& app = session.app();
 
     // The first window has the keyboard.
     ASSERT_TRUE(Testing::xdotool({"windowactivate", "--sync", a}));

@@ -2,6 +2,7 @@
 // open the running app's notch in search mode, two more close it.
 
 #include "AppRun.h"
+#include "AppSession.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,12 @@ TEST(SearchHotkeyEndToEnd, TwoControlTapsOpenTheNotchInSearchModeAndTwoMoreClose
     Testing::AppHome home;
     ASSERT_TRUE(home.root.isValid());
 
-    // A bus of its own, so another test's running instance cannot take the launch over.
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-
-    QProcessEnvironment env = home.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
-        << app.output().constData();
+    Testing::AppSession session;
+    QString why = session.startBus(home.environment(), kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Testing::Child& app = session.app();
 
     // Away from the notch, so hovering does not open it.
     ASSERT_TRUE(Testing::xdotool({"mousemove", "100", "700"}));

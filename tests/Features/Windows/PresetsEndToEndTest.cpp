@@ -3,6 +3,7 @@
 // "Dismantle" clicked; where the windows went is read back with xwininfo.
 
 #include "AppRun.h"
+#include "AppSession.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +79,10 @@ TEST(PresetsEndToEnd, ThreeWindowsArrangedInColumnsAndPutBack)
         GTEST_SKIP() << "needs an X display";
     Testing::AppHome home;
     ASSERT_TRUE(home.root.isValid());
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-    QProcessEnvironment env = home.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    Testing::AppSession session;
+    QString why = session.startBus(home.environment(), kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QProcessEnvironment& env = session.env();
 
     // Three windows, the last one frontmost.
     const QList<QPoint> places{{200, 300}, {700, 450}, {1200, 600}};
@@ -110,9 +110,9 @@ TEST(PresetsEndToEnd, ThreeWindowsArrangedInColumnsAndPutBack)
     for (const QString& id : ids)
         before.append(windowFrame(id));
 
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
-        << app.output().constData();
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Testing::Child& app = session.app();
     // A second start hands the URL to the running program, which opens the windows page and
     // reads the list as it shows it.
     Testing::Child command;

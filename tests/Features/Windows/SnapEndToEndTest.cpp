@@ -4,6 +4,7 @@
 // to the left-half frame and raises it.
 
 #include "AppRun.h"
+#include "AppSession.h"
 
 #include <gtest/gtest.h>
 
@@ -60,16 +61,13 @@ TEST(SnapEndToEnd, DraggingAWindowIntoTheNotchSnapsItToTheLeftHalf)
     Testing::AppHome home;
     ASSERT_TRUE(home.root.isValid());
 
-    // A bus of its own, so another test's running instance cannot take the launch over.
-    Testing::Child bus;
-    const QString address = Testing::startSessionBus(bus, home.environment(), kStartMs);
-    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-
-    QProcessEnvironment env = home.environment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    Testing::Child app;
-    ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
-        << app.output().constData();
+    Testing::AppSession session;
+    QString why = session.startBus(home.environment(), kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QProcessEnvironment& env = session.env();
+    Testing::Child& app = session.app();
 
     const QString title = QStringLiteral("snap-e2e-%1").arg(QCoreApplication::applicationPid());
     Testing::Child xmessage;

@@ -1,16 +1,14 @@
 #include "Features/Agents/AgentServer.h"
 
+#include "Features/Agents/AgentRouter.h"
 #include "Features/Agents/AgentStore.h"
+#include "Features/Agents/AgentToken.h"
 #include "Features/Agents/HTTPRequest.h"
-#include "Platform/AtomicFile.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
-#include "Platform/Paths.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QSocketNotifier>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUuid>
 
@@ -26,7 +24,6 @@
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -50,86 +47,14 @@ struct ReplyGuard {
     QPointer<AgentServer> server;
 };
 
-QString tokenPath()
-{
-    return Platform::Paths::dotDir() + QStringLiteral("/token");
-}
-
-// The token as the token file holds it now. The file is replaced, not edited, when someone
-// makes a new token, so a changed identity or time means it must be read again; without
-// that every hook would be refused until a restart.
-class FollowedToken {
-public:
-    explicit FollowedToken(const QString& token) : m_token(token.toUtf8()), m_seen(identity()) { }
-
-    // Whether `offered` is the token; a mismatch reads the file again if it changed since.
-    bool matches(QByteArrayView offered)
-    {
-        if (offered == m_token)
-            return true;
-        const Identity now = identity();
-        if (now == m_seen)
-            return false;
-        m_seen = now;
-        QFile file(tokenPath());
-        if (file.open(QIODevice::ReadOnly)) {
-            QStringDecoder utf8(QStringDecoder::Utf8);
-            const QString text = QString(utf8(file.read(kMaxTokenFile))).trimmed();
-            if (!utf8.hasError() && !text.isEmpty() && text.toUtf8() != m_token) {
-                m_token = text.toUtf8();
-                Log::info(QStringLiteral("The token file changed; hooks now use the new token"));
-            }
-        }
-        return offered == m_token;
-    }
-
-private:
-    static constexpr qint64 kMaxTokenFile = 4096;
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = -1;
-        timespec changed{};
-        bool operator==(const Identity& other) const
-        {
-            return device == other.device && inode == other.inode && size == other.size
-                && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-        }
-    };
-
-    static Identity identity()
-    {
-        struct stat info { };
-        if (::stat(QFile::encodeName(tokenPath()).constData(), &info) != 0)
-            return {};
-        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-    }
-
-    QByteArray m_token;
-    Identity m_seen;
-};
-
-QString newToken()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-// Writes the token through a private temporary file renamed over the old one, so that the
-// token is never readable by others, not even for a moment.
-bool writeToken(const QString& path, const QByteArray& bytes, QString* error)
-{
-    return Platform::AtomicFile::write(path, bytes, 0600, error, false) == 0;
-}
-
 } // namespace
 
 /// The listener and its connections; lives on the server thread. One epoll set holds the
 /// listening socket and every connection, so the event loop watches a single descriptor.
 class AgentServerWorker final : public QObject {
 public:
-    AgentServerWorker(AgentServer* server, QString token, const AgentServer::Limits& limits)
-        : m_server(server), m_token(std::move(token)), m_limits(limits)
+    AgentServerWorker(AgentServer* server, const QString& token, const AgentServer::Limits& limits)
+        : m_server(server), m_router(token), m_limits(limits)
     {
     }
     ~AgentServerWorker() override;
@@ -158,7 +83,6 @@ private:
     void dispatch();
     void accept();
     void receive(quint64 id);
-    bool authorized(const HTTPRequest& request) const;
     void discard(quint64 id);
     void flush(quint64 id);
     void route(const HTTPRequest& request, quint64 id);
@@ -173,8 +97,7 @@ private:
 
     // Outlives this worker: the server stops the thread before it goes.
     AgentServer* m_server;
-    // Follows a replaced token file from a const check.
-    mutable FollowedToken m_token;
+    AgentRouter m_router;
     const AgentServer::Limits m_limits;
     int m_connectionLimit = 0;
     bool m_atLimit = false;
@@ -189,9 +112,6 @@ private:
     std::deque<std::pair<double, quint64>> m_deadlines;
     QTimer* m_deadlineTimer = nullptr;
     QByteArray m_chunk;
-    // The answers of nearly every request, made once and shared.
-    const QByteArray m_healthReply = AgentServer::reply(200, QByteArrayLiteral("{\"ok\":true}"));
-    const QByteArray m_eventReply = AgentServer::reply(200, QByteArrayLiteral("{}"));
 };
 
 AgentServerWorker::~AgentServerWorker()
@@ -387,11 +307,6 @@ void AgentServerWorker::watch(Connection& connection, quint64 id, quint32 events
     connection.watched = events;
 }
 
-bool AgentServerWorker::authorized(const HTTPRequest& request) const
-{
-    return request.headers.contains("x-quillmere-token") && m_token.matches(request.headers.value("x-quillmere-token"));
-}
-
 void AgentServerWorker::receive(quint64 id)
 {
     using Status = HTTPRequestReader::Status;
@@ -417,7 +332,7 @@ void AgentServerWorker::receive(quint64 id)
             bytes = bytes.sliced(used);
             // Only a request with the token may have its body kept; others are answered
             // without it.
-            if (status == Status::head && !authorized(connection.reader.request()))
+            if (status == Status::head && !m_router.authorized(connection.reader.request()))
                 connection.reader.discardBody();
             if (status != Status::reading && status != Status::head)
                 break;
@@ -472,42 +387,21 @@ void AgentServerWorker::discard(quint64 id)
 
 void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
 {
-    if (request.method == "GET" && request.path == "/health") {
-        respondWith(id, m_healthReply);
-        return;
-    }
-    if (!authorized(request)) {
-        respond(id, 401, {});
-        return;
-    }
-    if (request.method != "POST") {
-        respond(id, 400, {});
-        return;
-    }
-    auto decoded = AgentEvent::decode(std::string_view(request.body.constData(), request.body.size()));
-    if (!decoded.ok()) {
-        respond(id, 400, {});
-        return;
-    }
-    AgentEvent event = std::move(decoded).value();
-    const QByteArrayView agent = request.headers.value("x-quillmere-agent");
-    if (!event.agent && !agent.isEmpty())
-        event.agent = std::string(agent.data(), size_t(agent.size()));
-    const QByteArrayView host = request.headers.value("x-quillmere-host");
-    if (!event.host && !host.isEmpty())
-        event.host = std::string(host.data(), size_t(host.size()));
-
-    if (request.path == "/event") {
-        m_server->post([server = m_server, event = std::move(event)] {
+    AgentRouter::Outcome outcome = m_router.route(request);
+    switch (outcome.kind) {
+    case AgentRouter::Outcome::Kind::reply:
+        break;
+    case AgentRouter::Outcome::Kind::record:
+        m_server->post([server = m_server, event = std::move(outcome.event)] {
             if (server->m_store)
                 server->m_store->record(event);
         });
-        respondWith(id, m_eventReply);
-    } else if (request.path == "/permission") {
-        hold(std::move(event), id);
-    } else {
-        respond(id, 404, {});
+        break;
+    case AgentRouter::Outcome::Kind::hold:
+        hold(std::move(outcome.event), id);
+        return;
     }
+    respondWith(id, outcome.reply);
 }
 
 void AgentServerWorker::hold(AgentEvent event, quint64 id)
@@ -597,7 +491,7 @@ void AgentServerWorker::respond(quint64 id, int status, const QByteArray& body)
         cancel(id);
         return;
     }
-    respondWith(id, AgentServer::reply(status, body));
+    respondWith(id, AgentRouter::reply(status, body));
 }
 
 void AgentServerWorker::respondWith(quint64 id, const QByteArray& bytes)
@@ -708,61 +602,7 @@ void AgentServer::runPosted()
         item();
 }
 
-QByteArray AgentServer::reply(int status, const QByteArray& body)
-{
-    if (status == 204)
-        return QByteArrayLiteral("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
-    QByteArray reason;
-    switch (status) {
-    case 200:
-        reason = "OK";
-        break;
-    case 400:
-        reason = "Bad Request";
-        break;
-    case 401:
-        reason = "Unauthorized";
-        break;
-    case 404:
-        reason = "Not Found";
-        break;
-    default:
-        reason = "OK";
-        break;
-    }
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\nConnection: close\r\n\r\n" + body;
-}
-
 QString AgentServer::loadOrCreateToken()
 {
-    const QString folder = Platform::Paths::dotDir();
-    const QString path = tokenPath();
-    const QByteArray encoded = QFile::encodeName(path);
-
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = QString(utf8(file.readAll())).trimmed();
-        if (!utf8.hasError() && !text.isEmpty()) {
-            struct stat info { };
-            if (::fstat(file.handle(), &info) == 0 && (info.st_mode & 077) != 0) {
-                if (::fchmod(file.handle(), 0600) == 0)
-                    Log::info(QStringLiteral("The token file ") + Log::escaped(path)
-                              + QStringLiteral(" was readable by others; it is now private to its owner"));
-                else
-                    Log::info(QStringLiteral("Cannot make the token file ") + Log::escaped(path)
-                              + QStringLiteral(" private: ") + QString::fromLocal8Bit(std::strerror(errno)));
-            }
-            return text;
-        }
-    }
-
-    const QString token = newToken();
-    Platform::Paths::ensureDir(folder, 0700);
-    QString error;
-    if (!writeToken(path, token.toUtf8(), &error))
-        Log::info(QStringLiteral("Cannot write the token file ") + Log::escaped(path) + QStringLiteral(": ") + error);
-    return token;
+    return AgentToken::loadOrCreate();
 }

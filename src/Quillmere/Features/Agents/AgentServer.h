@@ -21,8 +21,8 @@ class Clock;
 
 /// The loopback HTTP/1.1 server that the coding agents' hooks post to. It listens on
 /// 127.0.0.1 only, on its own thread "quillmere.agent-server"; every store call is handed
-/// to the GUI thread. Every request but GET /health must carry the token of
-/// ~/.quillmere/token in "x-quillmere-token". Lives on the GUI thread.
+/// to the GUI thread. Which request goes where, and the token it needs, is AgentRouter's.
+/// Lives on the GUI thread.
 class AgentServer final : public QObject {
     Q_OBJECT
 
@@ -64,12 +64,8 @@ public:
     const Limits& limits() const { return m_limits; }
     void setLimits(const Limits& limits) { m_limits = limits; }
 
-    /// Reads ~/.quillmere/token, or makes a new 72-character token and writes it into a
-    /// file that is private (0600, in a 0700 folder) from its first byte. An existing file
-    /// that others may read is restricted to its owner.
+    /// Reads ~/.quillmere/token, or makes a new token in a private file (AgentToken).
     static QString loadOrCreateToken();
-    /// The bytes sent for `status` and `body`; 204 carries no body.
-    static QByteArray reply(int status, const QByteArray& body);
 
 private:
     friend class AgentServerWorker;
