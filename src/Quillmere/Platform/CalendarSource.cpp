@@ -21,11 +21,6 @@ QList<CalendarEvent> clipAndSort(QList<CalendarEvent> events, const QDateTime& f
     return events;
 }
 
-void logCalendarLine(const QString& line)
-{
-    Log::info(line);
-}
-
 std::unique_ptr<CalendarSource> makeCalendarSource(const QDBusConnection& bus, UserDefaults& defaults, QObject* parent)
 {
     if (EdsCalendarSource::isAvailable(bus))

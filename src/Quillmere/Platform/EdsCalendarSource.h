@@ -8,9 +8,10 @@ namespace Platform {
 
 /// Calendars from the desktop's calendar server, Evolution Data Server, through libecal: every
 /// enabled calendar the user has selected in the desktop's calendar settings. Connects to the
-/// registry and to each calendar in the background (through Qt's GLib event loop); access()
-/// stays NotDetermined until the registry answers. Follows added, removed and changed
-/// calendars and events. GUI thread only.
+/// registry and to each calendar in the background (through Qt's GLib event loop), once the
+/// event loop has run after construction and the module that holds libecal has been loaded
+/// off the GUI thread; access() stays NotDetermined until the registry answers (Denied when
+/// the module is missing). Follows added, removed and changed calendars and events. GUI thread only.
 class EdsCalendarSource final : public CalendarSource {
     Q_OBJECT
 
@@ -34,6 +35,8 @@ public:
     struct Private;
 
 private:
+    void connectToServer();
+
     std::unique_ptr<Private> d;
 };
 

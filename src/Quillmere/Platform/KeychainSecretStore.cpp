@@ -1,5 +1,8 @@
 #include "Platform/KeychainSecretStore.h"
 
+#include "Platform/KeychainModule.h"
+#include "Platform/Modules.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -7,8 +10,7 @@
 #include <QDBusVariant>
 #include <QPointer>
 #include <QStringDecoder>
-
-#include <qt6keychain/keychain.h>
+#include <QTimer>
 
 namespace Platform {
 
@@ -16,14 +18,16 @@ namespace {
 // The names under which a keyring that QtKeychain can use answers on the session bus.
 const char* const kKeyringNames[] = {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"};
 
-template <class JobType> JobType* makeJob(const QString& service, const QString& name)
+bool g_loaded = false;
+
+// QtKeychain, loaded on first use; null when its module is missing (which the loader has
+// logged).
+const KeychainApi* keyring()
 {
-    auto* job = new JobType(service);
-    // Never the plain file QtKeychain can fall back to.
-    job->setInsecureFallback(false);
-    job->setAutoDelete(true);
-    job->setKey(name);
-    return job;
+    g_loaded = true;
+    static const auto table = Modules::function<KeychainApiFn>(
+        QStringLiteral("quillmere-keyring"), "quillmere_keyring_api", QStringLiteral("use the keyring"));
+    return table ? table() : nullptr;
 }
 
 std::optional<QString> strictUtf8(const QByteArray& bytes)
@@ -41,63 +45,93 @@ KeychainSecretStore::KeychainSecretStore(const QString& service, const QDBusConn
 {
 }
 
+void KeychainSecretStore::withKeyring(QObject* context, std::function<void(const KeychainApi*)> job)
+{
+    if (g_loaded) {
+        job(keyring());
+        return;
+    }
+    // The first use comes from the launch (the key flags of search): loading QtKeychain
+    // waits for the event loop, so it never holds up the start.
+    QTimer::singleShot(0, context, [job = std::move(job)] { job(keyring()); });
+}
+
 void KeychainSecretStore::read(const QString& name, QObject* context, ReadDone done)
 {
-    auto* job = makeJob<QKeychain::ReadPasswordJob>(m_service, name);
     // The answers carry what they need: the store may be gone before the keyring answers.
-    QObject::connect(job, &QKeychain::Job::finished, context, [bus = m_bus, context, done](QKeychain::Job* finished) {
-        const auto* reading = static_cast<QKeychain::ReadPasswordJob*>(finished);
-        const Status status = statusOf(*finished, bus);
-        if (status == Status::Done) {
-            const std::optional<QString> text = strictUtf8(reading->binaryData());
-            done(text ? Status::Done : Status::Failed, text.value_or(QString()));
+    withKeyring(context, [service = m_service, bus = m_bus, name, context, done](const KeychainApi* api) {
+        if (!api) {
+            done(Status::Unavailable, QString());
             return;
         }
-        if (status != Status::NotFound) {
-            done(status, QString());
-            return;
-        }
-        // A locked keyring hides what it holds, so "not found" may mean "locked".
-        whetherLocked(bus, context,
-                      [done](bool locked) { done(locked ? Status::Locked : Status::NotFound, QString()); });
+        const KeychainApi::Answer answer = [bus, guard = QPointer<QObject>(context), done](KeychainApi::Outcome outcome,
+                                                                                           const QByteArray& data) {
+            if (!guard)
+                return;
+            const Status status = statusOf(outcome, bus);
+            if (status == Status::Done) {
+                const std::optional<QString> text = strictUtf8(data);
+                done(text ? Status::Done : Status::Failed, text.value_or(QString()));
+                return;
+            }
+            if (status != Status::NotFound) {
+                done(status, QString());
+                return;
+            }
+            // A locked keyring hides what it holds, so "not found" may mean "locked".
+            whetherLocked(bus, guard,
+                          [done](bool locked) { done(locked ? Status::Locked : Status::NotFound, QString()); });
+        };
+        api->read(&service, &name, &answer);
     });
-    job->start();
 }
 
 void KeychainSecretStore::write(const QString& name, const QString& secret, QObject* context, Done done)
 {
-    auto* job = makeJob<QKeychain::WritePasswordJob>(m_service, name);
-    job->setTextData(secret);
-    QObject::connect(job, &QKeychain::Job::finished, context,
-                     [bus = m_bus, done](QKeychain::Job* finished) { done(statusOf(*finished, bus)); });
-    job->start();
+    withKeyring(context, [service = m_service, bus = m_bus, name, secret, context, done](const KeychainApi* api) {
+        if (!api) {
+            done(Status::Unavailable);
+            return;
+        }
+        const KeychainApi::Answer answer = [bus, guard = QPointer<QObject>(context), done](KeychainApi::Outcome outcome,
+                                                                                           const QByteArray&) {
+            if (guard)
+                done(statusOf(outcome, bus));
+        };
+        api->write(&service, &name, &secret, &answer);
+    });
 }
 
 void KeychainSecretStore::remove(const QString& name, QObject* context, Done done)
 {
-    auto* job = makeJob<QKeychain::DeletePasswordJob>(m_service, name);
-    QObject::connect(job, &QKeychain::Job::finished, context, [bus = m_bus, done](QKeychain::Job* finished) {
-        const Status status = statusOf(*finished, bus);
-        done(status == Status::NotFound ? Status::Done : status);
+    withKeyring(context, [service = m_service, bus = m_bus, name, context, done](const KeychainApi* api) {
+        if (!api) {
+            done(Status::Unavailable);
+            return;
+        }
+        const KeychainApi::Answer answer = [bus, guard = QPointer<QObject>(context), done](KeychainApi::Outcome outcome,
+                                                                                           const QByteArray&) {
+            if (!guard)
+                return;
+            const Status status = statusOf(outcome, bus);
+            done(status == Status::NotFound ? Status::Done : status);
+        };
+        api->remove(&service, &name, &answer);
     });
-    job->start();
 }
 
-SecretStore::Status KeychainSecretStore::statusOf(const QKeychain::Job& job, const QDBusConnection& bus)
+SecretStore::Status KeychainSecretStore::statusOf(KeychainApi::Outcome outcome, const QDBusConnection& bus)
 {
-    switch (job.error()) {
-    case QKeychain::NoError:
+    switch (outcome) {
+    case KeychainApi::Outcome::Done:
         return Status::Done;
-    case QKeychain::EntryNotFound:
+    case KeychainApi::Outcome::NotFound:
         return Status::NotFound;
-    case QKeychain::AccessDenied:
-    case QKeychain::AccessDeniedByUser:
+    case KeychainApi::Outcome::Denied:
         return Status::Locked;
-    case QKeychain::NoBackendAvailable:
+    case KeychainApi::Outcome::NoBackend:
         return Status::Unavailable;
-    case QKeychain::CouldNotDeleteEntry:
-    case QKeychain::NotImplemented:
-    case QKeychain::OtherError:
+    case KeychainApi::Outcome::Other:
         break;
     }
     // QtKeychain tells a keyring that is not running only by its error text.

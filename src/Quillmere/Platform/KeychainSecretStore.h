@@ -1,12 +1,9 @@
 #pragma once
 
+#include "Platform/KeychainModule.h"
 #include "Platform/SecretStore.h"
 
 #include <QDBusConnection>
-
-namespace QKeychain {
-class Job;
-}
 
 namespace Platform {
 
@@ -15,7 +12,8 @@ namespace Platform {
 /// service name handed in and the secret's name as the account; QtKeychain's file fallback
 /// is off, so without a keyring nothing is stored anywhere. A read that finds nothing while
 /// the default collection is locked reports Locked. The session bus is handed in to tell why
-/// a keyring cannot be reached; libsecret itself uses the bus of the environment.
+/// a keyring cannot be reached; libsecret itself uses the bus of the environment. QtKeychain
+/// is the module "quillmere-keyring", loaded on first use once the event loop runs.
 class KeychainSecretStore final : public SecretStore {
 public:
     KeychainSecretStore(const QString& service, const QDBusConnection& sessionBus);
@@ -25,8 +23,10 @@ public:
     void remove(const QString& name, QObject* context, Done done) override;
 
 private:
+    // Runs `job` with the keyring's calls (null when they cannot be loaded).
+    static void withKeyring(QObject* context, std::function<void(const KeychainApi*)> job);
     // The status of a finished job; for a failure, why the keyring could not help.
-    static Status statusOf(const QKeychain::Job& job, const QDBusConnection& bus);
+    static Status statusOf(KeychainApi::Outcome outcome, const QDBusConnection& bus);
     static bool keyringReachable(const QDBusConnection& bus);
     static void whetherLocked(QDBusConnection bus, QObject* context, std::function<void(bool locked)> answer);
 

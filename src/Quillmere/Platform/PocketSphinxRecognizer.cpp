@@ -3,14 +3,12 @@
 #include "NotchCore/SpokenText.h"
 #include "NotchCore/VoiceGrammar.h"
 #include "Platform/Log.h"
-
-#include <pocketsphinx.h>
-#include <sphinxbase/err.h>
+#include "Platform/Modules.h"
+#include "Platform/PocketSphinxModule.h"
 
 #include <QFileInfo>
 
 #include <exception>
-#include <mutex>
 #include <vector>
 
 namespace Platform {
@@ -21,9 +19,9 @@ namespace {
 // skipped rather than the memory growing without end.
 constexpr std::size_t kMaxBufferedSamples = 120 * SpeechRecognizer::kSampleRate;
 
-QString formatted(const char* hypothesis)
+QString formatted(const std::string& hypothesis)
 {
-    if (!hypothesis)
+    if (hypothesis.empty())
         return {};
     return QString::fromStdString(NotchCore::spokenNumbersAsDigits(hypothesis));
 }
@@ -43,10 +41,8 @@ public:
 
     ~PocketSphinxWorker() override
     {
-        if (m_live)
-            ps_free(m_live);
-        if (m_commands)
-            ps_free(m_commands);
+        if (m_decoders)
+            m_api->close(m_decoders);
     }
 
     void begin(quint64 generation, RecognitionMode mode)
@@ -64,7 +60,7 @@ public:
             return;
         }
         const char* search = wants(mode, RecognitionMode::Questions) ? "questions" : "commands";
-        if (ps_set_search(m_live, search) < 0 || ps_start_utt(m_live) < 0) {
+        if (!m_api->begin(m_decoders, search)) {
             fail(QStringLiteral("the decoder did not start"));
             return;
         }
@@ -78,18 +74,18 @@ public:
     {
         if (!m_inUtterance)
             return;
-        const auto* data = reinterpret_cast<const int16*>(samples.constData());
-        const std::size_t count = static_cast<std::size_t>(samples.size()) / sizeof(int16);
+        const auto* data = reinterpret_cast<const qint16*>(samples.constData());
+        const std::size_t count = static_cast<std::size_t>(samples.size()) / sizeof(qint16);
         if (count == 0)
             return;
-        if (ps_process_raw(m_live, data, count, FALSE, FALSE) < 0) {
+        if (!m_api->process(m_decoders, data, count)) {
             fail(QStringLiteral("the audio could not be decoded"));
             return;
         }
         if (wants(m_mode, RecognitionMode::Commands) && m_audio.size() + count <= kMaxBufferedSamples)
             m_audio.insert(m_audio.end(), data, data + count);
 
-        const bool inSpeech = ps_get_in_speech(m_live) != 0;
+        const bool inSpeech = m_api->inSpeech(m_decoders);
         if (inSpeech != m_inSpeech) {
             m_inSpeech = inSpeech;
             QMetaObject::invokeMethod(
@@ -97,8 +93,7 @@ public:
                 Qt::QueuedConnection);
         }
 
-        int32 score = 0;
-        const QString text = formatted(ps_get_hyp(m_live, &score));
+        const QString text = formatted(m_api->hypothesis(m_decoders));
         if (!text.isEmpty() && text != m_partial) {
             m_partial = text;
             send(Recognition{text, false, false});
@@ -110,9 +105,8 @@ public:
         if (!m_inUtterance)
             return;
         m_inUtterance = false;
-        ps_end_utt(m_live);
-        int32 score = 0;
-        const QString freeText = formatted(ps_get_hyp(m_live, &score));
+        m_api->end(m_decoders);
+        const QString freeText = formatted(m_api->hypothesis(m_decoders));
 
         Recognition final{QString(), true, false};
         if (wants(m_mode, RecognitionMode::Commands)) {
@@ -131,70 +125,41 @@ public:
 private:
     bool load()
     {
-        if (m_live)
+        if (m_decoders)
             return true;
         if (m_loadFailed)
             return false;
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { err_set_logfp(nullptr); });
-
-        const QByteArray hmm = (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit();
-        const QByteArray dict = (m_modelDir + QStringLiteral("/cmudict-en-us.dict")).toLocal8Bit();
-        const QByteArray lm = (m_modelDir + QStringLiteral("/en-us.lm.bin")).toLocal8Bit();
+        // The module logs once by itself when it is missing.
+        static const auto api = Modules::function<PocketSphinxApiFn>(
+            QStringLiteral("quillmere-recognizer"), "quillmere_recognizer_api", QStringLiteral("recognise speech"));
+        m_api = api ? api() : nullptr;
+        if (!m_api) {
+            m_loadFailed = true;
+            return false;
+        }
         const std::string grammar = NotchCore::voiceCommandGrammar();
-
-        cmd_ln_t* liveConfig = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict", dict.constData(),
-                                           "-cmn", "live", nullptr);
-        cmd_ln_t* batchConfig = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
-                                            dict.constData(), "-cmn", "batch", nullptr);
-        m_live = liveConfig ? ps_init(liveConfig) : nullptr;
-        m_commands = batchConfig ? ps_init(batchConfig) : nullptr;
-        if (liveConfig)
-            cmd_ln_free_r(liveConfig);
-        if (batchConfig)
-            cmd_ln_free_r(batchConfig);
-
-        const bool ok = m_live && m_commands && ps_set_lm_file(m_live, "questions", lm.constData()) == 0
-            && ps_set_jsgf_string(m_live, "commands", grammar.c_str()) == 0
-            && ps_set_jsgf_string(m_commands, "commands", grammar.c_str()) == 0
-            && ps_set_search(m_commands, "commands") == 0;
-        if (!ok) {
+        m_decoders = m_api->open(&m_modelDir, &grammar);
+        if (!m_decoders) {
             Log::info(QStringLiteral("Cannot recognise speech because the speech models in %1 could not be loaded")
                           .arg(m_modelDir));
-            if (m_live)
-                ps_free(m_live);
-            if (m_commands)
-                ps_free(m_commands);
-            m_live = m_commands = nullptr;
             m_loadFailed = true;
         }
-        return ok;
+        return m_decoders != nullptr;
     }
 
     // The command the whole utterance holds, or nothing.
-    QString commandOf(const std::vector<int16>& audio)
+    QString commandOf(const std::vector<qint16>& audio)
     {
         if (audio.empty() || audio.size() >= kMaxBufferedSamples)
             return {};
-        if (ps_start_utt(m_commands) < 0)
-            return {};
-        ps_process_raw(m_commands, audio.data(), audio.size(), FALSE, TRUE);
-        ps_end_utt(m_commands);
-        int32 score = 0;
-        const char* hypothesis = ps_get_hyp(m_commands, &score);
-        if (!hypothesis || !*hypothesis)
+        std::vector<PocketSphinxApi::Word> heard;
+        const std::string hypothesis = m_api->commandPass(m_decoders, audio.data(), audio.size(), &heard);
+        if (hypothesis.empty())
             return {};
         std::vector<NotchCore::HeardWord> words;
-        for (ps_seg_t* seg = ps_seg_iter(m_commands); seg; seg = ps_seg_next(seg)) {
-            int start = 0;
-            int end = 0;
-            ps_seg_frames(seg, &start, &end);
-            int32 acoustic = 0;
-            int32 language = 0;
-            int32 backoff = 0;
-            ps_seg_prob(seg, &acoustic, &language, &backoff);
-            words.push_back({ps_seg_word(seg), end - start + 1, acoustic});
-        }
+        words.reserve(heard.size());
+        for (PocketSphinxApi::Word& word : heard)
+            words.push_back({std::move(word.word), word.frames, word.acoustic});
         if (!NotchCore::isVoiceCommand(hypothesis, words))
             return {};
         return formatted(hypothesis);
@@ -203,7 +168,7 @@ private:
     void dropUtterance()
     {
         if (m_inUtterance)
-            ps_end_utt(m_live);
+            m_api->end(m_decoders);
         m_inUtterance = false;
         m_audio.clear();
     }
@@ -228,15 +193,15 @@ private:
 
     const QString m_modelDir;
     PocketSphinxRecognizer* const m_owner;
-    ps_decoder_t* m_live = nullptr;
-    ps_decoder_t* m_commands = nullptr;
+    const PocketSphinxApi* m_api = nullptr;
+    void* m_decoders = nullptr;
     bool m_loadFailed = false;
     quint64 m_generation = 0;
     RecognitionMode m_mode = RecognitionMode::CommandsAndQuestions;
     bool m_inUtterance = false;
     bool m_inSpeech = false;
     QString m_partial;
-    std::vector<int16> m_audio;
+    std::vector<qint16> m_audio;
 };
 
 QString PocketSphinxRecognizer::defaultModelDir()

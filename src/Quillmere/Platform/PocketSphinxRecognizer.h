@@ -16,8 +16,8 @@ class PocketSphinxWorker;
 /// for, the whole utterance is decoded once more at its end against the command grammar
 /// (the audio's mean taken over the whole utterance, which hears short phrases far
 /// better); a result that is not a whole command, or that left speech unaccounted for,
-/// is refused, so other speech never becomes a command. The models load on the first
-/// start().
+/// is refused, so other speech never becomes a command. The models, and pocketsphinx
+/// itself (the module "quillmere-recognizer"), load on the first start().
 class PocketSphinxRecognizer final : public SpeechRecognizer {
     Q_OBJECT
 

@@ -48,9 +48,9 @@ endforeach()
 pkg_check_modules(ECAL REQUIRED IMPORTED_TARGET GLOBAL libecal-2.0)
 pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET GLOBAL libical)
 list(APPEND QM_SOURCES
-  Platform/CalendarSource.h Platform/CalendarSource.cpp
+  Platform/CalendarTypes.h Platform/CalendarSource.h Platform/CalendarSource.cpp
   Platform/IcsCalendarSource.h Platform/IcsCalendarSource.cpp
-  Platform/EdsCalendarSource.h Platform/EdsCalendarSource.cpp
+  Platform/EdsCalendarSource.h Platform/EdsCalendarSource.cpp Platform/CalendarModule.h
 )
 # As system headers, so that their own warnings stay out of our build.
 function(quillmere_system_includes var)
@@ -64,11 +64,8 @@ quillmere_system_includes(LIBICAL_ISYSTEM ${LIBICAL_INCLUDE_DIRS})
 quillmere_system_includes(ECAL_ISYSTEM ${ECAL_INCLUDE_DIRS})
 set_source_files_properties(Platform/IcsCalendarSource.cpp PROPERTIES
   COMPILE_OPTIONS "${LIBICAL_ISYSTEM}")
-# GLib's headers use "signals" as a name.
-set_source_files_properties(Platform/EdsCalendarSource.cpp PROPERTIES
-  COMPILE_OPTIONS "${ECAL_ISYSTEM};${ECAL_CFLAGS_OTHER}"
-  COMPILE_DEFINITIONS QT_NO_KEYWORDS)
-list(APPEND QM_PRIVATE_LINKS ${ECAL_LINK_LIBRARIES} ${LIBICAL_LINK_LIBRARIES})
+# libecal itself is linked only by the module quillmere-calendar (src/Quillmere/CMakeLists.txt).
+list(APPEND QM_PRIVATE_LINKS ${LIBICAL_LINK_LIBRARIES})
 # The now-playing wire: media players, applications sending audio, window titles.
 list(APPEND QM_SOURCES
   Platform/MediaPlayers.h Platform/MediaPlayers.cpp
@@ -104,12 +101,11 @@ list(APPEND QM_SOURCES
   Platform/Notifier.h Platform/DBusNotifier.h Platform/DBusNotifier.cpp
 )
 list(APPEND QM_SOURCES
-  Platform/SecretStore.h Platform/KeychainSecretStore.h Platform/KeychainSecretStore.cpp
+  Platform/SecretStore.h Platform/KeychainSecretStore.h Platform/KeychainSecretStore.cpp Platform/KeychainModule.h
   Platform/KeyFile.h Platform/KeyFile.cpp
 )
-# The desktop's keyring (Secret Service or KWallet), linked privately by the application library.
+# The desktop's keyring (Secret Service or KWallet), in the module quillmere-keyring.
 find_package(Qt6Keychain REQUIRED)
-list(APPEND QM_PRIVATE_LINKS Qt6Keychain::Qt6Keychain)
 list(APPEND QM_SOURCES
   Platform/CrashHandler.h Platform/CrashHandler.cpp
   Platform/CrashReports.h Platform/CrashReports.cpp
@@ -132,9 +128,9 @@ list(APPEND QM_SOURCES
   Platform/AudioTap.h Platform/AudioTap.cpp
   Platform/PulseAudioTaps.h Platform/PulseAudioTaps.cpp
   Platform/SpeechRecognizer.h
-  Platform/PocketSphinxRecognizer.h Platform/PocketSphinxRecognizer.cpp
+  Platform/PocketSphinxRecognizer.h Platform/PocketSphinxRecognizer.cpp Platform/PocketSphinxModule.h
   Platform/SpeechOutput.h Platform/SpeechOutput.cpp
-  Platform/SpeechDispatcherOutput.h Platform/SpeechDispatcherOutput.cpp
+  Platform/SpeechDispatcherOutput.h Platform/SpeechDispatcherOutput.cpp Platform/SpeechDispatcherModule.h
   Platform/QtRecordingPlayer.h Platform/QtRecordingPlayer.cpp
   Platform/VoiceInput.h Platform/VoiceInput.cpp
 )
@@ -152,4 +148,4 @@ if(NOT TARGET Quillmere::PocketSphinx)
     INTERFACE_INCLUDE_DIRECTORIES "${QM_POCKETSPHINX_INCLUDE};${QM_SPHINXBASE_INCLUDE};${QM_SPHINXBASE_INCLUDE}/sphinxbase"
     INTERFACE_LINK_LIBRARIES "${QM_POCKETSPHINX_LIBRARY};${QM_SPHINXBASE_LIBRARY}")
 endif()
-list(APPEND QM_PRIVATE_LINKS Quillmere::PocketSphinx PkgConfig::SPEECHD)
+# Both in modules of their own: quillmere-recognizer and quillmere-speech.

@@ -7,7 +7,8 @@
 
 namespace Platform {
 
-/// Speech through the desktop's speech service, speech-dispatcher, with libspeechd. The
+/// Speech through the desktop's speech service, speech-dispatcher, with libspeechd (the
+/// module "quillmere-speech", loaded with the first connection). The
 /// connection is made off the GUI thread when the object is created (the library starts
 /// the service when the desktop lets it); an utterance asked for meanwhile waits for it.
 /// Without the service it logs one line, stays unavailable and tries again on the next
@@ -38,17 +39,16 @@ private:
         void* connection = nullptr; // an SPDConnection (an unnamed struct cannot be declared here)
         QStringList languages;
         QString error;
+        bool missing = false; // the module is missing, which the loader logs
     };
     void connectToService();
     void connected(const Connected& result);
     void lose(const QString& why);
     bool say(int id, const QString& text, const QString& language);
     void ended(int id, bool finished);
-    static void onEvent(size_t message, size_t client, int type);
 
     Options m_options;
     void* m_connection = nullptr; // the SPDConnection
-    int m_client = -1;
     QStringList m_languages;
     QFutureWatcher<Connected> m_connecting;
     bool m_told = false;

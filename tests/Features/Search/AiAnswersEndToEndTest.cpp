@@ -112,7 +112,8 @@ TEST(AiAnswersEndToEnd, QuestionStreamsItsAnswerIntoTheCard)
     int streamingText = -1;
     EXPECT_TRUE(shoot(
         "2-streaming", [](int, int t) { return t > 150; }, &depth, &streamingText))
-        << "depth " << depth << ", text pixels " << streamingText;
+        << "depth " << depth << ", text pixels " << streamingText << "\n"
+        << app.output().constData();
     server.push(event("blue light far more than red light, so the whole sky glows blue in daylight."));
     server.finishHeld();
     int doneText = -1;
