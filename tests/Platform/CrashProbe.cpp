@@ -6,17 +6,24 @@
 #include <cstring>
 #include <sys/resource.h>
 
+// Under the sanitizers the crash must still reach our handler: the sanitizers' own handlers
+// stay out of the way, and the faults below are left unchecked so they really fault.
+extern "C" const char* __asan_default_options()
+{
+    return "handle_segv=0:handle_abort=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0";
+}
+
 // Opaque to the compiler, so the faults below really happen at run time.
 int* volatile g_nowhere = nullptr;
 volatile bool g_stop = false;
 
 // Not static: exported functions keep their names in the backtrace.
-[[gnu::noinline]] void crashProbeWriteThroughNull()
+[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void crashProbeWriteThroughNull()
 {
     *g_nowhere = 1;
 }
 
-[[gnu::noinline]] int crashProbeRecurse(int depth)
+[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] int crashProbeRecurse(int depth)
 {
     volatile char pad[512];
     pad[0] = static_cast<char>(depth);

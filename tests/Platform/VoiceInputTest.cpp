@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -41,7 +43,11 @@ protected:
                           QStringLiteral("source_name=quillmere_test_mic")});
         ASSERT_FALSE(m_module.isEmpty()) << "the test microphone could not be made";
         pactl({QStringLiteral("set-default-source"), QStringLiteral("quillmere_test_mic")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_microphone.isAvailable(); }, 5000));
+        // Any other input would hear other tests' sounds through the runner's sink.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return QMediaDevices::defaultAudioInput().id() == QByteArrayLiteral("quillmere_test_mic"); }, 10000))
+            << "Qt did not follow the new default input";
+        ASSERT_TRUE(m_microphone.isAvailable());
     }
 
     void TearDown() override

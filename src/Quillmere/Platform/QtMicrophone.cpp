@@ -146,6 +146,8 @@ void QtMicrophone::readSamples()
     // A sample split between two reads is kept for the next, so channels stay in step.
     m_carry += m_io->readAll();
     const qsizetype count = m_carry.size() / width;
+    if (count == 0)
+        return;
     const QByteArray bytes = m_carry.left(count * width);
     m_carry.remove(0, count * width);
     m_scratch.resize(std::size_t(count));
