@@ -56,9 +56,15 @@ TEST_F(PageHostTest, ThePageIsBuiltAtTheFirstHoverAndKept)
     EXPECT_FALSE(settle([&] { return pageItem(c, "music") != nullptr; }));
     EXPECT_EQ(c.rootView()->findChild<QQuickItem*>("searchView"), nullptr);
 
-    // Hovering builds it before the panel opens.
+    // Hovering builds it before the panel opens. It is incubated in the background, which
+    // the event loop runs in real time, not on the animation clock.
     c.state().setHovering(true);
-    ASSERT_TRUE(settle([&] { return pageItem(c, "music") != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            stepper.step(0.016);
+            return pageItem(c, "music") != nullptr;
+        },
+        5000));
     EXPECT_FALSE(c.state().isOpen());
     c.state().setHovering(false);
 
