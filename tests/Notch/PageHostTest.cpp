@@ -97,8 +97,9 @@ TEST_F(PageHostTest, EveryPageEntryLoadsItsOwnViewWithItsLabels)
             [&] { return (view = pageItem(c, raw)) != nullptr && !transition->property("transitioning").toBool(); }));
         EXPECT_FALSE(view->property("title").isValid()); // not the empty state
         EXPECT_FALSE(PageLabels::symbol(raw).isEmpty());
-        if (page == NotchPage::music)
+        if (page == NotchPage::music) {
             EXPECT_EQ(view->property("notchState").value<QObject*>(), &c.state());
+        }
         if (page == NotchPage::windows) {
             // The page reaches the notch's state and its settings tab through the host.
             EXPECT_EQ(view->property("state").value<QObject*>(), &c.state());

@@ -70,38 +70,6 @@ protected:
     int opened = 0;
 };
 
-TEST_F(AgentStoreTest, PhaseTable)
-{
-    const struct {
-        const char* name;
-        const char* tool;
-        AgentPhase current;
-        AgentPhase expected;
-    } cases[] = {
-        {"UserPromptSubmit", "Read", AgentPhase::idle, AgentPhase::thinking},
-        {"Notification", nullptr, AgentPhase::running, AgentPhase::waiting},
-        {"PermissionRequest", "Bash", AgentPhase::running, AgentPhase::waiting},
-        {"Stop", nullptr, AgentPhase::running, AgentPhase::done},
-        {"SessionStart", nullptr, AgentPhase::running, AgentPhase::idle},
-        {"PreToolUse", "Grep", AgentPhase::idle, AgentPhase::reading},
-        {"PostToolUse", "WebSearch", AgentPhase::idle, AgentPhase::reading},
-        {"PreToolUse", "NotebookEdit", AgentPhase::idle, AgentPhase::writing},
-        {"PostToolUse", "BashOutput", AgentPhase::idle, AgentPhase::running},
-        {"PreToolUse", "TaskGet", AgentPhase::running, AgentPhase::thinking},
-        {"PreToolUse", "mcp__x__Read", AgentPhase::running, AgentPhase::thinking},
-        {"PreToolUse", nullptr, AgentPhase::running, AgentPhase::thinking},
-        {"PostToolUse", "mcp__x__Read", AgentPhase::writing, AgentPhase::writing},
-        {"SessionEnd", "Bash", AgentPhase::reading, AgentPhase::reading},
-        {"Custom", nullptr, AgentPhase::writing, AgentPhase::writing},
-    };
-    for (const auto& c : cases) {
-        Ev event{c.name};
-        if (c.tool)
-            event.tool = c.tool;
-        EXPECT_EQ(AgentStore::phase(event, c.current), c.expected) << c.name << " " << (c.tool ? c.tool : "-");
-    }
-}
-
 TEST_F(AgentStoreTest, NewSessionsGoFirstKnownOnesStayPut)
 {
     store.record(Ev{"SessionStart", std::nullopt});
@@ -217,18 +185,6 @@ TEST_F(AgentStoreTest, FinishedToolsUpdateThePlan)
     store.record(Ev{"PostToolUse", std::string("s1"), std::string("Read"), R"({"file_path":"/a"})"});
     EXPECT_EQ(session().lastActivity, "Read: /a");
     EXPECT_EQ(session().toolCount, 7);
-}
-
-TEST_F(AgentStoreTest, ApplyTaskChanges)
-{
-    std::vector<AgentTodo> todos{{std::nullopt, "x", "pending"}, {std::nullopt, "y", "pending"}};
-    AgentStore::apply({AgentEvent::TaskChange::Create{std::nullopt, "z"}}, todos);
-    EXPECT_EQ(todos.back(), AgentTodo(std::string("3"), "z", "pending"));
-    AgentStore::apply({AgentEvent::TaskChange::Create{std::string("t9"), "w"}}, todos);
-    EXPECT_EQ(todos.back().id, std::string("t9"));
-    AgentStore::apply({AgentEvent::TaskChange::Update{"3", std::nullopt, std::string("zz")}}, todos);
-    EXPECT_EQ(todos[2].content, "zz");
-    EXPECT_EQ(todos[2].status, "pending");
 }
 
 TEST_F(AgentStoreTest, OtherEventsStopAndEnd)

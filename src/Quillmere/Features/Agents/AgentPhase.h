@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NotchCore/AgentActivity.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -7,9 +9,8 @@
 
 #include <optional>
 
-/// What a coding agent is doing, as shown by the agents page and the closed band.
 /// Raw values are the case names.
-enum class AgentPhase { thinking, reading, writing, running, waiting, done, idle };
+using AgentPhase = NotchCore::AgentPhase;
 
 namespace AgentPhases {
 /// The phase of a raw value; case-sensitive, so "Thinking" gives none.

@@ -192,7 +192,7 @@ void AgentStore::record(const AgentEvent& event)
         session.host = text(*event.host);
     if (event.agent && !event.agent->empty())
         session.agent = text(*event.agent);
-    session.phase = phase(event, session.phase);
+    session.phase = NotchCore::nextPhase(event, session.phase);
 
     using Status = AgentSession::Status;
     if (name == "SessionStart") {
@@ -226,7 +226,7 @@ void AgentStore::record(const AgentEvent& event)
             session.todos = std::move(*todos);
             session.lastActivity = workingOn(session.todos, QStringLiteral("Updated plan"));
         } else if (const auto change = event.taskChange()) {
-            apply(*change, session.todos);
+            NotchCore::applyTaskChange(*change, session.todos);
             session.lastActivity = workingOn(session.todos, QStringLiteral("Updated tasks"));
         } else {
             session.lastActivity = text(event.toolSummary());
@@ -246,59 +246,6 @@ void AgentStore::record(const AgentEvent& event)
     }
 
     writeBack(session);
-}
-
-AgentPhase AgentStore::phase(const AgentEvent& event, AgentPhase current)
-{
-    const std::string& name = event.hook_event_name;
-    if (name == "UserPromptSubmit")
-        return AgentPhase::thinking;
-    if (name == "Notification" || name == "PermissionRequest")
-        return AgentPhase::waiting;
-    if (name == "Stop")
-        return AgentPhase::done;
-    if (name == "SessionStart")
-        return AgentPhase::idle;
-    if (name != "PreToolUse" && name != "PostToolUse")
-        return current;
-
-    static const std::vector<std::pair<std::vector<std::string_view>, AgentPhase>> kTools = {
-        {{"Read", "Grep", "Glob", "LS", "WebFetch", "WebSearch"}, AgentPhase::reading},
-        {{"Edit", "Write", "MultiEdit", "NotebookEdit"}, AgentPhase::writing},
-        {{"Bash", "BashOutput"}, AgentPhase::running},
-        {{"TodoWrite", "Task", "Agent", "TaskCreate", "TaskUpdate", "TaskList", "TaskGet"}, AgentPhase::thinking},
-    };
-    const std::string tool = event.tool_name.value_or(std::string());
-    for (const auto& [names, result] : kTools) {
-        if (std::find(names.begin(), names.end(), tool) != names.end())
-            return result;
-    }
-    return name == "PostToolUse" ? current : AgentPhase::thinking;
-}
-
-void AgentStore::apply(const AgentEvent::TaskChange& change, std::vector<AgentTodo>& todos)
-{
-    if (const auto* create = change.create()) {
-        const std::string id = create->id ? *create->id : std::to_string(todos.size() + 1);
-        todos.emplace_back(id, create->subject, "pending");
-        return;
-    }
-    const auto* update = change.update();
-    if (!update)
-        return;
-    const auto found = std::find_if(todos.begin(), todos.end(),
-                                    [&](const AgentTodo& todo) { return todo.id && *todo.id == update->id; });
-    if (found == todos.end())
-        return;
-    if (update->status) {
-        if (*update->status == "deleted") {
-            todos.erase(found);
-            return;
-        }
-        found->status = *update->status;
-    }
-    if (update->subject)
-        found->content = *update->subject;
 }
 
 QUuid AgentStore::requestApproval(const AgentEvent& event, Resolver resolve)

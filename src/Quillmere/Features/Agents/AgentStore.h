@@ -162,9 +162,6 @@ public:
     /// The phase the closed band shows.
     AgentPhase glancePhase() const;
 
-    static AgentPhase phase(const NotchCore::AgentEvent& event, AgentPhase current);
-    static void apply(const NotchCore::AgentEvent::TaskChange& change, std::vector<NotchCore::AgentTodo>& todos);
-
 signals:
     /// A prompt arrived and the preferences want its page shown: the Shell opens the active
     /// notch on `page` and keeps it open.
