@@ -173,8 +173,17 @@ struct TestCalendar {
                 return s != nullptr;
             },
             kWaitMs));
-        EClient* connected = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
-                                                       static_cast<guint32>(-1), nullptr, &error);
+        // The calendar factory is a process of its own, whose view of the registry learns of
+        // the new source a moment later: until then it answers "No such source".
+        EClient* connected = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                g_clear_error(&error);
+                connected = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, static_cast<guint32>(-1),
+                                                      nullptr, &error);
+                return connected != nullptr;
+            },
+            kWaitMs);
         EXPECT_NE(connected, nullptr) << (error ? error->message : "");
         if (!connected)
             return;
