@@ -33,6 +33,13 @@ public:
         return QStringLiteral("the program did not get ready:\n") + QString::fromUtf8(m_app.output());
     }
 
+    /// Both, for a test that starts nothing else on the bus.
+    QString start(const QProcessEnvironment& env, const QString& program, int ms)
+    {
+        const QString why = startBus(env, ms);
+        return why.isEmpty() ? startApp(program, {}, ms) : why;
+    }
+
     /// The environment of everything on the bus (its address included); what a test adds
     /// before startApp() reaches the program.
     QProcessEnvironment& env() { return m_env; }

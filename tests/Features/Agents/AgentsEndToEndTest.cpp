@@ -113,9 +113,7 @@ TEST_F(AgentsEndToEnd, AllowInTheNotchAnswersTheHeldHook)
     ASSERT_TRUE(home.writePort());
 
     Testing::AppSession session;
-    QString why = session.startBus(home.environment(), kStartMs);
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    const QString why = session.start(home.environment(), QStringLiteral(QUILLMERE_APP_PATH), kStartMs);
     ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     Testing::Child& app = session.app();
     const QImage closed = shoot("1-ready");

@@ -62,9 +62,7 @@ TEST(SnapEndToEnd, DraggingAWindowIntoTheNotchSnapsItToTheLeftHalf)
     ASSERT_TRUE(home.root.isValid());
 
     Testing::AppSession session;
-    QString why = session.startBus(home.environment(), kStartMs);
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    const QString why = session.start(home.environment(), QStringLiteral(QUILLMERE_APP_PATH), kStartMs);
     ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     const QProcessEnvironment& env = session.env();
     Testing::Child& app = session.app();
