@@ -1,5 +1,5 @@
-#include "FakeClock.h"
 #include "Platform/MemoryTrim.h"
+#include "FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ TEST(MemoryTrim, RunsOnceWhenTheLaunchHasSettledAndNothingIsOpen)
     FakeClock clock;
     bool open = false;
     int trims = 0;
-    MemoryTrim trim(clock, [&] { return open; }, [&] { ++trims; });
+    MemoryTrim trim(
+        clock, [&] { return open; }, [&] { ++trims; });
     QSignalSpy ran(&trim, &MemoryTrim::ran);
 
     clock.advance(MemoryTrim::kSettleSeconds * 2);
