@@ -7,8 +7,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <optional>
+#include <string_view>
 
 namespace Platform {
 
@@ -26,10 +29,35 @@ void dropStartOnlyPages()
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
         return;
-    // A read in one go: the file is generated as it is read and has no size to ask for.
+    // Read in one go: the file is generated as it is read and has no size to ask for. Parsed
+    // in place, so that the trim leaves little heap of its own behind.
     const QByteArray text = smaps.readAll();
     for (const MemoryTrim::Range& range : MemoryTrim::droppableMappings(text, QByteArray(exe, length)))
         ::madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_DONTNEED);
+}
+
+// Takes the next blank-separated field off the front of `rest`.
+std::string_view nextField(std::string_view& rest)
+{
+    const std::size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+    const std::string_view field = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return field;
+}
+
+std::optional<std::uintptr_t> hex(std::string_view text)
+{
+    std::uintptr_t value = 0;
+    const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || last != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -63,8 +91,9 @@ MemoryTrim::Step MemoryTrim::systemSteps(QQmlEngine& engine)
 {
     return [&engine] {
         engine.trimComponentCache();
-        ::malloc_trim(0);
         dropStartOnlyPages();
+        // Last: reading the mappings allocates too.
+        ::malloc_trim(0);
     };
 }
 
@@ -80,26 +109,36 @@ std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& s
             ranges.push_back(*current);
         current.reset();
     };
-    for (const QByteArray& line : smaps.split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.first().isEmpty())
+    std::string_view text(smaps.constData(), std::size_t(smaps.size()));
+    const std::string_view wanted(file.constData(), std::size_t(file.size()));
+    while (!text.empty()) {
+        const std::size_t eol = std::min(text.find('\n'), text.size());
+        std::string_view rest = text.substr(0, eol);
+        text.remove_prefix(std::min(eol + 1, text.size()));
+        const std::string_view first = nextField(rest);
+        if (first.empty())
             continue;
-        if (!fields.first().endsWith(':')) {
+        if (first.back() != ':') {
             // A mapping's head: "begin-end perms offset device inode path".
             finish();
             zeroCounts = 0;
-            if (fields.size() < 6 || fields.mid(5).join(' ') != file)
+            const std::string_view perms = nextField(rest);
+            for (int skipped = 0; skipped < 3; ++skipped)
+                nextField(rest);
+            const std::size_t pathStart = rest.find_first_not_of(" \t");
+            const std::string_view path =
+                pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
+            if (path != wanted || perms.size() != 4 || perms[1] == 'w' || perms[3] != 'p')
                 continue;
-            const QByteArray& perms = fields.at(1);
-            if (perms.size() != 4 || perms.at(1) == 'w' || perms.at(3) != 'p')
+            const std::size_t dash = first.find('-');
+            if (dash == std::string_view::npos)
                 continue;
-            const QList<QByteArray> bounds = fields.first().split('-');
-            bool beginOk = false, endOk = false;
-            const Range range{bounds.value(0).toULongLong(&beginOk, 16), bounds.value(1).toULongLong(&endOk, 16)};
-            if (beginOk && endOk && range.begin < range.end)
-                current = range;
-        } else if (current && (fields.first() == "Anonymous:" || fields.first() == "Swap:")) {
-            if (fields.value(1) == "0")
+            const std::optional<std::uintptr_t> begin = hex(first.substr(0, dash));
+            const std::optional<std::uintptr_t> end = hex(first.substr(dash + 1));
+            if (begin && end && *begin < *end)
+                current = Range{*begin, *end};
+        } else if (current && (first == "Anonymous:" || first == "Swap:")) {
+            if (nextField(rest) == "0")
                 ++zeroCounts;
             else
                 current.reset();
