@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 NotchManager::NotchManager(const Collaborators& collaborators, QObject* parent)
     : QObject(parent), m_parts(collaborators),
       m_haptics(collaborators.haptics, collaborators.prefs, collaborators.clock), m_context{collaborators.clock,
@@ -49,6 +51,11 @@ NotchManager::NotchManager(const Collaborators& collaborators, QObject* parent)
 NotchManager::~NotchManager()
 {
     qDeleteAll(m_controllers);
+}
+
+bool NotchManager::anyOpen() const
+{
+    return std::ranges::any_of(m_controllers, [](const NotchController* c) { return c->state().isOpen(); });
 }
 
 void NotchManager::start()

@@ -66,6 +66,8 @@ public:
     void rebuild();
 
     const QList<NotchController*>& controllers() const { return m_controllers; }
+    /// Whether any notch is open or opening.
+    bool anyOpen() const;
     /// The controller whose screen holds the pointer, else the first; none without notches.
     NotchController* active() const;
     /// The controller whose screen holds `p` (Qt global coordinates).

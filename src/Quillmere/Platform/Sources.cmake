@@ -6,6 +6,7 @@ list(APPEND QM_SOURCES
   Platform/Clock.h Platform/Clock.cpp
   Platform/Paths.h Platform/Paths.cpp
   Platform/FileLimit.h Platform/FileLimit.cpp
+  Platform/MemoryTrim.h Platform/MemoryTrim.cpp
   Platform/TextMeasurer.h Platform/TextMeasurer.cpp
   Platform/UserDefaults.h Platform/UserDefaults.cpp
   Platform/AtomicFile.h Platform/AtomicFile.cpp

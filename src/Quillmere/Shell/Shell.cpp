@@ -58,6 +58,9 @@ Shell::Shell(const QStringList& arguments)
     : m_defaults(Platform::UserDefaults::standardPath(), m_clock), m_prefs(m_defaults, m_motion),
       m_reduceMotion(QDBusConnection::sessionBus()), m_frameLog(qEnvironmentVariable("QUILLMERE_FRAME_LOG")),
       m_appIcons(std::make_unique<AppIcons>(m_desktopEntries)), m_settings(m_controlCenter, m_qml),
+      m_memoryTrim(
+          m_clock, [this] { return m_notchManager && m_notchManager->anyOpen(); },
+          Platform::MemoryTrim::systemSteps(m_qml)),
       m_delegate(*this, m_prefs, m_windowManager, m_settings, m_updates, arguments)
 {
     m_qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -205,6 +208,7 @@ void Shell::startNotchManager()
     QObject::connect(m_voice.get(), &VoiceAsk::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });
     m_notchManager->start();
+    m_memoryTrim.start();
 }
 
 Platform::SpeechOutput& Shell::speechOutput()

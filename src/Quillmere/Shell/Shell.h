@@ -21,6 +21,7 @@
 #include "Platform/Launcher.h"
 #include "Platform/Log.h"
 #include "Platform/MediaPlayers.h"
+#include "Platform/MemoryTrim.h"
 #include "Platform/QmlInstances.h"
 #include "Platform/QtNetworkPath.h"
 #include "Platform/QtWebClient.h"
@@ -245,6 +246,7 @@ private:
     std::unique_ptr<Platform::Backlight> m_backlight;
     std::unique_ptr<LevelHUD> m_levelHUD;
     std::unique_ptr<CaptureWatcher> m_captureWatcher;
+    Platform::MemoryTrim m_memoryTrim;
 
     AppDelegate m_delegate;
 };

@@ -1,0 +1,151 @@
+#include "Platform/MemoryTrim.h"
+
+#include <QFile>
+#include <QQmlEngine>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <optional>
+#include <string_view>
+
+namespace Platform {
+
+namespace {
+
+// Unmaps the clean pages of the program's own file. They stay in the page cache, so code
+// that runs again faults them back in without reading the disk; the rest become cache the
+// kernel may reclaim first.
+void dropStartOnlyPages()
+{
+    char exe[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe);
+    if (length <= 0 || length == sizeof exe)
+        return;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    // Read in one go: the file is generated as it is read and has no size to ask for. Parsed
+    // in place, so that the trim leaves little heap of its own behind.
+    const QByteArray text = smaps.readAll();
+    for (const MemoryTrim::Range& range : MemoryTrim::droppableMappings(text, QByteArray(exe, length)))
+        ::madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_DONTNEED);
+}
+
+// Takes the next blank-separated field off the front of `rest`.
+std::string_view nextField(std::string_view& rest)
+{
+    const std::size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+    const std::string_view field = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return field;
+}
+
+std::optional<std::uintptr_t> hex(std::string_view text)
+{
+    std::uintptr_t value = 0;
+    const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || last != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+MemoryTrim::MemoryTrim(Clock& clock, std::function<bool()> busy, Step step, QObject* parent)
+    : QObject(parent), m_clock(clock), m_busy(std::move(busy)), m_step(std::move(step))
+{
+}
+
+void MemoryTrim::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_clock.after(kSettleSeconds, this, [this] { attempt(); });
+}
+
+void MemoryTrim::attempt()
+{
+    if (m_busy && m_busy()) {
+        m_clock.after(kSettleSeconds, this, [this] { attempt(); });
+        return;
+    }
+    m_ran = true;
+    if (m_step)
+        m_step();
+    emit ran();
+}
+
+MemoryTrim::Step MemoryTrim::systemSteps(QQmlEngine& engine)
+{
+    return [&engine] {
+        engine.trimComponentCache();
+        dropStartOnlyPages();
+        // Last: reading the mappings allocates too.
+        ::malloc_trim(0);
+    };
+}
+
+std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& smaps, const QByteArray& file)
+{
+    std::vector<Range> ranges;
+    // The mapping being read, while it may still be dropped, and the counts of its own
+    // pages seen so far: both must be read as zero.
+    std::optional<Range> current;
+    int zeroCounts = 0;
+    const auto finish = [&] {
+        if (current && zeroCounts == 2)
+            ranges.push_back(*current);
+        current.reset();
+    };
+    std::string_view text(smaps.constData(), std::size_t(smaps.size()));
+    const std::string_view wanted(file.constData(), std::size_t(file.size()));
+    while (!text.empty()) {
+        const std::size_t eol = std::min(text.find('\n'), text.size());
+        std::string_view rest = text.substr(0, eol);
+        text.remove_prefix(std::min(eol + 1, text.size()));
+        const std::string_view first = nextField(rest);
+        if (first.empty())
+            continue;
+        if (first.back() != ':') {
+            // A mapping's head: "begin-end perms offset device inode path".
+            finish();
+            zeroCounts = 0;
+            const std::string_view perms = nextField(rest);
+            for (int skipped = 0; skipped < 3; ++skipped)
+                nextField(rest);
+            const std::size_t pathStart = rest.find_first_not_of(" \t");
+            const std::string_view path =
+                pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
+            if (path != wanted || perms.size() != 4 || perms[1] == 'w' || perms[3] != 'p')
+                continue;
+            const std::size_t dash = first.find('-');
+            if (dash == std::string_view::npos)
+                continue;
+            const std::optional<std::uintptr_t> begin = hex(first.substr(0, dash));
+            const std::optional<std::uintptr_t> end = hex(first.substr(dash + 1));
+            if (begin && end && *begin < *end)
+                current = Range{*begin, *end};
+        } else if (current && (first == "Anonymous:" || first == "Swap:")) {
+            if (nextField(rest) == "0")
+                ++zeroCounts;
+            else
+                current.reset();
+        }
+    }
+    finish();
+    return ranges;
+}
+
+} // namespace Platform

@@ -1,0 +1,98 @@
+#include "Platform/MemoryTrim.h"
+#include "FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using Platform::MemoryTrim;
+using Testing::FakeClock;
+
+TEST(MemoryTrim, RunsOnceWhenTheLaunchHasSettledAndNothingIsOpen)
+{
+    FakeClock clock;
+    bool open = false;
+    int trims = 0;
+    MemoryTrim trim(
+        clock, [&] { return open; }, [&] { ++trims; });
+    QSignalSpy ran(&trim, &MemoryTrim::ran);
+
+    clock.advance(MemoryTrim::kSettleSeconds * 2);
+    EXPECT_EQ(trims, 0) << "nothing before the launch has run";
+
+    trim.start();
+    clock.advance(MemoryTrim::kSettleSeconds / 2);
+    EXPECT_EQ(trims, 0) << "the launch has not settled yet";
+
+    // Still open when the launch has settled: it waits for the close.
+    open = true;
+    clock.advance(MemoryTrim::kSettleSeconds * 4);
+    EXPECT_EQ(trims, 0);
+    EXPECT_FALSE(trim.hasRun());
+
+    open = false;
+    clock.advance(MemoryTrim::kSettleSeconds);
+    EXPECT_EQ(trims, 1);
+    EXPECT_EQ(ran.count(), 1);
+    EXPECT_TRUE(trim.hasRun());
+
+    // Never again: not on a later start, not as time goes by.
+    trim.start();
+    clock.advance(MemoryTrim::kSettleSeconds * 10);
+    EXPECT_EQ(trims, 1);
+    EXPECT_EQ(clock.pending(), 0);
+}
+
+TEST(MemoryTrim, DropsOnlyThePagesTheFileStillHolds)
+{
+    // Only mappings of the program's file, private and never writable, with no page of their
+    // own (relocated data after it was made read-only, a page a debugger wrote) can be dropped.
+    const QByteArray smaps = R"(55d0a0000000-55d0a0100000 r--p 00000000 fe:00 1234 /opt/q/bin/quillmere
+Rss:                 200 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+55d0a0100000-55d0a0400000 r-xp 00100000 fe:00 1234 /opt/q/bin/quillmere
+Rss:                3000 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+55d0a0400000-55d0a0500000 r--p 00400000 fe:00 1234 /opt/q/bin/quillmere
+Rss:                 900 kB
+Anonymous:           120 kB
+Swap:                  0 kB
+55d0a0500000-55d0a0510000 rw-p 00500000 fe:00 1234 /opt/q/bin/quillmere
+Rss:                  64 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+55d0a0510000-55d0a0520000 r--p 00510000 fe:00 1234 /opt/q/bin/quillmere
+Rss:                  64 kB
+Anonymous:             0 kB
+Swap:                  8 kB
+55d0a0520000-55d0a0530000 r--s 00520000 fe:00 1234 /opt/q/bin/quillmere
+Rss:                  64 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+7f0000000000-7f0000100000 r-xp 00000000 fe:00 99 /usr/lib/libQt6Core.so.6
+Rss:                1000 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+7f0000100000-7f0000200000 r-xp 00000000 fe:00 77 /opt/q/bin/quillmere-old
+Rss:                1000 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+7f0000200000-7f0000300000 rw-p 00000000 00:00 0
+Rss:                1000 kB
+Anonymous:          1000 kB
+Swap:                  0 kB
+7f0000300000-7f0000310000 r-xp 00000000 fe:00 1234 /opt/q/bin/quillmere
+Rss:                  64 kB
+)";
+    const std::vector<MemoryTrim::Range> expected{{0x55d0a0000000, 0x55d0a0100000}, {0x55d0a0100000, 0x55d0a0400000}};
+    EXPECT_EQ(MemoryTrim::droppableMappings(smaps, "/opt/q/bin/quillmere"), expected)
+        << "the last mapping is cut short before its own pages are counted: it is kept";
+
+    // A path with a space, as the kernel prints it.
+    const QByteArray spaced = "1000-3000 r-xp 00000000 fe:00 5 /home/a b/quillmere\nAnonymous: 0 kB\nSwap: 0 kB\n";
+    EXPECT_EQ(MemoryTrim::droppableMappings(spaced, "/home/a b/quillmere"),
+              (std::vector<MemoryTrim::Range>{{0x1000, 0x3000}}));
+    EXPECT_TRUE(MemoryTrim::droppableMappings(spaced, "/home/a").empty());
+}
