@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using Platform::FolderCaptureSource;
@@ -68,6 +70,14 @@ TEST(FolderCaptureSource, ReportsOnlyNewCapturesInBatches)
     touch(shots + "/Screenshot 4.png");
     EXPECT_EQ(nextBatch(clock, added), QStringList{shots + "/Screenshot 4.png"});
     EXPECT_FALSE(source.newest().isEmpty());
+
+    // A folder added while watching: what it holds then is the starting point, as at start.
+    const QString tool = root.path() + "/Tool";
+    touch(tool + "/before.png");
+    source.addFolder(tool + "/");
+    source.addFolder(tool);
+    touch(tool + "/after.png");
+    EXPECT_EQ(nextBatch(clock, added), QStringList{tool + "/after.png"});
 }
 
 TEST(CaptureFolders, FromTheUserFoldersAndTheScreenshotTools)
@@ -86,6 +96,36 @@ TEST(CaptureFolders, FromTheUserFoldersAndTheScreenshotTools)
     EXPECT_EQ(
         folders,
         (QStringList{home + "/Bilder", home + "/Bilder/Screenshots", home + "/Videos/Screencasts", home + "/Shots"}));
+}
+
+TEST(CaptureFolders, GnomeScreenshotFolderReadWithoutWaiting)
+{
+    // A stand-in gsettings on PATH: what it prints and how it exits.
+    struct Case {
+        const char* script;
+        const char* folder;
+    };
+    for (const Case c : {Case{"echo \"'file:///srv/My%20Shots/'\"", "/srv/My Shots"}, Case{"echo \"''\"", ""},
+                         Case{"echo 'No such schema' >&2; exit 1", ""}, Case{"kill -9 $$", ""}, Case{nullptr, ""}}) {
+        QTemporaryDir bin;
+        if (c.script) {
+            QFile file(bin.path() + "/gsettings");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+        EnvGuard path("PATH", bin.path().toUtf8()); // the script needs only the shell's builtins
+        const QString label = QString::fromUtf8(c.script ? c.script : "no gsettings");
+        QObject context;
+        std::optional<QString> read;
+        Platform::readGnomeScreenshotFolder(&context, [&](const QString& folder) { read = folder; });
+        EXPECT_FALSE(read) << "the answer waits for the event loop: " << label.toStdString();
+        for (int i = 0; i < 250 && !read; ++i)
+            QTest::qWait(20);
+        EXPECT_EQ(read.value_or("(no answer)"), QString::fromUtf8(c.folder)) << label.toStdString();
+        EXPECT_EQ(Platform::gnomeScreenshotFolder(), QString::fromUtf8(c.folder)) << label.toStdString();
+    }
 }
 
 TEST(CaptureFolders, FolderFromSetting)

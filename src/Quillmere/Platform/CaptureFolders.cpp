@@ -11,6 +11,7 @@
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <utility>
@@ -31,25 +32,64 @@ QString folderFromSetting(const QString& value)
     return {};
 }
 
+namespace {
+
+const QStringList kGsettingsArguments = {QStringLiteral("get"), QStringLiteral("org.gnome.gnome-screenshot"),
+                                         QStringLiteral("auto-save-directory")};
+
+QString folderFromGsettings(QProcess& process)
+{
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    const auto value = NotchCore::gvariantString(process.readAllStandardOutput().toStdString());
+    return value ? folderFromSetting(QString::fromStdString(*value)) : QString();
+}
+
+} // namespace
+
 QString gnomeScreenshotFolder()
 {
     const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (gsettings.isEmpty())
         return {};
     QProcess process;
-    process.start(
-        gsettings,
-        {QStringLiteral("get"), QStringLiteral("org.gnome.gnome-screenshot"), QStringLiteral("auto-save-directory")});
-    // gsettings reads a local database: a second is plenty, and it runs once at start.
+    process.start(gsettings, kGsettingsArguments);
+    // gsettings reads a local database: a second is plenty.
     if (!process.waitForFinished(1000)) {
         process.kill();
         process.waitForFinished(100);
         return {};
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    const auto value = NotchCore::gvariantString(process.readAllStandardOutput().toStdString());
-    return value ? folderFromSetting(QString::fromStdString(*value)) : QString();
+    return folderFromGsettings(process);
+}
+
+void readGnomeScreenshotFolder(QObject* context, std::function<void(const QString&)> done)
+{
+    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (gsettings.isEmpty()) {
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
+        return;
+    }
+    auto* process = new QProcess(context);
+    // The same second as the waiting read; a hung gsettings gives no folder.
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, process, [process] { process->kill(); });
+    QObject::connect(process, &QProcess::finished, context, [process, done] {
+        const QString folder = folderFromGsettings(*process);
+        process->deleteLater();
+        done(folder);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, context, [process, done](QProcess::ProcessError error) {
+        // A crash or a kill ends in finished() too; only a failed start does not.
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        done({});
+    });
+    process->start(gsettings, kGsettingsArguments);
+    limit->start(1000);
 }
 
 QStringList spectacleFolders()
@@ -74,7 +114,9 @@ QStringList spectacleFolders()
     return out;
 }
 
-QStringList captureFolders()
+namespace {
+
+QStringList captureFoldersWith(const QString& gnomeFolder)
 {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
@@ -90,10 +132,22 @@ QStringList captureFolders()
     }
     if (!videos.isEmpty())
         add(videos + QStringLiteral("/Screencasts"));
-    add(gnomeScreenshotFolder());
+    add(gnomeFolder);
     for (const QString& folder : spectacleFolders())
         add(folder);
     return out;
+}
+
+} // namespace
+
+QStringList captureFolders()
+{
+    return captureFoldersWith(gnomeScreenshotFolder());
+}
+
+QStringList captureFoldersAtOnce()
+{
+    return captureFoldersWith({});
 }
 
 FolderCaptureSource::FolderCaptureSource(QStringList folders, Clock& clock, QObject* parent)
@@ -116,6 +170,20 @@ void FolderCaptureSource::start()
     }
     if (m_watcher->directories().isEmpty())
         Log::info(QStringLiteral("Cannot watch for screen captures because none of their folders can be watched"));
+}
+
+void FolderCaptureSource::addFolder(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (folder.isEmpty() || m_folders.contains(clean))
+        return;
+    m_folders << clean;
+    if (!m_started)
+        return;
+    if (QFileInfo(clean).isDir())
+        for (const QString& path : capturesIn(clean))
+            m_known.insert(path);
+    watch(clean);
 }
 
 void FolderCaptureSource::watch(const QString& folder)

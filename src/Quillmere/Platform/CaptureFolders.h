@@ -6,6 +6,8 @@
 
 #include "Platform/Clock.h"
 
+#include <functional>
+
 class QFileSystemWatcher;
 
 namespace Platform {
@@ -15,10 +17,16 @@ namespace Platform {
 /// tools are set to (GNOME's gnome-screenshot key, KDE Spectacle's configuration) where they
 /// can be read. Existing folders and folders that do not exist yet alike; no duplicates.
 QStringList captureFolders();
+/// The same without the gnome-screenshot key, which takes a process to read: what the
+/// launch watches at once, adding that key's folder when `readGnomeScreenshotFolder` is done.
+QStringList captureFoldersAtOnce();
 
 /// The folder set in `org.gnome.gnome-screenshot auto-save-directory`, read with `gsettings`
 /// when it is installed; empty otherwise.
 QString gnomeScreenshotFolder();
+/// The same without waiting: `done` is called once on `context`'s thread with the folder
+/// (empty when unset, unreadable or gsettings is missing), unless `context` goes first.
+void readGnomeScreenshotFolder(QObject* context, std::function<void(const QString&)> done);
 /// The image and video folders set in Spectacle's configuration file (spectaclerc).
 QStringList spectacleFolders();
 /// A folder named by a setting: a file:// URL or an absolute path, "~/" expanded; empty
@@ -58,6 +66,9 @@ public:
 
     void start() override;
     QString newest() const override;
+    /// One more folder, watched like the first ones: its captures present now are the
+    /// starting point. Nothing for an empty path or one already watched.
+    void addFolder(const QString& folder);
     QStringList folders() const { return m_folders; }
 
 private:

@@ -184,7 +184,6 @@ void AppDelegate::open(const QStringList& urls)
 void AppDelegate::setupStatusItem()
 {
     m_statusItem = std::make_unique<QSystemTrayIcon>();
-    m_statusItem->setIcon(statusIcon(false));
     m_statusItem->setToolTip(QStringLiteral("Quillmere"));
 
     m_menu = std::make_unique<QMenu>();
@@ -222,8 +221,9 @@ void AppDelegate::setupStatusItem()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         Log::info(QStringLiteral("Cannot show the status item because no system tray is running; "
                                  "quillmere:// commands still work"));
-    m_statusItem->show();
+    // The icon, drawn once, for the preference as it is.
     syncHideItem();
+    m_statusItem->show();
 }
 
 void AppDelegate::syncHideItem()

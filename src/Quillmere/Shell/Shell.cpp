@@ -286,7 +286,10 @@ void Shell::startLevelHUD()
 
 void Shell::startCaptureWatcher()
 {
-    m_captures = std::make_unique<Platform::FolderCaptureSource>(Platform::captureFolders(), m_clock);
+    // gnome-screenshot's folder takes a gsettings process to read: watched once it is known.
+    m_captures = std::make_unique<Platform::FolderCaptureSource>(Platform::captureFoldersAtOnce(), m_clock);
+    Platform::FolderCaptureSource* captures = m_captures.get();
+    Platform::readGnomeScreenshotFolder(captures, [captures](const QString& folder) { captures->addFolder(folder); });
     m_captureWatcher = std::make_unique<CaptureWatcher>(*m_captures, m_clock, m_prefs);
     QObject::connect(m_captureWatcher.get(), &CaptureWatcher::toast, m_notchManager.get(), &NotchManager::flash);
     m_captureWatcher->start();
