@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -439,6 +440,40 @@ TEST_F(SurfaceX11Test, ContentIsClippedToTheRoundedOutline)
     // The corner of the rectangle lies outside the outline's rounded corner (radius 32).
     EXPECT_FALSE(white(r.left() + 2, r.bottom() - 2));
     EXPECT_FALSE(white(r.right() - 2, r.bottom() - 2));
+}
+
+TEST_F(SurfaceX11Test, TheOpenPanelsEffectsAreDrawnUnseenOnceTheEntranceIsOverAndThenDropped)
+{
+    manager = std::make_unique<NotchManager>(live->collaborators());
+    manager->start();
+    ASSERT_FALSE(manager->controllers().isEmpty());
+    NotchController& c = *manager->controllers().first();
+    // A surface at opacity 0 draws nothing in it, so a warm-up that ran then would build no
+    // shaders: note, as each frame is synchronised, how opaque it is and which warm-ups it holds.
+    struct Frame {
+        qreal opacity = 0;
+        bool effects = false;
+        bool content = false;
+    };
+    QList<Frame> frames;
+    const auto find = [&](const char* name) {
+        return c.rootView() ? c.rootView()->findChild<QQuickItem*>(name) : nullptr;
+    };
+    QObject::connect(&c.panel(), &QQuickWindow::afterAnimating, &c.panel(), [&] {
+        QQuickItem* s = surfaceOf(c);
+        frames.append({s ? s->opacity() : 0, find("effectsWarmUp") != nullptr, find("openWarmUp") != nullptr});
+    });
+
+    const auto drew = [&](bool Frame::*warmUp) {
+        return std::any_of(frames.begin(), frames.end(), [&](const Frame& f) { return f.*warmUp; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drew(&Frame::effects) && drew(&Frame::content); }, kWait));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("effectsWarmUp") && !find("openWarmUp"); }, kWait));
+    for (const Frame& f : frames) {
+        if (f.effects || f.content) {
+            EXPECT_GT(f.opacity, 0.999);
+        }
+    }
 }
 
 } // namespace

@@ -32,6 +32,10 @@ Item {
     readonly property real strokeRoom: 1
     // Room around the outline for the open shadow's blur and offset.
     readonly property real shadowRoom: 40
+    // The entrance is over (the value too: the spring starts only once its target has
+    // followed `appeared`). Until then the surface is see-through, or at opacity 0 not drawn
+    // at all, nor anything in it: the warm-ups wait for it.
+    readonly property bool entered: state.appeared && !appearMotion.running && appearMotion.value > 0.999
 
     width: 800
     height: 440
@@ -75,32 +79,42 @@ Item {
             Shake { travel: root.shakeTravel }
         ]
 
-        // Draws the blur and mask effects once, hidden under the black body, during the first
-        // frames: the first open then does not stall while the GL driver builds their shaders.
+        // Draws the open panel's chain of effects once, hidden under the black body: a masked
+        // layer holding content that materialises, at sizes that are not powers of two like
+        // the panel's (the GL driver builds other shaders for those). The first open then does
+        // not stall while the driver builds them. Three frames, each asking for the next.
         Loader {
             id: warmUp
             property int frames: 0
-            active: GraphicsInfo.api !== GraphicsInfo.Software && frames < 3
+            active: root.entered && frames < 3 && GraphicsInfo.api !== GraphicsInfo.Software
             anchors.centerIn: parent
-            width: 8
-            height: 8
+            width: 9
+            height: 7
             sourceComponent: Item {
+                objectName: "effectsWarmUp"
+                layer.enabled: true
+                layer.effect: MaskEffect { maskSource: ShaderEffectSource { sourceItem: body } }
                 Materialize {
                     anchors.fill: parent
                     progress: 0.5
                     Rectangle { anchors.fill: parent; color: "black" }
                 }
+                // The open content's last frames show it still shrunk but no longer blurred:
+                // text and rounded boxes drawn at a scale take other shaders.
                 Item {
                     anchors.fill: parent
-                    layer.enabled: true
-                    layer.effect: MaskEffect { maskSource: ShaderEffectSource { sourceItem: body } }
-                    Rectangle { anchors.fill: parent; color: "black" }
+                    scale: 0.9
+                    Rectangle { anchors.fill: parent; radius: 2; color: "black" }
+                    Text { text: "x"; color: "black" }
                 }
             }
             Connections {
                 target: root.Window.window
                 enabled: warmUp.active
-                function onFrameSwapped() { warmUp.frames += 1 }
+                function onFrameSwapped() {
+                    warmUp.frames += 1;
+                    root.Window.window.update();
+                }
             }
         }
 
@@ -109,6 +123,7 @@ Item {
             id: openWarmUp
             anchors.centerIn: parent
             source: openColumn
+            armed: root.entered
         }
 
         // Cast only while open; a spring overshoot below zero draws nothing.

@@ -1,17 +1,18 @@
 import QtQuick
 
-// Draws the open panel's content once, soon after the start, into a texture nobody sees
-// (this item sits under the black body): the first open then finds its shaders built, its
-// glyphs cached and its images uploaded, instead of doing all that inside the animation.
-// It waits for the window's first frame, so the start is not delayed, and is gone two
-// frames later.
+// Draws the open panel's content once into a texture nobody sees (this item sits under the
+// black body): the first open then finds its shaders built, its glyphs cached and its images
+// uploaded, instead of doing all that inside the animation. It starts once `armed` (after
+// the window's first frame, so the start is not delayed, and on a drawn surface: nothing in
+// a surface at opacity 0 is drawn) and is gone once its texture has been drawn.
 Item {
     id: root
 
     // The open content, built but hidden at rest.
     property Item source: null
-    property int framesSeen: 0
-    readonly property bool running: framesSeen >= 1 && framesSeen < 3 && source !== null
+    property bool armed: false
+    property bool done: false
+    readonly property bool running: armed && !done && source !== null
 
     width: 1
     height: 1
@@ -28,12 +29,7 @@ Item {
                                      : Qt.size(1, 1)
             live: false
             hideSource: false
+            onScheduledUpdateCompleted: root.done = true
         }
-    }
-
-    Connections {
-        target: root.Window.window
-        enabled: root.framesSeen < 3
-        function onFrameSwapped() { root.framesSeen += 1 }
     }
 }
