@@ -34,6 +34,9 @@ using NotchCore::PermissionDecision;
 namespace {
 
 constexpr qsizetype kReadChunk = 65'536;
+// How long work for the GUI thread may wait for more: a stream of requests wakes it once
+// for all that came meanwhile, instead of taking a core from the server at each one.
+constexpr std::chrono::milliseconds kWakeDelay{4};
 
 // The one answer of a held permission request. The decision and the time-out answer from
 // the GUI thread, a failed connection from the server thread; the first one wins.
@@ -114,6 +117,7 @@ private:
     // Request deadlines in the order of the connections, which is their order in time.
     std::deque<std::pair<double, quint64>> m_deadlines;
     QTimer* m_deadlineTimer = nullptr;
+    QTimer* m_wakeTimer = nullptr;
     QByteArray m_chunk;
 };
 
@@ -178,6 +182,11 @@ bool AgentServerWorker::listen(int port)
     m_deadlineTimer->setSingleShot(true);
     m_deadlineTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_deadlineTimer, &QTimer::timeout, this, [this] { expireRequests(); });
+    m_wakeTimer = new QTimer(this);
+    m_wakeTimer->setSingleShot(true);
+    m_wakeTimer->setTimerType(Qt::PreciseTimer);
+    m_wakeTimer->setInterval(kWakeDelay);
+    QObject::connect(m_wakeTimer, &QTimer::timeout, this, [this] { m_server->releaseWakes(); });
     m_notifier = new QSocketNotifier(m_epollFd, QSocketNotifier::Read, this);
     QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { dispatch(); });
     m_server->m_port = ntohs(address.sin_port);
@@ -187,8 +196,11 @@ bool AgentServerWorker::listen(int port)
 
 void AgentServerWorker::dispatch()
 {
-    // What the round hands to the GUI thread goes in one wake-up, sent after its replies.
-    m_server->holdWakes();
+    // What the round hands to the GUI thread goes in one wake-up, sent after its replies
+    // and a short wait for more.
+    const bool waking = m_wakeTimer->isActive();
+    if (!waking)
+        m_server->holdWakes();
     // Under load, connections that arrived meanwhile are served without going back through
     // the event loop's poll; the rounds are bounded so timers and answers still get their turn.
     constexpr int kMaxEvents = 64;
@@ -197,7 +209,12 @@ void AgentServerWorker::dispatch()
         if (dispatchReady(kMaxEvents) == 0)
             break;
     }
-    m_server->releaseWakes();
+    if (waking)
+        return;
+    if (m_server->hasPosted())
+        m_wakeTimer->start();
+    else
+        m_server->releaseWakes();
 }
 
 int AgentServerWorker::dispatchReady(int maxEvents)
@@ -406,21 +423,26 @@ void AgentServerWorker::discard(quint64 id)
 
 void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
 {
-    AgentRouter::Outcome outcome = m_router.route(request);
-    switch (outcome.kind) {
-    case AgentRouter::Outcome::Kind::reply:
-        break;
-    case AgentRouter::Outcome::Kind::record:
-        m_server->post([server = m_server, event = std::move(outcome.event)] {
-            if (server->m_store)
-                server->m_store->record(event);
-        });
-        break;
-    case AgentRouter::Outcome::Kind::hold:
-        hold(std::move(outcome.event), id);
+    const AgentRouter::Outcome outcome = m_router.route(request);
+    if (outcome.kind == AgentRouter::Outcome::Kind::hold) {
+        auto event = AgentRouter::event(request);
+        if (event.ok())
+            hold(std::move(event).value(), id);
+        else
+            respond(id, 400, {});
         return;
     }
     respondWith(id, outcome.reply);
+    if (outcome.kind != AgentRouter::Outcome::Kind::record)
+        return;
+    // Decoded once the answer is out: the route already knows that it decodes.
+    auto event = AgentRouter::event(request);
+    if (!event.ok())
+        return;
+    m_server->post([server = m_server, event = std::move(event).value()] {
+        if (server->m_store)
+            server->m_store->record(event);
+    });
 }
 
 void AgentServerWorker::hold(AgentEvent event, quint64 id)
@@ -613,6 +635,12 @@ void AgentServer::holdWakes()
 {
     QMutexLocker lock(&m_postedMutex);
     m_wakesHeld = true;
+}
+
+bool AgentServer::hasPosted()
+{
+    QMutexLocker lock(&m_postedMutex);
+    return !m_posted.empty();
 }
 
 void AgentServer::releaseWakes()
