@@ -32,7 +32,7 @@ public:
     bool authorized(const HTTPRequest& request);
     /// What to do with the whole `request`. Its event is not decoded yet.
     Outcome route(const HTTPRequest& request);
-    /// The event of a request that route() records or holds.
+    /// The event of a request that route() records or holds. Any thread.
     static NotchCore::Result<NotchCore::AgentEvent> event(const HTTPRequest& request);
 
     /// The bytes sent for `status` and `body`; 204 carries no body.

@@ -91,7 +91,7 @@ private:
     void receive(quint64 id);
     void discard(quint64 id);
     void flush(quint64 id);
-    void route(const HTTPRequest& request, quint64 id);
+    void route(HTTPRequest request, quint64 id);
     void hold(AgentEvent event, quint64 id);
     void fail(quint64 id);
     void watch(Connection& connection, quint64 id, quint32 events);
@@ -384,11 +384,11 @@ void AgentServerWorker::receive(quint64 id)
             return;
         }
         if (status == Status::whole) {
-            const HTTPRequest request = connection.reader.takeRequest();
+            HTTPRequest request = connection.reader.takeRequest();
             m_buffered -= connection.buffered;
             connection.buffered = 0;
             try {
-                route(request, id);
+                route(std::move(request), id);
             } catch (const std::exception& error) {
                 Log::info(QStringLiteral("Agent server failed: ") + QString::fromUtf8(error.what()));
                 cancel(id);
@@ -421,10 +421,21 @@ void AgentServerWorker::discard(quint64 id)
     }
 }
 
-void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
+void AgentServerWorker::route(HTTPRequest request, quint64 id)
 {
     const AgentRouter::Outcome outcome = m_router.route(request);
-    if (outcome.kind == AgentRouter::Outcome::Kind::hold) {
+    switch (outcome.kind) {
+    case AgentRouter::Outcome::Kind::reply:
+        break;
+    case AgentRouter::Outcome::Kind::record:
+        // Decoded on the GUI thread, after the answer: the route already knows that it decodes.
+        m_server->post([server = m_server, request = std::move(request)] {
+            auto event = AgentRouter::event(request);
+            if (event.ok() && server->m_store)
+                server->m_store->record(event.value());
+        });
+        break;
+    case AgentRouter::Outcome::Kind::hold: {
         auto event = AgentRouter::event(request);
         if (event.ok())
             hold(std::move(event).value(), id);
@@ -432,17 +443,8 @@ void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
             respond(id, 400, {});
         return;
     }
+    }
     respondWith(id, outcome.reply);
-    if (outcome.kind != AgentRouter::Outcome::Kind::record)
-        return;
-    // Decoded once the answer is out: the route already knows that it decodes.
-    auto event = AgentRouter::event(request);
-    if (!event.ok())
-        return;
-    m_server->post([server = m_server, event = std::move(event).value()] {
-        if (server->m_store)
-            server->m_store->record(event);
-    });
 }
 
 void AgentServerWorker::hold(AgentEvent event, quint64 id)
@@ -572,6 +574,10 @@ void AgentServerWorker::cancel(quint64 id)
     ::close(found->second.fd);
     m_buffered -= found->second.buffered;
     m_connections.erase(found);
+    // Ended connections leave the front of the deadlines at once: under a stream of
+    // requests they would otherwise pile up and wake the deadline timer again and again.
+    while (!m_deadlines.empty() && !m_connections.contains(m_deadlines.front().second))
+        m_deadlines.pop_front();
 }
 
 AgentServer::AgentServer(AgentStore* store, Platform::Clock& clock, QObject* parent)
