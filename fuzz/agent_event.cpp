@@ -1,5 +1,5 @@
-// The hook event decoder: any bytes decode or fail, never crash; what decodes is written
-// back as JSON that decodes again.
+// The hook event decoder: any bytes decode or fail, never crash; the quick check agrees
+// with the decoder; what decodes is written back as JSON that decodes again.
 
 #include "NotchCore/AgentEvent.h"
 
@@ -11,7 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto decoded = NotchCore::AgentEvent::decode(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view body(reinterpret_cast<const char*>(data), size);
+    auto decoded = NotchCore::AgentEvent::decode(body);
+    if (NotchCore::AgentEvent::decodes(body) != decoded.ok())
+        std::abort();
     if (!decoded.ok())
         return 0;
     const NotchCore::AgentEvent event = std::move(decoded).value();

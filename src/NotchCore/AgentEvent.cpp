@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 
 namespace NotchCore {
@@ -109,6 +110,77 @@ std::string trimmed(std::string_view text)
     return std::string(text);
 }
 
+// The members that decode() reads as text, hook_event_name first.
+constexpr std::array<std::string_view, 9> kTextMembers = {
+    "hook_event_name", "session_id", "cwd", "tool_name", "message", "prompt", "agent", "title", "host",
+};
+
+// Follows the parser through a body and keeps what the last value of each text member of
+// the outer object was (a repeated key keeps its last value, as in the parsed object).
+class EventShape final : public nlohmann::json_sax<Json> {
+public:
+    bool decodes() const
+    {
+        if (!m_object || m_last[0] != Last::text)
+            return false;
+        return std::all_of(m_last.begin() + 1, m_last.end(), [](Last last) { return last != Last::other; });
+    }
+
+    bool null() override { return scalar(Last::null); }
+    bool boolean(bool) override { return scalar(Last::other); }
+    bool number_integer(number_integer_t) override { return scalar(Last::other); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(Last::other); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(Last::other); }
+    bool string(string_t&) override { return scalar(Last::text); }
+    bool binary(binary_t&) override { return scalar(Last::other); }
+    bool start_object(std::size_t) override
+    {
+        if (m_depth == 0)
+            m_object = true;
+        else
+            scalar(Last::other);
+        ++m_depth;
+        return true;
+    }
+    bool end_object() override { return --m_depth, true; }
+    bool start_array(std::size_t) override
+    {
+        if (m_depth == 0)
+            return false;
+        scalar(Last::other);
+        ++m_depth;
+        return true;
+    }
+    bool end_array() override { return --m_depth, true; }
+    bool key(string_t& name) override
+    {
+        if (m_depth == 1) {
+            const auto* found = std::find(kTextMembers.begin(), kTextMembers.end(), name);
+            m_member = found == kTextMembers.end() ? -1 : int(found - kTextMembers.begin());
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    enum class Last { absent, text, null, other };
+
+    // A value that is not inside a member's array or object.
+    bool scalar(Last kind)
+    {
+        if (m_depth == 0)
+            return false;
+        if (m_depth == 1 && m_member >= 0)
+            m_last[std::size_t(m_member)] = kind;
+        return true;
+    }
+
+    int m_depth = 0;
+    bool m_object = false;
+    int m_member = -1;
+    std::array<Last, kTextMembers.size()> m_last{};
+};
+
 std::optional<std::vector<AgentTodo>> todosFrom(const JSONValue::Array& list)
 {
     std::vector<AgentTodo> steps;
@@ -167,6 +239,16 @@ Result<AgentEvent> AgentEvent::decode(std::string_view body)
     if (json.is_discarded())
         return Error{"Cannot decode the agent event because the body is not valid JSON"};
     return fromJson(json);
+}
+
+bool AgentEvent::decodes(std::string_view body)
+{
+    // As decode(): the nesting first, then the same parser; tool_input and tool_response
+    // take any value.
+    if (!jsonNestingWithin(body))
+        return false;
+    EventShape shape;
+    return Json::sax_parse(body, &shape) && shape.decodes();
 }
 
 Result<nlohmann::json> AgentEvent::toJson() const

@@ -68,6 +68,8 @@ struct AgentEvent {
     static Result<AgentEvent> fromJson(const nlohmann::json& json);
     /// Parses and decodes a request body (UTF-8 JSON text). Never throws.
     static Result<AgentEvent> decode(std::string_view body);
+    /// Whether decode(body) succeeds, found without building the event.
+    static bool decodes(std::string_view body);
 
     /// The event as a JSON object; absent members are left out. Fails only when
     /// a JSONValue inside cannot be written (NaN or infinity).

@@ -34,6 +34,11 @@ struct AgentRoute {
     /// Only GET /health goes without the token; then the method must be POST and the body
     /// an event, and only then does the path count.
     static AgentRoute of(const AgentRequest& request);
+    /// The action of of(), found without building the event: `event` stays empty, so the
+    /// answer can go out before eventOf() decodes it.
+    static AgentRoute decide(const AgentRequest& request);
+    /// The event of a request that decide() sends to `record` or `hold`.
+    static Result<AgentEvent> eventOf(const AgentRequest& request);
     /// The status answered at once: 200 for `health` and `record`, 401, 400, 404; 0 for `hold`.
     int status() const;
 };

@@ -76,6 +76,42 @@ TEST(AgentEvent, MalformedBodiesFailWithAMessage)
     }
 }
 
+TEST(AgentEvent, DecodesAnswersAsDecodeWould)
+{
+    const std::string deep = std::string(512, '[') + std::string(512, ']');
+    const std::string tooDeep = std::string(513, '[') + std::string(513, ']');
+    const struct {
+        std::string body;
+        bool decodes;
+    } cases[] = {
+        {R"({"hook_event_name":"Stop"})", true},
+        {R"({"hook_event_name":"Stop","session_id":null,"cwd":"/w","tool_input":7,"tool_response":[{"a":[]}]})", true},
+        {R"({"hook_event_name":"Stop","extra":{"session_id":3},"more":[1,{"cwd":false}]})", true},
+        {R"({"tool_input":{"hook_event_name":"Stop"}})", false},
+        {R"({"hook_event_name":"Stop","tool_input":)" + deep.substr(1, deep.size() - 2) + "}", true},
+        {R"({"hook_event_name":"Stop","tool_input":)" + tooDeep.substr(1, tooDeep.size() - 2) + "}", false},
+        // A repeated key counts with its last value.
+        {R"({"hook_event_name":3,"hook_event_name":"Stop"})", true},
+        {R"({"hook_event_name":"Stop","cwd":1,"cwd":"/w"})", true},
+        {R"({"hook_event_name":"Stop","cwd":"/w","cwd":1})", false},
+        {R"({"hook_event_name":"Stop","host":"a","host":null})", true},
+        {R"({"hook_event_name":"Stop","title":{"x":"y"}})", false},
+        {R"({"hook_event_name":"Stop","agent":1.5e400})", false},
+        {"{\"hook_event_name\":\"St\xffop\"}", false},
+        {R"({"hook_event_name":"Stop"} /* note */)", false},
+        {R"({"hook_event_name":"Stop"}   )", true},
+        {"", false},
+        {"[]", false},
+        {"\"Stop\"", false},
+        {"null", false},
+        {R"({"hook_event_name":"Stop")", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AgentEvent::decode(c.body).ok(), c.decodes) << c.body;
+        EXPECT_EQ(AgentEvent::decodes(c.body), c.decodes) << c.body;
+    }
+}
+
 TEST(AgentEvent, NamesOfAgentAndProject)
 {
     struct Case {

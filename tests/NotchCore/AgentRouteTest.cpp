@@ -41,6 +41,9 @@ TEST(AgentRoute, MethodPathTokenAndBodyDecideInThatOrder)
     for (const auto& c : cases) {
         const AgentRoute route = AgentRoute::of({c.method, c.path, c.body, {}, {}, [&] { return c.token; }});
         EXPECT_EQ(route.action, c.action) << c.name;
+        // The same without decoding the event.
+        EXPECT_EQ(AgentRoute::decide({c.method, c.path, c.body, {}, {}, [&] { return c.token; }}).action, c.action)
+            << c.name;
         EXPECT_EQ(route.status(), c.status) << c.name;
         if (c.action == Action::record || c.action == Action::hold) {
             EXPECT_EQ(route.event.session_id, std::optional<std::string>("s1")) << c.name;

@@ -28,22 +28,31 @@ bool AgentRouter::authorized(const HTTPRequest& request)
 AgentRouter::Outcome AgentRouter::route(const HTTPRequest& request)
 {
     using Action = NotchCore::AgentRoute::Action;
-    NotchCore::AgentRoute route = NotchCore::AgentRoute::of(
-        {view(request.method), view(request.path), view(request.body), view(request.headers.value("x-quillmere-agent")),
-         view(request.headers.value("x-quillmere-host")), [&] { return authorized(request); }});
+    const NotchCore::AgentRoute route = NotchCore::AgentRoute::decide(
+        {view(request.method), view(request.path), view(request.body), {}, {}, [&] { return authorized(request); }});
     switch (route.action) {
     case Action::health:
-        return {Outcome::Kind::reply, m_healthReply, {}};
+        return {Outcome::Kind::reply, m_healthReply};
     case Action::record:
-        return {Outcome::Kind::record, m_eventReply, std::move(route.event)};
+        return {Outcome::Kind::record, m_eventReply};
     case Action::hold:
-        return {Outcome::Kind::hold, {}, std::move(route.event)};
+        return {Outcome::Kind::hold, {}};
     case Action::unauthorized:
     case Action::badRequest:
     case Action::notFound:
         break;
     }
-    return {Outcome::Kind::reply, reply(route.status(), {}), {}};
+    return {Outcome::Kind::reply, reply(route.status(), {})};
+}
+
+NotchCore::Result<NotchCore::AgentEvent> AgentRouter::event(const HTTPRequest& request)
+{
+    return NotchCore::AgentRoute::eventOf({view(request.method),
+                                           view(request.path),
+                                           view(request.body),
+                                           view(request.headers.value("x-quillmere-agent")),
+                                           view(request.headers.value("x-quillmere-host")),
+                                           {}});
 }
 
 QByteArray AgentRouter::reply(int status, const QByteArray& body)

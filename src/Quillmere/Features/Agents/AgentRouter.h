@@ -19,20 +19,21 @@ public:
         enum class Kind {
             /// Send `reply`; nothing else happens.
             reply,
-            /// Send `reply` and hand `event` to the store.
+            /// Send `reply` and hand the request's event() to the store.
             record,
-            /// Hold the connection until `event` has its decision.
+            /// Hold the connection until the request's event() has its decision.
             hold,
         };
         Kind kind = Kind::reply;
         QByteArray reply;
-        NotchCore::AgentEvent event;
     };
 
     /// Whether `request` (its head is enough) carries the token.
     bool authorized(const HTTPRequest& request);
-    /// What to do with the whole `request`.
+    /// What to do with the whole `request`. Its event is not decoded yet.
     Outcome route(const HTTPRequest& request);
+    /// The event of a request that route() records or holds. Any thread.
+    static NotchCore::Result<NotchCore::AgentEvent> event(const HTTPRequest& request);
 
     /// The bytes sent for `status` and `body`; 204 carries no body.
     static QByteArray reply(int status, const QByteArray& body);

@@ -34,6 +34,9 @@ using NotchCore::PermissionDecision;
 namespace {
 
 constexpr qsizetype kReadChunk = 65'536;
+// How long work for the GUI thread may wait for more: a stream of requests wakes it once
+// for all that came meanwhile, instead of taking a core from the server at each one.
+constexpr std::chrono::milliseconds kWakeDelay{4};
 
 // The one answer of a held permission request. The decision and the time-out answer from
 // the GUI thread, a failed connection from the server thread; the first one wins.
@@ -88,7 +91,7 @@ private:
     void receive(quint64 id);
     void discard(quint64 id);
     void flush(quint64 id);
-    void route(const HTTPRequest& request, quint64 id);
+    void route(HTTPRequest request, quint64 id);
     void hold(AgentEvent event, quint64 id);
     void fail(quint64 id);
     void watch(Connection& connection, quint64 id, quint32 events);
@@ -114,6 +117,7 @@ private:
     // Request deadlines in the order of the connections, which is their order in time.
     std::deque<std::pair<double, quint64>> m_deadlines;
     QTimer* m_deadlineTimer = nullptr;
+    QTimer* m_wakeTimer = nullptr;
     QByteArray m_chunk;
 };
 
@@ -178,6 +182,11 @@ bool AgentServerWorker::listen(int port)
     m_deadlineTimer->setSingleShot(true);
     m_deadlineTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_deadlineTimer, &QTimer::timeout, this, [this] { expireRequests(); });
+    m_wakeTimer = new QTimer(this);
+    m_wakeTimer->setSingleShot(true);
+    m_wakeTimer->setTimerType(Qt::PreciseTimer);
+    m_wakeTimer->setInterval(kWakeDelay);
+    QObject::connect(m_wakeTimer, &QTimer::timeout, this, [this] { m_server->releaseWakes(); });
     m_notifier = new QSocketNotifier(m_epollFd, QSocketNotifier::Read, this);
     QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { dispatch(); });
     m_server->m_port = ntohs(address.sin_port);
@@ -187,8 +196,11 @@ bool AgentServerWorker::listen(int port)
 
 void AgentServerWorker::dispatch()
 {
-    // What the round hands to the GUI thread goes in one wake-up, sent after its replies.
-    m_server->holdWakes();
+    // What the round hands to the GUI thread goes in one wake-up, sent after its replies
+    // and a short wait for more.
+    const bool waking = m_wakeTimer->isActive();
+    if (!waking)
+        m_server->holdWakes();
     // Under load, connections that arrived meanwhile are served without going back through
     // the event loop's poll; the rounds are bounded so timers and answers still get their turn.
     constexpr int kMaxEvents = 64;
@@ -197,7 +209,12 @@ void AgentServerWorker::dispatch()
         if (dispatchReady(kMaxEvents) == 0)
             break;
     }
-    m_server->releaseWakes();
+    if (waking)
+        return;
+    if (m_server->hasPosted())
+        m_wakeTimer->start();
+    else
+        m_server->releaseWakes();
 }
 
 int AgentServerWorker::dispatchReady(int maxEvents)
@@ -367,11 +384,11 @@ void AgentServerWorker::receive(quint64 id)
             return;
         }
         if (status == Status::whole) {
-            const HTTPRequest request = connection.reader.takeRequest();
+            HTTPRequest request = connection.reader.takeRequest();
             m_buffered -= connection.buffered;
             connection.buffered = 0;
             try {
-                route(request, id);
+                route(std::move(request), id);
             } catch (const std::exception& error) {
                 Log::info(QStringLiteral("Agent server failed: ") + QString::fromUtf8(error.what()));
                 cancel(id);
@@ -404,21 +421,28 @@ void AgentServerWorker::discard(quint64 id)
     }
 }
 
-void AgentServerWorker::route(const HTTPRequest& request, quint64 id)
+void AgentServerWorker::route(HTTPRequest request, quint64 id)
 {
-    AgentRouter::Outcome outcome = m_router.route(request);
+    const AgentRouter::Outcome outcome = m_router.route(request);
     switch (outcome.kind) {
     case AgentRouter::Outcome::Kind::reply:
         break;
     case AgentRouter::Outcome::Kind::record:
-        m_server->post([server = m_server, event = std::move(outcome.event)] {
-            if (server->m_store)
-                server->m_store->record(event);
+        // Decoded on the GUI thread, after the answer: the route already knows that it decodes.
+        m_server->post([server = m_server, request = std::move(request)] {
+            auto event = AgentRouter::event(request);
+            if (event.ok() && server->m_store)
+                server->m_store->record(event.value());
         });
         break;
-    case AgentRouter::Outcome::Kind::hold:
-        hold(std::move(outcome.event), id);
+    case AgentRouter::Outcome::Kind::hold: {
+        auto event = AgentRouter::event(request);
+        if (event.ok())
+            hold(std::move(event).value(), id);
+        else
+            respond(id, 400, {});
         return;
+    }
     }
     respondWith(id, outcome.reply);
 }
@@ -550,6 +574,10 @@ void AgentServerWorker::cancel(quint64 id)
     ::close(found->second.fd);
     m_buffered -= found->second.buffered;
     m_connections.erase(found);
+    // Ended connections leave the front of the deadlines at once: under a stream of
+    // requests they would otherwise pile up and wake the deadline timer again and again.
+    while (!m_deadlines.empty() && !m_connections.contains(m_deadlines.front().second))
+        m_deadlines.pop_front();
 }
 
 AgentServer::AgentServer(AgentStore* store, Platform::Clock& clock, QObject* parent)
@@ -613,6 +641,12 @@ void AgentServer::holdWakes()
 {
     QMutexLocker lock(&m_postedMutex);
     m_wakesHeld = true;
+}
+
+bool AgentServer::hasPosted()
+{
+    QMutexLocker lock(&m_postedMutex);
+    return !m_posted.empty();
 }
 
 void AgentServer::releaseWakes()

@@ -77,6 +77,8 @@ private:
     // the end, for all of it.
     void holdWakes();
     void releaseWakes();
+    // Whether posted work waits for the GUI thread.
+    bool hasPosted();
     void runPosted();
 
     QPointer<AgentStore> m_store;
