@@ -284,14 +284,15 @@ TEST_F(PlaygroundView, ConsoleFollowsNewLinesPastTheCap)
     };
     for (int i = 0; i < Log::kMaxLines + 20; ++i)
         Log::info(QStringLiteral("line %1").arg(i));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() == Log::kMaxLines && atEnd(); }, 5000));
+    // A thousand lines laid out one by one: slow on a loaded machine and under the sanitizers.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().size() == Log::kMaxLines && atEnd(); }, 30000));
     // The user scrolls up; nothing new, nothing moves.
     list->setProperty("contentY", list->property("originY").toDouble());
     QCoreApplication::processEvents();
     EXPECT_FALSE(atEnd());
     Log::info(QStringLiteral("one more"));
     EXPECT_EQ(log.lines().size(), Log::kMaxLines);
-    EXPECT_TRUE(QTest::qWaitFor(atEnd, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(atEnd, 30000));
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,13 @@ namespace {
 // The DT_NEEDED names of a 64-bit ELF file, read through its section headers.
 std::vector<std::string> neededOf(const std::string& path, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read in one go: a build with debug information is hundreds of megabytes.
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(file ? std::size_t(file.tellg()) : 0);
+    file.seekg(0);
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    if (!file)
+        bytes.clear();
     if (bytes.size() < sizeof(Elf64_Ehdr) || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0
         || bytes[EI_CLASS] != ELFCLASS64) {
         error = "not a 64-bit ELF file";
