@@ -1,7 +1,7 @@
 # quillmere_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV "A=1;B=2"] [LOCK <resource>] [NO_QT])
 #
 # One GoogleTest binary registered with CTest. Qt binaries use the shared test main
-# (a QApplication on the offscreen platform unless the environment chooses another).
+# (a QGuiApplication on the offscreen platform unless the environment chooses another).
 # Several environment variables cannot be passed through gtest_discover_tests' PROPERTIES
 # in CMake 3.25, so they are applied from a generated include file. LOCK keeps the binary's
 # tests from running at the same time as any other test holding the same lock (for example

@@ -91,6 +91,9 @@ TEST(LinkedLibraries, TheProgramLinksNoLibraryOfAModuleLoadedOnFirstUse)
                 EXPECT_NE(name.rfind(prefix, 0), 0u) << name << " belongs to the module " << row.module;
         }
     }
+    // Qt Widgets is not used at all: the status item and its menu are our own.
+    for (const std::string& name : needed)
+        EXPECT_NE(name.rfind("libQt6Widgets", 0), 0u) << name << " is linked";
     // The reading itself works: Qt is always there.
     EXPECT_TRUE(
         std::any_of(needed.begin(), needed.end(), [](const std::string& n) { return n.rfind("libQt6Core", 0) == 0; }));

@@ -1,6 +1,7 @@
 #include "ShellFixtures.h"
 
 #include "Base/Prefs.h"
+#include "Platform/StatusItem.h"
 #include "Platform/Updates.h"
 #include "Settings/ControlCenterModel.h"
 #include "Shell/AppDelegate.h"
@@ -9,32 +10,28 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QMenu>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
-#include <QSystemTrayIcon>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
 // One row as "title|shortcut|enabled", or "-" for a separator.
-QStringList rows(const QMenu& menu)
+QStringList rows(const Platform::StatusItem& item)
 {
     QStringList out;
-    for (const QAction* action : menu.actions()) {
-        if (action->isSeparator())
-            out << "-";
-        else
-            out << action->text() + "|" + action->shortcut().toString() + "|" + (action->isEnabled() ? "on" : "off");
-    }
+    for (const Platform::StatusMenuRow& row : item.rows())
+        out << (row.separator ? QStringLiteral("-")
+                              : row.title + "|" + row.shortcut + "|" + (row.enabled ? "on" : "off"));
     return out;
 }
 
 // The most opaque pixel of the status icon: a dimmed icon has none fully opaque.
-int iconOpacity(const QSystemTrayIcon& icon)
+int iconOpacity(const Platform::StatusItem& item)
 {
-    const QImage image = icon.icon().pixmap(32).toImage();
+    const QImage image = item.icon().pixmap(32).toImage();
     int most = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -45,14 +42,23 @@ int iconOpacity(const QSystemTrayIcon& icon)
 
 class StatusMenu : public ::testing::Test {
 protected:
-    QAction* item(const QString& title)
+    StatusMenu()
     {
-        for (QAction* action : delegate.menu()->actions()) {
-            if (action->text() == title)
-                return action;
+        // The menu as data: no tray or panel is asked here.
+        delegate.setStatusItemFactory([] { return std::make_unique<Platform::StatusItem>(); });
+    }
+
+    Platform::StatusItem& item() { return *delegate.statusItem(); }
+    QString title(const char* id) { return item().row(QLatin1String(id))->title; }
+    // Picks the row titled `title` as a backend does; false when the row refuses.
+    bool pick(const QString& title)
+    {
+        for (const Platform::StatusMenuRow& row : item().rows()) {
+            if (!row.separator && row.title == title)
+                return item().choose(row.id);
         }
         ADD_FAILURE() << "no menu item " << title.toStdString();
-        return nullptr;
+        return false;
     }
 
     Testing::ShellParts parts;
@@ -65,8 +71,8 @@ protected:
 TEST_F(StatusMenu, HasTheRowsInOrder)
 {
     delegate.setupStatusItem();
-    ASSERT_NE(delegate.menu(), nullptr);
-    EXPECT_EQ(rows(*delegate.menu()),
+    ASSERT_NE(delegate.statusItem(), nullptr);
+    EXPECT_EQ(rows(item()),
               (QStringList{
                   "Open Notch||on",
                   "Quick Search (Ctrl Ctrl)||on",
@@ -81,31 +87,33 @@ TEST_F(StatusMenu, HasTheRowsInOrder)
                   "Quit Quillmere|Ctrl+Q|on",
               }));
     // Keys are drawn in the desktop's words, never in macOS's key symbols.
-    for (const QAction* action : delegate.menu()->actions()) {
-        const QString drawn = action->text() + QLatin1Char('|') + action->shortcut().toString(QKeySequence::NativeText);
+    for (const QString& drawn : rows(item()))
         EXPECT_FALSE(drawn.contains(QRegularExpression(QStringLiteral("[\u2318\u2303\u2325\u21E7\u238B]"))))
             << drawn.toStdString();
-    }
-    EXPECT_EQ(delegate.hideItem(), delegate.menu()->actions().at(2));
-    EXPECT_EQ(delegate.statusItem()->contextMenu(), delegate.menu());
+    EXPECT_EQ(item().toolTip(), "Quillmere");
+    EXPECT_EQ(item().rows().at(2).id, AppDelegate::kHideRow);
 }
 
 TEST_F(StatusMenu, HideItemFollowsThePreference)
 {
     prefs.setNotchHidden(true);
     delegate.setupStatusItem();
-    EXPECT_EQ(delegate.hideItem()->text(), "Show Notch");
-    EXPECT_LT(iconOpacity(*delegate.statusItem()), 128) << "looks disabled while hidden";
+    EXPECT_EQ(title(AppDelegate::kHideRow), "Show Notch");
+    EXPECT_LT(iconOpacity(item()), 128) << "looks disabled while hidden";
 
-    item("Show Notch")->trigger();
+    EXPECT_TRUE(pick("Show Notch"));
     EXPECT_FALSE(prefs.notchHidden());
-    EXPECT_EQ(delegate.hideItem()->text(), "Hide Notch");
-    EXPECT_EQ(iconOpacity(*delegate.statusItem()), 255);
+    EXPECT_EQ(title(AppDelegate::kHideRow), "Hide Notch");
+    EXPECT_EQ(iconOpacity(item()), 255);
 
-    // Changed elsewhere: the title catches up when the menu opens.
+    // Changed elsewhere: the title catches up when the menu is about to show.
     prefs.setNotchHidden(true);
-    emit delegate.menu()->aboutToShow();
-    EXPECT_EQ(delegate.hideItem()->text(), "Show Notch");
+    QSignalSpy retitled(&item(), &Platform::StatusItem::rowChanged);
+    item().prepareMenu();
+    EXPECT_EQ(title(AppDelegate::kHideRow), "Show Notch");
+    EXPECT_EQ(retitled.count(), 1);
+    item().prepareMenu();
+    EXPECT_EQ(retitled.count(), 1) << "no change, no update for the panel";
     EXPECT_TRUE(targets.calls.isEmpty());
 }
 
@@ -113,11 +121,13 @@ TEST_F(StatusMenu, ActionsReachTheirTargets)
 {
     delegate.setupStatusItem();
     prefs.setNotchHidden(true);
-    item("Open Notch")->trigger();
+    EXPECT_TRUE(pick("Open Notch"));
     EXPECT_FALSE(prefs.notchHidden()) << "opening the notch shows it again";
-    EXPECT_EQ(delegate.hideItem()->text(), "Hide Notch");
-    item("Quick Search (Ctrl Ctrl)")->trigger();
-    item("Ask by Voice")->trigger();
+    EXPECT_EQ(title(AppDelegate::kHideRow), "Hide Notch");
+    EXPECT_TRUE(pick("Quick Search (Ctrl Ctrl)"));
+    EXPECT_TRUE(pick("Ask by Voice"));
+    EXPECT_FALSE(pick("Check for Updates…")) << "a disabled row does nothing";
+    EXPECT_FALSE(item().choose(QString())) << "nor does a divider";
     EXPECT_EQ(targets.calls, (QStringList{"open:music", "search", "listen"}));
 }
 
@@ -134,7 +144,7 @@ TEST_F(StatusMenu, SettingsWindowIsMadeOnceAndSwitchesTabs)
     };
     QQuickView* first = nullptr;
     for (const auto& step : steps) {
-        item(step.title)->trigger();
+        EXPECT_TRUE(pick(step.title));
         QQuickView* window = delegate.controlCenter();
         ASSERT_NE(window, nullptr);
         if (!first) {

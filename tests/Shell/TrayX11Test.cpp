@@ -1,19 +1,24 @@
 #include "ShellFixtures.h"
 
+#include "Platform/SystemStatusItem.h"
 #include "Platform/WindowManager.h"
 #include "Shell/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMenu>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QScreen>
 #include <QSet>
-#include <QSystemTrayIcon>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -37,11 +42,13 @@ TEST(WindowManagerX11, TrustFollowsTheRunningWindowManager)
     qputenv("DISPLAY", display);
 }
 
-// The status menu, opened from the icon in a real tray, photographed from the screen.
+// The status menu, opened by a click on the icon in a real tray, photographed from the screen.
 TEST(StatusItemX11, MenuOpensFromTheTray)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "no X display";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "no xdotool";
     QProcess trayer;
     trayer.start("trayer",
                  {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120", "--height", "32",
@@ -51,27 +58,35 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
         trayer.kill();
         trayer.waitForFinished(5000);
     });
-    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20000));
 
     Testing::ShellParts parts;
     const auto made = parts.delegate();
     AppDelegate& delegate = *made;
     delegate.setupStatusItem();
-    QSystemTrayIcon* icon = delegate.statusItem();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->geometry().isValid() && !icon->geometry().isEmpty(); }, 20000));
+    auto* item = qobject_cast<Platform::SystemStatusItem*>(delegate.statusItem());
+    ASSERT_NE(item, nullptr);
+    // The tray may start after the item: it is docked once the tray announces itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->isAvailable() && !item->geometry().isEmpty(); }, 20000));
+    const QRect icon = item->geometry();
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(icon)) << "docked in the tray on the screen";
 
-    QMenu* menu = delegate.menu();
-    // While the tray settles the window manager may close a fresh popup; open it again then.
-    const auto open = [&] {
-        if (!menu->isVisible())
-            menu->popup(icon->geometry().topLeft());
-        return menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed();
-    };
-    ASSERT_TRUE(QTest::qWaitFor(open, 20000));
-    EXPECT_EQ(delegate.hideItem()->text(), "Hide Notch");
+    // A real click on the icon, as a person makes it.
+    const QPoint centre = icon.center();
+    QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->popup().isOpen() && item->popup().window()->isExposed(); }, 20000));
+    QQuickView* menu = item->popup().window();
+
+    // The rows' titles as drawn.
     QStringList titles;
-    for (const QAction* action : menu->actions())
-        titles << (action->isSeparator() ? "-" : action->text());
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* node) {
+        if (node->objectName().startsWith("statusMenuRow_")) {
+            const QVariantMap row = node->property("modelData").toMap();
+            titles << (row.value("separator").toBool() ? "-" : row.value("title").toString());
+        }
+        for (QQuickItem* child : node->childItems())
+            walk(child);
+    };
+    walk(menu->rootObject());
     EXPECT_EQ(titles,
               (QStringList{"Open Notch", "Quick Search (Ctrl Ctrl)", "Hide Notch", "-", "Settings…", "Ask by Voice",
                            "Playground…", "Send Feedback…", "Check for Updates…", "-", "Quit Quillmere"}));
@@ -81,8 +96,6 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(area)) << "the menu lies on the screen";
     QImage shot;
     const auto painted = [&] {
-        if (!open())
-            return false;
         shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QSet<QRgb> colours;
         for (int y = area.top(); y <= area.bottom(); y += 2) {
@@ -93,18 +106,22 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     };
     EXPECT_TRUE(QTest::qWaitFor(painted, 10000)) << "text drawn on the menu, not an empty box";
     shot.copy(area).save(QCoreApplication::applicationDirPath() + "/status-menu.png");
-    EXPECT_GT(area.height(), 9 * menu->fontMetrics().height()) << "nine rows and two separators";
+    EXPECT_GT(area.height(), 9 * QFontMetrics(QGuiApplication::font()).height()) << "nine rows and two separators";
 
     // The capsule symbol is drawn in white inside the tray.
-    const QImage item = shot.copy(icon->geometry());
-    item.save(QCoreApplication::applicationDirPath() + "/status-item.png");
+    const QImage drawn = shot.copy(icon);
+    drawn.save(QCoreApplication::applicationDirPath() + "/status-item.png");
     int white = 0;
-    for (int y = 0; y < item.height(); ++y) {
-        for (int x = 0; x < item.width(); ++x)
-            white += qGray(item.pixel(x, y)) > 230 ? 1 : 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            white += qGray(drawn.pixel(x, y)) > 230 ? 1 : 0;
     }
     EXPECT_GT(white, 20);
-    menu->hide();
+
+    // A click elsewhere closes it and runs nothing.
+    QProcess::execute("xdotool", {"mousemove", "10", "10", "click", "1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item->popup().isOpen(); }, 10000));
+    EXPECT_TRUE(parts.targets.calls.isEmpty());
 }
 
 } // namespace

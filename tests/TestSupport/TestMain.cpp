@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QuillmereModules.h>
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", root + "/.cache");
     qputenv("XDG_DATA_HOME", root + "/.local/share");
 
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     return RUN_ALL_TESTS();
 }

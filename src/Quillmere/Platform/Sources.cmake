@@ -150,3 +150,13 @@ if(NOT TARGET Quillmere::PocketSphinx)
     INTERFACE_LINK_LIBRARIES "${QM_POCKETSPHINX_LIBRARY};${QM_SPHINXBASE_LIBRARY}")
 endif()
 # Both in modules of their own: quillmere-recognizer and quillmere-speech.
+# The status item: a StatusNotifier host's item over D-Bus, else an XEmbed tray's icon with
+# our own popup menu (made on the first click).
+list(APPEND QM_SOURCES
+  Platform/StatusItem.h Platform/StatusItem.cpp
+  Platform/StatusNotifierItem.h Platform/StatusNotifierItem.cpp Platform/StatusNotifierAdaptors.h
+  Platform/XEmbedTrayIcon.h Platform/XEmbedTrayIcon.cpp
+  Platform/StatusMenuPopup.h Platform/StatusMenuPopup.cpp
+  Platform/SystemStatusItem.h Platform/SystemStatusItem.cpp
+)
+list(APPEND QM_QML Platform/StatusMenuPopup.qml)

@@ -3,15 +3,15 @@
 #include "NotchCore/ThumbnailNames.h"
 #include "Platform/Log.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QIcon>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
@@ -88,6 +88,44 @@ QStringList iconNamesOf(const QMimeType& type, bool folder)
     names.removeAll(QString());
     names.removeDuplicates();
     return names;
+}
+
+// Without an icon theme that has any of the names: a plain page or folder of our own.
+QImage plainIcon(bool folder, QSize size)
+{
+    const int side = qMax(8, qMin(size.width(), size.height()));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x55, 0x55, 0x55), qMax(1.0, side / 32.0)));
+    const qreal unit = side / 16.0;
+    if (folder) {
+        painter.setBrush(QColor(0x8a, 0xa6, 0xc8));
+        QPainterPath shape;
+        shape.moveTo(unit, 3 * unit);
+        shape.lineTo(6 * unit, 3 * unit);
+        shape.lineTo(7.5 * unit, 4.5 * unit);
+        shape.lineTo(15 * unit, 4.5 * unit);
+        shape.lineTo(15 * unit, 13.5 * unit);
+        shape.lineTo(unit, 13.5 * unit);
+        shape.closeSubpath();
+        painter.drawPath(shape);
+    } else {
+        painter.setBrush(QColor(0xf4, 0xf4, 0xf4));
+        QPainterPath page;
+        page.moveTo(3 * unit, unit);
+        page.lineTo(10 * unit, unit);
+        page.lineTo(13 * unit, 4 * unit);
+        page.lineTo(13 * unit, 15 * unit);
+        page.lineTo(3 * unit, 15 * unit);
+        page.closeSubpath();
+        painter.drawPath(page);
+        painter.drawPolyline(
+            QPolygonF{QPointF(10 * unit, unit), QPointF(10 * unit, 4 * unit), QPointF(13 * unit, 4 * unit)});
+    }
+    painter.end();
+    return image;
 }
 
 } // namespace
@@ -208,11 +246,8 @@ QImage XdgFileThumbnails::iconImage(const QStringList& names, bool folder, QSize
         if (!icon.isNull())
             break;
     }
-    // Without an icon theme that has any of them, the style's own file and folder pictures.
-    if (icon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
-        icon = QFileIconProvider().icon(folder ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
     if (icon.isNull())
-        return {};
+        return plainIcon(folder, size);
     return icon.pixmap(size, 1.0).toImage();
 }
 

@@ -1,24 +1,25 @@
 #include "Shell/AppDelegate.h"
 
 #include "Base/Prefs.h"
+#include "Design/Design.h"
 #include "Dev/DevOutput.h"
 #include "Features/Timers/IntentBridge.h"
 #include "Features/Timers/TimerStore.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "Platform/SystemStatusItem.h"
 #include "Platform/Updates.h"
 #include "Platform/WindowManager.h"
 #include "Settings/SettingsWindow.h"
 #include "Shell/AppTargets.h"
 #include "Shell/RawUrl.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMenu>
+#include <QHash>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSystemTrayIcon>
 
 namespace {
 // The status symbol "capsule.portrait.tophalf.filled": an upright capsule outline with
@@ -181,57 +182,82 @@ void AppDelegate::open(const QStringList& urls)
     }
 }
 
+void AppDelegate::setStatusItemFactory(std::function<std::unique_ptr<Platform::StatusItem>()> factory)
+{
+    m_statusItemFactory = std::move(factory);
+}
+
 void AppDelegate::setupStatusItem()
 {
-    m_statusItem = std::make_unique<QSystemTrayIcon>();
+    if (m_statusItemFactory) {
+        m_statusItem = m_statusItemFactory();
+    } else {
+        // Our own popup menu (where the tray draws none) in the surface's dark look.
+        Platform::StatusMenuLook look;
+        look.border = DS::N::track.color();
+        look.highlight = DS::N::chip.color();
+        look.dimText = DS::Ink::tertiary.color();
+        look.shortcutText = DS::Ink::secondary.color();
+        m_statusItem = std::make_unique<Platform::SystemStatusItem>(look);
+    }
     m_statusItem->setToolTip(QStringLiteral("Quillmere"));
-
-    m_menu = std::make_unique<QMenu>();
-    m_menu->setAccessibleName(QStringLiteral("Quillmere"));
-    const auto add = [this](const QString& title, void (AppDelegate::*action)(), const QKeySequence& key = {}) {
-        QAction* item = m_menu->addAction(title);
-        item->setShortcut(key);
-        connect(item, &QAction::triggered, this, action);
-        return item;
+    const auto key = [](QKeyCombination combination) {
+        return QKeySequence(combination).toString(QKeySequence::NativeText);
     };
-    add(QStringLiteral("Open Notch"), &AppDelegate::openNotch);
-    add(QStringLiteral("Quick Search (Ctrl Ctrl)"), &AppDelegate::openSearch);
-    m_hideItem = add(QStringLiteral("Hide Notch"), &AppDelegate::toggleHidden);
-    m_menu->addSeparator();
-    add(QStringLiteral("Settings…"), &AppDelegate::openSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    add(QStringLiteral("Ask by Voice"), &AppDelegate::askByVoice);
-    add(QStringLiteral("Playground…"), &AppDelegate::openPlayground, QKeySequence(Qt::CTRL | Qt::Key_P));
-    add(QStringLiteral("Send Feedback…"), &AppDelegate::openFeedback);
-    QAction* updates = m_menu->addAction(QStringLiteral("Check for Updates…"));
+    const auto row = [](const char* id, const QString& title, const QString& shortcut = {}) {
+        return Platform::StatusMenuRow{QLatin1String(id), title, shortcut, true, false};
+    };
+    Platform::StatusMenuRow updates = row("updates", QStringLiteral("Check for Updates…"));
     // The package manager updates the program; there is nothing to check from here.
-    updates->setEnabled(false);
-    connect(updates, &QAction::triggered, &m_updates, &Updates::checkForUpdates);
-    m_menu->addSeparator();
-    QAction* quit = m_menu->addAction(QStringLiteral("Quit Quillmere"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
-
-    connect(m_menu.get(), &QMenu::aboutToShow, this, &AppDelegate::menuWillOpen);
-    m_statusItem->setContextMenu(m_menu.get());
-    // A left click opens the same menu, as a status item does.
-    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger && m_menu && !m_menu->isVisible())
-            m_menu->popup(QCursor::pos());
+    updates.enabled = false;
+    m_statusItem->setRows({
+        row("open", QStringLiteral("Open Notch")),
+        row("search", QStringLiteral("Quick Search (Ctrl Ctrl)")),
+        row(kHideRow, QStringLiteral("Hide Notch")),
+        Platform::StatusMenuRow::divider(),
+        row("settings", QStringLiteral("Settings…"), key(Qt::CTRL | Qt::Key_Comma)),
+        row("voice", QStringLiteral("Ask by Voice")),
+        row("playground", QStringLiteral("Playground…"), key(Qt::CTRL | Qt::Key_P)),
+        row("feedback", QStringLiteral("Send Feedback…")),
+        updates,
+        Platform::StatusMenuRow::divider(),
+        row("quit", QStringLiteral("Quit Quillmere"), key(Qt::CTRL | Qt::Key_Q)),
     });
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        Log::info(QStringLiteral("Cannot show the status item because no system tray is running; "
-                                 "quillmere:// commands still work"));
+    connect(m_statusItem.get(), &Platform::StatusItem::chosen, this, &AppDelegate::runRow);
+    connect(m_statusItem.get(), &Platform::StatusItem::aboutToShowMenu, this, &AppDelegate::menuWillOpen);
     // The icon, drawn once, for the preference as it is.
     syncHideItem();
     m_statusItem->show();
 }
 
+void AppDelegate::runRow(const QString& id)
+{
+    static const QHash<QString, void (AppDelegate::*)()> actions{
+        {QStringLiteral("open"), &AppDelegate::openNotch},
+        {QStringLiteral("search"), &AppDelegate::openSearch},
+        {QLatin1String(kHideRow), &AppDelegate::toggleHidden},
+        {QStringLiteral("settings"), &AppDelegate::openSettings},
+        {QStringLiteral("voice"), &AppDelegate::askByVoice},
+        {QStringLiteral("playground"), &AppDelegate::openPlayground},
+        {QStringLiteral("feedback"), &AppDelegate::openFeedback},
+    };
+    if (const auto action = actions.value(id))
+        (this->*action)();
+    else if (id == QLatin1String("updates"))
+        m_updates.checkForUpdates();
+    else if (id == QLatin1String("quit"))
+        QCoreApplication::quit();
+}
+
 void AppDelegate::syncHideItem()
 {
     const bool hidden = m_prefs.notchHidden();
-    if (m_hideItem)
-        m_hideItem->setText(hidden ? QStringLiteral("Show Notch") : QStringLiteral("Hide Notch"));
-    if (m_statusItem)
+    if (!m_statusItem)
+        return;
+    m_statusItem->setTitle(QLatin1String(kHideRow),
+                           hidden ? QStringLiteral("Show Notch") : QStringLiteral("Hide Notch"));
+    // Drawn again only when the look changes: each new icon is sent to the panel.
+    if (std::exchange(m_iconHidden, int(hidden)) != int(hidden))
         m_statusItem->setIcon(statusIcon(hidden));
 }
 

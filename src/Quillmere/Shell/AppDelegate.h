@@ -2,24 +2,22 @@
 
 #include "Settings/ControlCenterTab.h"
 
-#include <QAction>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class AppTargets;
 class Prefs;
-class QMenu;
 class QQuickView;
-class QSystemTrayIcon;
 class SettingsWindow;
 class Updates;
 
 namespace Platform {
+class StatusItem;
 class WindowManager;
-}
+} // namespace Platform
 
 /// The application's own behaviour: the launch sequence, the status item and its menu,
 /// the settings window and the URL commands. The Shell makes one and keeps it.
@@ -39,6 +37,9 @@ public:
     /// Logs and runs each URL command in order.
     void open(const QStringList& urls);
 
+    /// Makes the status item that setupStatusItem shows; by default the session's own
+    /// (Platform::SystemStatusItem). Tests hand in a plain Platform::StatusItem.
+    void setStatusItemFactory(std::function<std::unique_ptr<Platform::StatusItem>()> factory);
     /// Builds the status item and its menu.
     void setupStatusItem();
     /// The hide item's title and the status icon's dimmed look follow Prefs::notchHidden.
@@ -55,22 +56,25 @@ public:
     void openPlayground();
     void openFeedback();
 
+    // The menu rows' ids.
+    static constexpr const char* kHideRow = "hide";
+
     bool isPlayground() const { return m_isPlayground; }
-    QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
-    QMenu* menu() const { return m_menu.get(); }
-    QAction* hideItem() const { return m_hideItem; }
+    Platform::StatusItem* statusItem() const { return m_statusItem.get(); }
     QQuickView* controlCenter() const;
 
 private:
     void menuWillOpen();
+    void runRow(const QString& id);
 
     AppTargets& m_targets;
     Prefs& m_prefs;
     const Platform::WindowManager& m_windowManager;
     SettingsWindow& m_settings;
     Updates& m_updates;
-    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::function<std::unique_ptr<Platform::StatusItem>()> m_statusItemFactory;
+    std::unique_ptr<Platform::StatusItem> m_statusItem;
     bool m_isPlayground = false;
-    QPointer<QAction> m_hideItem;
-    std::unique_ptr<QMenu> m_menu;
+    // The hidden look the icon was last drawn for, -1 before the first.
+    int m_iconHidden = -1;
 };

@@ -7,7 +7,7 @@
 #include "Shell/Shell.h"
 #include "Shell/SingleInstance.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QuillmereModules.h>
 
@@ -38,14 +38,14 @@ int main(int argc, char** argv)
 
     // Before the application reads the system's fonts.
     Platform::BundledFonts::hideSystemCopies();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
     // A fatal signal leaves a small report that the feedback diagnostics summarise.
     Platform::CrashHandler::install(Platform::FolderCrashReports::defaultFolder(), Feedback::appVersion());
     // An accessory process: no taskbar window, and closing the settings window only hides it.
-    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    const QStringList arguments = QApplication::arguments();
+    const QStringList arguments = QGuiApplication::arguments();
     QStringList urls;
     for (const QString& argument : arguments.mid(1)) {
         if (!argument.startsWith(QLatin1Char('-')))
