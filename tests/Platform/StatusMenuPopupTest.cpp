@@ -1,5 +1,5 @@
-#include "Platform/StatusItem.h"
 #include "Platform/StatusMenuPopup.h"
+#include "Platform/StatusItem.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +77,16 @@ TEST_F(StatusMenuKeys, DownAndReturnPickSkippingDisabledRows)
 
     view = open();
     ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.count() == 3; }, 5000));
+    EXPECT_EQ(chosen.at(2).at(0).toString(), "three") << "a row's shortcut picks it";
+
+    view = open();
+    ASSERT_NE(view, nullptr);
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(popup.isOpen());
     QTest::qWait(50);
-    EXPECT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.count(), 3);
 }
 
 } // namespace

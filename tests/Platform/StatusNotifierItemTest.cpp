@@ -41,7 +41,8 @@ QStringList readLayout(const QDBusArgument& arg, int& id)
         if (properties.value("type").toString() == "separator")
             out << "-";
         else
-            out << properties.value("label").toString() + "|" + (properties.value("enabled", true).toBool() ? "on" : "off");
+            out << properties.value("label").toString() + "|"
+                    + (properties.value("enabled", true).toBool() ? "on" : "off");
     }
     arg.beginArray();
     while (!arg.atEnd()) {
@@ -91,9 +92,9 @@ TEST_F(StatusNotifier, ExportsTheItemAndTheMenuToTheWatcher)
     EXPECT_EQ(registered, QStringList{sni.serviceName()});
 
     // The icon: ARGB32 in network byte order, so opaque red is ff ff 00 00.
-    const QDBusMessage icon = call(watcher.bus(), sni.serviceName(), "/StatusNotifierItem",
-                                   "org.freedesktop.DBus.Properties", "Get",
-                                   {"org.kde.StatusNotifierItem", "IconPixmap"});
+    const QDBusMessage icon =
+        call(watcher.bus(), sni.serviceName(), "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+             {"org.kde.StatusNotifierItem", "IconPixmap"});
     ASSERT_EQ(icon.type(), QDBusMessage::ReplyMessage) << icon.errorMessage().toStdString();
     const QDBusArgument pixmaps = icon.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
     EXPECT_EQ(pixmaps.currentSignature(), "a(iiay)");
@@ -108,8 +109,9 @@ TEST_F(StatusNotifier, ExportsTheItemAndTheMenuToTheWatcher)
     EXPECT_EQ(data.size(), width * height * 4);
     EXPECT_EQ(data.left(4).toHex(), "ffff0000");
 
-    const QDBusMessage menuPath = call(watcher.bus(), sni.serviceName(), "/StatusNotifierItem",
-                                       "org.freedesktop.DBus.Properties", "Get", {"org.kde.StatusNotifierItem", "Menu"});
+    const QDBusMessage menuPath =
+        call(watcher.bus(), sni.serviceName(), "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+             {"org.kde.StatusNotifierItem", "Menu"});
     EXPECT_EQ(menuPath.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path(),
               "/MenuBar");
 
@@ -128,8 +130,7 @@ TEST_F(StatusNotifier, ExportsTheItemAndTheMenuToTheWatcher)
     const QDBusMessage shown =
         call(watcher.bus(), sni.serviceName(), "/MenuBar", "com.canonical.dbusmenu", "AboutToShow", {0});
     EXPECT_EQ(shown.arguments().value(0).toBool(), true);
-    EXPECT_EQ(call(watcher.bus(), sni.serviceName(), "/MenuBar", "com.canonical.dbusmenu", "GetProperty",
-                   {1, "label"})
+    EXPECT_EQ(call(watcher.bus(), sni.serviceName(), "/MenuBar", "com.canonical.dbusmenu", "GetProperty", {1, "label"})
                   .arguments()
                   .value(0)
                   .value<QDBusVariant>()

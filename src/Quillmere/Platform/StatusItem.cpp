@@ -2,7 +2,9 @@
 
 namespace Platform {
 
-StatusItem::StatusItem(QObject* parent) : QObject(parent) {}
+StatusItem::StatusItem(QObject* parent) : QObject(parent)
+{
+}
 
 void StatusItem::setIcon(const QIcon& icon)
 {

@@ -54,7 +54,7 @@ public:
     /// Where the icon is on the screen, when the backend knows it.
     virtual QRect geometry() const { return {}; }
     /// Starts showing the item wherever the session allows.
-    virtual void show() {}
+    virtual void show() { }
     /// Opens the menu with its corner at `pos` (global), as a click on the icon does.
     virtual void popupMenu(const QPoint& pos) { Q_UNUSED(pos); }
 

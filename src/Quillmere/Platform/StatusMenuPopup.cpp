@@ -4,6 +4,8 @@
 #include "Platform/StatusItem.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
@@ -122,6 +124,19 @@ void StatusMenuPopup::choose(const QString& id)
 
 bool StatusMenuPopup::eventFilter(QObject* watched, QEvent* event)
 {
+    // A row's shortcut picks it while the menu is open.
+    if (watched == m_view.get() && event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            const QString pressed = QKeySequence(press->keyCombination()).toString(QKeySequence::NativeText);
+            for (const StatusMenuRow& row : m_item.rows()) {
+                if (!row.separator && row.enabled && !row.shortcut.isEmpty() && row.shortcut == pressed) {
+                    choose(row.id);
+                    return true;
+                }
+            }
+        }
+    }
     // With the pointer grabbed, a press anywhere else arrives here outside the window.
     if (watched == m_view.get() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);

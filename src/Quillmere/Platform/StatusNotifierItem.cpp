@@ -234,9 +234,13 @@ void SniItemAdaptor::ContextMenu(int x, int y)
     emit popupRequested(QPoint(x, y));
 }
 
-void SniItemAdaptor::SecondaryActivate(int, int) {}
+void SniItemAdaptor::SecondaryActivate(int, int)
+{
+}
 
-void SniItemAdaptor::Scroll(int, const QString&) {}
+void SniItemAdaptor::Scroll(int, const QString&)
+{
+}
 
 DBusMenuAdaptor::DBusMenuAdaptor(QObject* parent, StatusItem& item) : QDBusAbstractAdaptor(parent), m_item(item)
 {
@@ -279,8 +283,7 @@ QVariantMap DBusMenuAdaptor::properties(int id, const QStringList& names) const
     return wanted;
 }
 
-uint DBusMenuAdaptor::GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
-                                Sni::Layout& layout)
+uint DBusMenuAdaptor::GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames, Sni::Layout& layout)
 {
     layout = {known(parentId) ? parentId : 0, properties(known(parentId) ? parentId : 0, propertyNames), {}};
     if (layout.id == 0 && recursionDepth != 0) {
@@ -396,9 +399,9 @@ bool StatusNotifierItem::start(QString* why)
     connect(itemAdaptor, &SniItemAdaptor::popupRequested, this, &StatusNotifierItem::popupRequested);
     auto* menuObject = new QObject(this);
     new DBusMenuAdaptor(menuObject, m_item);
-    if (!m_bus.registerObject(QLatin1String(kItemPath), itemObject, QDBusConnection::ExportAdaptors) ||
-        !m_bus.registerObject(QLatin1String(kMenuPath), menuObject, QDBusConnection::ExportAdaptors) ||
-        !m_bus.registerService(m_service)) {
+    if (!m_bus.registerObject(QLatin1String(kItemPath), itemObject, QDBusConnection::ExportAdaptors)
+        || !m_bus.registerObject(QLatin1String(kMenuPath), menuObject, QDBusConnection::ExportAdaptors)
+        || !m_bus.registerService(m_service)) {
         m_bus.unregisterObject(QLatin1String(kItemPath));
         delete itemObject;
         delete menuObject;
@@ -408,10 +411,9 @@ bool StatusNotifierItem::start(QString* why)
     m_itemObject = itemObject;
     m_menuObject = menuObject;
 
-    m_watcher = new QDBusServiceWatcher(QLatin1String(kWatcher), m_bus,
-                                        QDBusServiceWatcher::WatchForRegistration |
-                                            QDBusServiceWatcher::WatchForUnregistration,
-                                        this);
+    m_watcher = new QDBusServiceWatcher(
+        QLatin1String(kWatcher), m_bus,
+        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &StatusNotifierItem::registerWithWatcher);
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { setRegistered(false); });
     registerWithWatcher();
@@ -428,7 +430,9 @@ void StatusNotifierItem::registerWithWatcher()
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* reply) {
         reply->deleteLater();
         // No watcher yet is the usual case; it is followed by name and tried again then.
-        setRegistered(!reply->isError());
+        // Every answer is told, a refusal too: the owner falls back to the tray then.
+        m_registered = !reply->isError();
+        emit registeredChanged();
     });
 }
 

@@ -37,6 +37,7 @@ public:
     static bool watcherPresent(const QDBusConnection& bus);
 
 signals:
+    /// After each answer of the watcher and when it goes.
     void registeredChanged();
     /// The host asked for the menu at a point on the screen (Activate, ContextMenu).
     void popupRequested(const QPoint& pos);

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <vector>
 
 #include <cstring>
 
@@ -32,11 +33,18 @@ xcb_connection_t* qtConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name)
+// The atoms of `names` in one round trip.
+std::vector<xcb_atom_t> atoms(xcb_connection_t* c, std::initializer_list<QByteArray> names)
 {
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const QByteArray& name : names)
+        cookies.push_back(xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()));
+    std::vector<xcb_atom_t> out;
+    for (const xcb_intern_atom_cookie_t cookie : cookies) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
+        out.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
+    }
+    return out;
 }
 
 } // namespace
@@ -76,12 +84,13 @@ private:
         const auto id = uint32_t(winId());
         xcb_clear_area(c, 0, id, 0, 0, 0, 0);
         Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, uint16_t(size.width()), uint16_t(size.height()), ~0u),
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, uint16_t(size.width()), uint16_t(size.height()), ~0u),
             nullptr));
-        if (!image || image->depth != 24 ||
-            xcb_get_image_data_length(image.get()) < size.width() * size.height() * 4)
+        if (!image || image->depth != 24 || xcb_get_image_data_length(image.get()) < size.width() * size.height() * 4)
             return {};
-        QImage out(xcb_get_image_data(image.get()), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
+        QImage out(xcb_get_image_data(image.get()), size.width(), size.height(), size.width() * 4,
+                   QImage::Format_RGB32);
         return out.copy();
     }
 
@@ -113,7 +122,9 @@ private:
     QBackingStore m_store;
 };
 
-XEmbedTrayIcon::XEmbedTrayIcon(StatusItem& item, QObject* parent) : QObject(parent), m_item(item) {}
+XEmbedTrayIcon::XEmbedTrayIcon(StatusItem& item, QObject* parent) : QObject(parent), m_item(item)
+{
+}
 
 XEmbedTrayIcon::~XEmbedTrayIcon()
 {
@@ -147,10 +158,13 @@ bool XEmbedTrayIcon::start(QString* why)
         xcb_screen_next(&screens);
     m_connection = c;
     m_root = screens.data->root;
-    m_selection = atom(c, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber));
-    m_manager = atom(c, "MANAGER");
-    m_opcode = atom(c, "_NET_SYSTEM_TRAY_OPCODE");
-    m_xembedInfo = atom(c, "_XEMBED_INFO");
+    const std::vector<xcb_atom_t> named = atoms(c,
+                                                {"_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber), "MANAGER",
+                                                 "_NET_SYSTEM_TRAY_OPCODE", "_XEMBED_INFO"});
+    m_selection = named[0];
+    m_manager = named[1];
+    m_opcode = named[2];
+    m_xembedInfo = named[3];
     // A tray that starts later announces itself with a MANAGER message to the root window.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
