@@ -67,13 +67,18 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     ASSERT_NE(item, nullptr);
     // The tray may start after the item: it is docked once the tray announces itself.
     ASSERT_TRUE(QTest::qWaitFor([&] { return item->isAvailable() && !item->geometry().isEmpty(); }, 20000));
-    const QRect icon = item->geometry();
+    // A real click on the icon, as a person makes it. While the tray settles it may still
+    // move the icon, and the window manager may take a fresh popup's focus: click again then.
+    QRect icon;
+    const auto opened = [&] {
+        icon = item->geometry();
+        const QPoint centre = icon.center();
+        QProcess::execute("xdotool",
+                          {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
+        return QTest::qWaitFor([&] { return item->popup().isOpen() && item->popup().window()->isExposed(); }, 2000);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(opened, 20000));
     ASSERT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(icon)) << "docked in the tray on the screen";
-
-    // A real click on the icon, as a person makes it.
-    const QPoint centre = icon.center();
-    QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item->popup().isOpen() && item->popup().window()->isExposed(); }, 20000));
     QQuickView* menu = item->popup().window();
 
     // The rows' titles as drawn.
