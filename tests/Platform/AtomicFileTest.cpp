@@ -87,6 +87,19 @@ TEST(AtomicFileTest, RemovesOnlyStaleTemporariesOfOurs)
         {"notes.txt", 7200, false},
         {".other.quillmere-tmp-x-Ab12Cd", 7200, false},
         {"settings.json.q1W2e3", 7200, false},
+        // Only the exact shapes count, however old.
+        {".quillmere-tmp-1-Ab12Cd", 7200, false},
+        {".x.quillmere-tmp--Ab12Cd", 7200, false},
+        {".x.quillmere-tmp-1-Ab12C", 7200, false},
+        {".x.quillmere-tmp-1-Ab12Cd7", 7200, false},
+        {".x.quillmere-tmp-1-Ab_2Cd", 7200, false},
+        {".x.quillmere-tmp-1x-Ab12Cd", 7200, false},
+        {"x.quillmere-tmp-1-Ab12Cd", 7200, false},
+        {".token.Ab12C", 7200, false},
+        {"x.token.Ab12Cd", 7200, false},
+        {".token.Ab12Cé", 7200, false},
+        // A name that holds the marker twice is read by its last one.
+        {".a.quillmere-tmp-1-Ab12Cd.quillmere-tmp-" + gone + "-Zz99Yy", 5, true},
     };
     for (const auto& c : cases)
         makeFile(dir.filePath(c.name), c.age);

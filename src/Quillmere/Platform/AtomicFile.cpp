@@ -6,13 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QStringView>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,28 +122,68 @@ int write(const QString& path, const QByteArray& bytes, int mode, QString* error
     return failure;
 }
 
+namespace {
+
+// The random part of mkstemp's names: six ASCII letters or digits.
+bool isRandomSuffix(QStringView text)
+{
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return c.unicode() < 128 && std::isalnum(static_cast<unsigned char>(c.unicode()));
+           });
+}
+
+// The writer's pid in a name of ours, ".<name>.quillmere-tmp-<pid>-XXXXXX"; none for any other
+// name. Plain checks rather than a pattern: this runs at every launch, and a pattern engine
+// would stay resident for it.
+std::optional<QStringView> writerPid(QStringView name)
+{
+    // The tail holds no dot, so only the last marker can start it.
+    const qsizetype marker = name.lastIndexOf(kMarker);
+    if (!name.startsWith(QLatin1Char('.')) || marker < 2)
+        return std::nullopt;
+    const QStringView tail = name.sliced(marker + kMarker.size());
+    if (tail.size() < 8 || tail[tail.size() - 7] != QLatin1Char('-') || !isRandomSuffix(tail.last(6)))
+        return std::nullopt;
+    const QStringView digits = tail.first(tail.size() - 7);
+    if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return digits;
+}
+
+// The token's and the hook copy's temporaries in ~/.quillmere, and the preferences'
+// "defaults.json.XXXXXX", as older versions made them.
+bool isOlderTemporary(QStringView name)
+{
+    for (const QLatin1String stem :
+         {QLatin1String(".token"), QLatin1String(".quillmere-hook"), QLatin1String("defaults.json")}) {
+        if (name.size() == stem.size() + 7 && name.startsWith(stem) && name[stem.size()] == QLatin1Char('.')
+            && isRandomSuffix(name.last(6)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool isStaleTemporary(const QString& folder, const QString& fileName)
 {
-    // Ours: the pattern above. Older ones: the token's and the hook copy's temporaries in
-    // ~/.quillmere, and the preferences' "defaults.json.XXXXXX".
-    static const QRegularExpression ours(QStringLiteral("^\\..+\\.quillmere-tmp-(\\d+)-[A-Za-z0-9]{6}$"));
-    static const QRegularExpression older(
-        QStringLiteral("^(\\.token|\\.quillmere-hook|defaults\\.json)\\.[A-Za-z0-9]{6}$"));
+    const std::optional<QStringView> pidText = writerPid(fileName);
+    if (!pidText && !isOlderTemporary(fileName))
+        return false;
     const QFileInfo info(QDir(folder).filePath(fileName));
     if (!info.isFile() || info.isSymLink())
         return false;
     const bool old = info.lastModified().secsTo(QDateTime::currentDateTime()) > kStaleAgeSeconds;
-    if (const auto match = ours.match(fileName); match.hasMatch()) {
-        bool ok = false;
-        const qint64 pid = match.captured(1).toLongLong(&ok);
-        if (!ok || pid <= 0 || pid > INT_MAX)
-            return true;
-        if (pid == ::getpid())
-            return true;
-        const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-        return gone || old;
-    }
-    return older.match(fileName).hasMatch() && old;
+    if (!pidText)
+        return old;
+    bool ok = false;
+    const qint64 pid = pidText->toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > INT_MAX)
+        return true;
+    if (pid == ::getpid())
+        return true;
+    const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return gone || old;
 }
 
 int removeStaleTemporaries(const QString& folder)

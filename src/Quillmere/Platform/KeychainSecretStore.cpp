@@ -3,14 +3,18 @@
 #include "Platform/KeychainModule.h"
 #include "Platform/Modules.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QList>
 #include <QPointer>
 #include <QStringDecoder>
-#include <QTimer>
+#include <QThreadPool>
+
+#include <utility>
 
 namespace Platform {
 
@@ -18,13 +22,15 @@ namespace {
 // The names under which a keyring that QtKeychain can use answers on the session bus.
 const char* const kKeyringNames[] = {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"};
 
+// GUI thread: whether the module's load has ended, and the jobs that wait for it, in order.
 bool g_loaded = false;
+bool g_loading = false;
+QList<std::pair<QPointer<QObject>, std::function<void(const KeychainApi*)>>> g_waiting;
 
 // QtKeychain, loaded on first use; null when its module is missing (which the loader has
-// logged).
+// logged). Any thread.
 const KeychainApi* keyring()
 {
-    g_loaded = true;
     static const auto table = Modules::function<KeychainApiFn>(
         QStringLiteral("quillmere-keyring"), "quillmere_keyring_api", QStringLiteral("use the keyring"));
     return table ? table() : nullptr;
@@ -51,9 +57,27 @@ void KeychainSecretStore::withKeyring(QObject* context, std::function<void(const
         job(keyring());
         return;
     }
-    // The first use comes from the launch (the key flags of search): loading QtKeychain
-    // waits for the event loop, so it never holds up the start.
-    QTimer::singleShot(0, context, [job = std::move(job)] { job(keyring()); });
+    g_waiting.append({QPointer<QObject>(context), std::move(job)});
+    if (g_loading)
+        return;
+    g_loading = true;
+    // The first use comes when search or the settings first show whether keys are saved:
+    // mapping QtKeychain and the libraries under it takes a while, so it happens on a thread
+    // of the pool and no frame of that opening waits for it.
+    QThreadPool::globalInstance()->start([] {
+        keyring();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                g_loaded = true;
+                const KeychainApi* api = keyring();
+                for (const auto& [context, job] : std::exchange(g_waiting, {})) {
+                    if (context)
+                        job(api);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void KeychainSecretStore::read(const QString& name, QObject* context, ReadDone done)

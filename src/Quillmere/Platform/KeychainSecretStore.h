@@ -13,7 +13,8 @@ namespace Platform {
 /// is off, so without a keyring nothing is stored anywhere. A read that finds nothing while
 /// the default collection is locked reports Locked. The session bus is handed in to tell why
 /// a keyring cannot be reached; libsecret itself uses the bus of the environment. QtKeychain
-/// is the module "quillmere-keyring", loaded on first use once the event loop runs.
+/// is the module "quillmere-keyring", loaded on first use on a thread of the pool; the
+/// answers come on the GUI thread, in the order asked.
 class KeychainSecretStore final : public SecretStore {
 public:
     KeychainSecretStore(const QString& service, const QDBusConnection& sessionBus);

@@ -13,6 +13,9 @@ ColumnLayout {
     objectName: "generalTab"
     spacing: 18
 
+    // The key rows say whether a key is saved; search reads that only when first needed.
+    Component.onCompleted: QuickSearch.readKeys()
+
     Section {
         title: "Updates"
         RowLayout {

@@ -17,6 +17,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <cmath>
@@ -374,6 +375,8 @@ TEST(MusicAtRest, QuietPollsAskNobodyAndChangesBetweenPollsShowAsBefore)
         ASSERT_TRUE(tick());
     EXPECT_FALSE(music.source());
     EXPECT_EQ(titles.reads, 0);
+    const auto playersThread = [&] { return music.findChild<QThread*>(); };
+    EXPECT_EQ(playersThread(), nullptr) << "quiet polls need no thread of their own";
 
     // A player that comes, changes its track and goes between two polls was never seen.
     players.setPlayer(mpv);
@@ -388,6 +391,7 @@ TEST(MusicAtRest, QuietPollsAskNobodyAndChangesBetweenPollsShowAsBefore)
     EXPECT_EQ(music.title(), "Second Tone");
     EXPECT_TRUE(music.isPlaying());
     EXPECT_EQ(titles.reads, 0);
+    EXPECT_EQ(playersThread(), nullptr);
     players.removePlayer(mpv.busName);
     ASSERT_TRUE(tick());
     EXPECT_FALSE(music.source());
@@ -400,6 +404,8 @@ TEST(MusicAtRest, QuietPollsAskNobodyAndChangesBetweenPollsShowAsBefore)
     ASSERT_TRUE(tick());
     EXPECT_EQ(music.title(), "holiday video");
     EXPECT_TRUE(music.isPlaying());
+    ASSERT_NE(playersThread(), nullptr) << "the window titles are read off the GUI thread";
+    EXPECT_TRUE(playersThread()->isRunning());
     streams.setStreams({});
     ASSERT_TRUE(tick());
     EXPECT_EQ(music.title(), "holiday video");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -76,17 +77,22 @@ TEST(AiAnswersEndToEnd, QuestionStreamsItsAnswerIntoTheCard)
     Testing::KeyringDaemon keyring(address);
     if (!keyring.isRunning())
         GTEST_SKIP() << "gnome-keyring-daemon did not start";
-    // A key file left by an earlier version: the program moves it into the keyring, and
-    // the answer reads it back from there.
+    // A key file left by an earlier version: the program moves it into the keyring when it
+    // first reads the keys, and the answer reads it back from there.
     const QString legacyKey = home.path() + "/.quillmere/gemini-key";
     ASSERT_TRUE(Testing::writeFile(legacyKey, kKey + "\n"));
 
     Testing::Child app;
     ASSERT_TRUE(Testing::startUntilReady(app, QStringLiteral(QUILLMERE_APP_PATH), {}, env, kStartMs))
         << app.output().constData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(legacyKey); }, kWaitMs))
-        << "the key did not move into the keyring\n"
-        << app.output().constData();
+    // Nothing at rest shows whether keys are saved: the keyring's module is not even loaded.
+    const auto keyringMapped = [&] {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(app.process().processId()));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("quillmere-keyring");
+    };
+    QTest::qWait(500);
+    EXPECT_FALSE(keyringMapped());
+    EXPECT_TRUE(QFile::exists(legacyKey));
 
     ASSERT_TRUE(Testing::xdotool({"mousemove", "100", "700"}));
     ASSERT_TRUE(Testing::xdotool({"key", "--delay", "80", "Control_L", "Control_L"}));
@@ -95,6 +101,10 @@ TEST(AiAnswersEndToEnd, QuestionStreamsItsAnswerIntoTheCard)
     ASSERT_TRUE(shoot(
         "1-search", [](int d, int) { return d >= 100; }, &depth, &text))
         << "depth " << depth;
+    // The keys are first read when search first opens.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(legacyKey); }, kWaitMs))
+        << "the key did not move into the keyring\n"
+        << app.output().constData();
     ASSERT_TRUE(Testing::xdotool({"type", "--delay", "30", "why is the sky blue"}));
     ASSERT_TRUE(Testing::xdotool({"key", "Return"}));
 

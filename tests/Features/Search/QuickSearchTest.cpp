@@ -384,3 +384,62 @@ TEST_F(QuickSearchTest, KeysAreStoredTrimmedAndTheWaitingQuestionIsAskedAgain)
 }
 
 } // namespace
+
+TEST_F(QuickSearchTest, TheKeysAreReadWhenFirstNeededAndAnEarlyQuestionWaitsForThem)
+{
+    // Nothing at rest shows whether keys are saved: the keyring is asked only by what shows
+    // the flags (a notch's search, the floating panel, the settings' key rows), once.
+    const std::vector<std::pair<const char*, std::function<void(QuickSearch&)>>> firstNeeds = {
+        {"a notch shows search", [&](QuickSearch& s) { s.attach(&host); }},
+        {"the floating panel", [](QuickSearch& s) { s.showFloating(); }},
+        {"the settings' key rows", [](QuickSearch& s) { s.readKeys(); }},
+    };
+    for (const auto& [what, need] : firstNeeds) {
+        SCOPED_TRACE(what);
+        Testing::FakeSecretStore store;
+        store.items.insert(Platform::KeyFile::kGemini, QStringLiteral("g-saved"));
+        Platform::KeyFile storeKeys{store, keyFolder.path()};
+        QuickSearch fresh{{clock, prefs, monitor, web, {}, storeKeys, providers, {}}};
+        fresh.start();
+        EXPECT_EQ(store.reads, 0);
+        need(fresh);
+        EXPECT_EQ(store.reads, 2);
+        EXPECT_TRUE(fresh.hasGeminiKey());
+        EXPECT_FALSE(fresh.hasTavilyKey());
+        fresh.attach(&host);
+        fresh.readKeys();
+        EXPECT_EQ(store.reads, 2);
+    }
+
+    // A question asked before the keyring has answered waits, then asks what the key allows.
+    secrets.items.insert(Platform::KeyFile::kTavily, QStringLiteral("tvly-saved"));
+    secrets.held = true;
+    search.attach(&host);
+    search.setQuery(QStringLiteral("who wrote dune"));
+    search.submit();
+    EXPECT_EQ(search.answerState(), "loading");
+    EXPECT_TRUE(search.isAnswering());
+    EXPECT_TRUE(providers.order.isEmpty());
+    secrets.held = false;
+    secrets.answerAll();
+    EXPECT_TRUE(search.hasTavilyKey());
+    providers.answerAllWithNothing();
+    EXPECT_TRUE(providers.order.contains(QStringLiteral("web:who wrote dune")))
+        << providers.order.join(", ").toStdString();
+    EXPECT_EQ(providers.webKey, QStringLiteral("tvly-saved"));
+
+    // A question dropped while it waited never starts.
+    Testing::FakeSecretStore slow;
+    slow.held = true;
+    Platform::KeyFile slowKeys{slow, keyFolder.path()};
+    QuickSearch waiting{{clock, prefs, monitor, web, {}, slowKeys, providers, {}}};
+    QObject other;
+    waiting.attach(&other);
+    waiting.setQuery(QStringLiteral("who wrote emma"));
+    waiting.submit();
+    waiting.setQuery(QStringLiteral("who wrote em"));
+    EXPECT_FALSE(waiting.isAnswering());
+    slow.answerAll();
+    providers.answerAllWithNothing();
+    EXPECT_FALSE(providers.order.join(",").contains(QStringLiteral("emma")));
+}

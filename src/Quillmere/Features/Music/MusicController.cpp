@@ -98,15 +98,21 @@ MusicController::MusicController(Platform::Clock& clock, Wires wires, QObject* p
     : QObject(parent), m_clock(clock), m_wires(wires)
 {
     m_clockState.rebase(0, now());
-    if (m_wires.sources) {
-        // Reading players may wait on files and the X server: never on the GUI thread.
+    updatePollTimer();
+}
+
+QObject* MusicController::workerContext()
+{
+    // Reading players may wait on files and the X server: never on the GUI thread. Quiet
+    // polls are answered without it, so the thread starts with the first poll that needs it.
+    if (!m_worker) {
         m_worker = new QThread(this);
         m_worker->setObjectName(QStringLiteral("quillmere.players"));
         m_workerContext = new QObject; // lives on the worker; deleted once it stopped
         m_workerContext->moveToThread(m_worker);
         m_worker->start();
     }
-    updatePollTimer();
+    return m_workerContext;
 }
 
 void MusicController::updatePollTimer()
@@ -227,7 +233,7 @@ void MusicController::poll()
     }
     const bool keepsNothing = kept.empty();
     QPointer<MusicController> self(this);
-    QMetaObject::invokeMethod(m_workerContext, [=] {
+    QMetaObject::invokeMethod(workerContext(), [=] {
         NowPlayingPoll poll = keepsNothing ? sources->readFresh(uptime) : sources->read(uptime);
         // The destructor waits for this thread, so the store is still there to post to.
         QMetaObject::invokeMethod(

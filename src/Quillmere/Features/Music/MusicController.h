@@ -192,6 +192,8 @@ private:
     void fetchArtwork(const QUrl& url, const std::string& key, bool allowFile);
     void setTrack(const QString& title, const QString& artist, const QString& album, double duration, bool live);
     NotchCore::NowPlaying::Seconds now() const;
+    // The context of the players' thread, made with it on first use.
+    QObject* workerContext();
 
     Platform::Clock& m_clock;
     Wires m_wires;

@@ -8,6 +8,8 @@
 #include "Platform/Log.h"
 #include "Platform/QmlInstances.h"
 
+#include <utility>
+
 using namespace NotchCore;
 
 namespace {
@@ -31,8 +33,6 @@ Platform::QueryItems itemsOf(const std::vector<std::pair<std::string, std::strin
 
 QuickSearch::QuickSearch(const Collaborators& collaborators, QObject* parent) : QObject(parent), m_parts(collaborators)
 {
-    readKey(Platform::KeyFile::kGemini);
-    readKey(Platform::KeyFile::kTavily);
 }
 
 QuickSearch::~QuickSearch()
@@ -82,6 +82,7 @@ void QuickSearch::show()
 
 void QuickSearch::attach(QObject* host)
 {
+    readKeys();
     m_host = host;
     cancelAnswer();
     cancelSuggestions();
@@ -104,6 +105,7 @@ void QuickSearch::detach(QObject* host)
 
 void QuickSearch::showFloating()
 {
+    readKeys();
     if (!m_panel && m_parts.makePanel)
         m_panel = m_parts.makePanel(*this);
     if (!m_panel) {
@@ -277,6 +279,7 @@ void QuickSearch::cancelAnswer()
     if (m_chain)
         m_chain->cancel();
     m_chain.reset();
+    m_chainWaiting.reset();
     // Takes the chain's requests, waits and runs with it: nothing of it answers any more.
     delete m_chainContext.data();
 }
@@ -286,13 +289,22 @@ void QuickSearch::ask(const std::string& trimmedQuery)
     cancelAnswer();
     cancelSuggestions();
     if (QueryPipeline::ask(m_state, trimmedQuery) == QueryPipeline::AskStart::chain) {
-        m_chain =
-            std::make_shared<AnswerChain>(trimmedQuery, AnswerChain::Keys{m_state.hasTavilyKey, m_state.hasGeminiKey});
-        m_chainContext = new QObject(this);
-        step(m_chain);
+        readKeys();
+        if (m_keyReadsLeft > 0)
+            m_chainWaiting = trimmedQuery;
+        else
+            startChain(trimmedQuery);
     }
     resize();
     emit changed();
+}
+
+void QuickSearch::startChain(const std::string& trimmedQuery)
+{
+    m_chain =
+        std::make_shared<AnswerChain>(trimmedQuery, AnswerChain::Keys{m_state.hasTavilyKey, m_state.hasGeminiKey});
+    m_chainContext = new QObject(this);
+    step(m_chain);
 }
 
 void QuickSearch::applied(const std::shared_ptr<AnswerChain>& chain, const std::vector<std::string>& logLines)
@@ -449,15 +461,27 @@ void QuickSearch::resize()
 
 // Keys
 
+void QuickSearch::readKeys()
+{
+    if (m_keysAsked)
+        return;
+    m_keysAsked = true;
+    m_keyReadsLeft = 2;
+    readKey(Platform::KeyFile::kGemini);
+    readKey(Platform::KeyFile::kTavily);
+}
+
 void QuickSearch::readKey(const QString& name)
 {
     m_parts.keys.read(name, this, [this, name](Platform::KeyFile::Status status, const QString&) {
         const bool present = status == Platform::KeyFile::Status::Done;
         bool& flag = name == Platform::KeyFile::kGemini ? m_state.hasGeminiKey : m_state.hasTavilyKey;
-        if (flag == present)
-            return;
+        const bool flagChanged = flag != present;
         flag = present;
-        emit changed();
+        if (--m_keyReadsLeft == 0 && m_chainWaiting)
+            startChain(*std::exchange(m_chainWaiting, std::nullopt));
+        if (flagChanged)
+            emit changed();
     });
 }
 

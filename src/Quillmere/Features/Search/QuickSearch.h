@@ -99,7 +99,6 @@ public:
         std::function<FloatingSearchPanel*(QuickSearch&)> makePanel = {};
     };
 
-    /// Reads whether the two keys are stored.
     explicit QuickSearch(const Collaborators& collaborators, QObject* parent = nullptr);
     ~QuickSearch() override;
 
@@ -126,6 +125,10 @@ public:
     /// The notch hosting the search, if any.
     QObject* host() const { return m_host; }
 
+    /// Reads whether the two keys are stored, on the first call (the flags are false until
+    /// then): when a notch or the floating panel first shows the search, or a view that shows
+    /// the flags is made. Nothing at rest shows them, so the keyring is not loaded before.
+    Q_INVOKABLE void readKeys();
     /// Store the AI-answer key and the web-answer key (trimmed; an empty one removes it).
     Q_INVOKABLE void setKey(const QString& value);
     Q_INVOKABLE void setTavilyKey(const QString& value);
@@ -185,8 +188,8 @@ public:
 
     /// Everything the model publishes, for tests and tools.
     const NotchCore::SearchState& state() const { return m_state; }
-    /// Whether an answer chain is running.
-    bool isAnswering() const { return m_chain != nullptr; }
+    /// Whether an answer chain is running or waits for the first key reads.
+    bool isAnswering() const { return m_chain != nullptr || m_chainWaiting.has_value(); }
 
 signals:
     /// Any published value changed.
@@ -202,6 +205,7 @@ private:
     void step(const std::shared_ptr<NotchCore::AnswerChain>& chain);
     void applied(const std::shared_ptr<NotchCore::AnswerChain>& chain, const std::vector<std::string>& logLines);
     void cancelAnswer();
+    void startChain(const std::string& trimmedQuery);
     void cancelSuggestions();
     void scheduleSuggest();
     void fetchSuggestions();
@@ -220,6 +224,11 @@ private:
     NotchCore::SuggestionSchedule m_suggest;
     NotchCore::TranslationBox m_box;
     std::shared_ptr<NotchCore::AnswerChain> m_chain;
+    /// The question asked while the first key reads ran: its chain starts once both answered,
+    /// so that it knows which answers the keys allow.
+    std::optional<std::string> m_chainWaiting;
+    bool m_keysAsked = false;
+    int m_keyReadsLeft = 0;
     /// The context of the running chain's requests; gone with the chain.
     QPointer<QObject> m_chainContext;
     Platform::TimerHandle m_suggestTimer;
