@@ -35,7 +35,7 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES
   Platform/DragPasteboard.h Platform/DragPasteboard.cpp
 )
-list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
+list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp Platform/MediaModule.h Platform/Media.cpp)
 list(APPEND QM_SOURCES Platform/Modules.h Platform/Modules.cpp Platform/VideoFrame.h Platform/VideoFrame.cpp)
 # The alert sounds, served from qrc:/qt/qml/Quillmere/Platform/sounds/ (made by scripts/make-sounds).
 foreach(sound Tink Pop Glass)
