@@ -37,7 +37,8 @@ TEST(NetworkManagerPath, FollowsNetworkManagersStateAndPrimaryConnection)
     const Step steps[] = {
         {"connecting", {{"State", 40u}, {"PrimaryConnectionType", QString()}}, {false, false}},
         {"a link without a route out", {{"State", 50u}}, {false, false}},
-        {"a captive portal on a wire", {{"State", 60u}, {"PrimaryConnectionType", QStringLiteral("802-3-ethernet")}},
+        {"a captive portal on a wire",
+         {{"State", 60u}, {"PrimaryConnectionType", QStringLiteral("802-3-ethernet")}},
          {true, false}},
         {"the internet over Wi-Fi",
          {{"State", 70u}, {"PrimaryConnectionType", QStringLiteral("802-11-wireless")}},

@@ -255,10 +255,10 @@ void stopCamera(QObject* session)
     static_cast<CameraSession*>(session)->stop();
 }
 
-const MediaApi kApi{newSound,         playSound,       newPlayer,         setPlayerSource, playerSource,
-                    playPlayer,       pausePlayer,     stopPlayer,        audioInputs,     watchAudioInputs,
-                    defaultAudioInput, newAudioInput,  startAudioInput,   audioInputError, dropAudioInput,
-                    toFloats,         videoInputs,     watchVideoInputs,  newCameraSession, startCamera,
+const MediaApi kApi{newSound,          playSound,     newPlayer,        setPlayerSource,  playerSource,
+                    playPlayer,        pausePlayer,   stopPlayer,       audioInputs,      watchAudioInputs,
+                    defaultAudioInput, newAudioInput, startAudioInput,  audioInputError,  dropAudioInput,
+                    toFloats,          videoInputs,   watchVideoInputs, newCameraSession, startCamera,
                     stopCamera};
 
 } // namespace

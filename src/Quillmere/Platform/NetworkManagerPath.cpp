@@ -32,7 +32,7 @@ const QString kPrimaryType = QStringLiteral("PrimaryConnectionType");
 constexpr uint kStateUnknown = 0;
 constexpr uint kStateConnectedSite = 60;
 
-constexpr unsigned kRouteUp = 0x0001;     // RTF_UP
+constexpr unsigned kRouteUp = 0x0001; // RTF_UP
 constexpr unsigned kRouteReject = 0x0200; // RTF_REJECT: the "unreachable" default of lo
 
 bool usableDefault(const QByteArray& flagsHex)
@@ -130,8 +130,7 @@ void NetworkManagerPath::followRoutes()
     connect(m_routes, &QSocketNotifier::activated, this, [this] {
         // What changed is read from the tables, once for every burst of messages.
         char buffer[8192];
-        while (::recv(m_routeSocket, buffer, sizeof buffer, 0) > 0) {
-        }
+        while (::recv(m_routeSocket, buffer, sizeof buffer, 0) > 0) { }
         readRoutes();
     });
     // After the caller's start() returns, so it sees the first state as an update.
