@@ -176,6 +176,26 @@ TEST_F(SurfaceLookTest, AFileDragShowsARingInTheDesktopAccentUnlessSnapping)
     EXPECT_TRUE(stepper.stepUntil([&] { return !ring->isVisible(); }));
 }
 
+TEST_F(SurfaceLookTest, TheCutoutOutlineIsMadeWhenTurnedOnAndFollowsTheNotch)
+{
+    const Platform::ScreenInfo screen = plainScreen();
+    NotchController c(screen, DisplayStyle::notch, {screen}, context());
+    QQuickItem* loader = find(c.rootView(), "cutoutOutline");
+    ASSERT_NE(loader, nullptr);
+    const auto outline = [&] { return loader->property("item").value<QQuickItem*>(); };
+    EXPECT_EQ(outline(), nullptr) << "made only when turned on";
+
+    prefs.setShowNotchArea(true);
+    ASSERT_NE(outline(), nullptr);
+    const QSizeF base = c.state().baseSize();
+    EXPECT_EQ(outline()->property("cutout").toRectF(),
+              QRectF((800 - base.width()) / 2, 0, base.width(), base.height()));
+    EXPECT_DOUBLE_EQ(outline()->property("radius").toDouble(), c.cutoutCornerRadius());
+
+    prefs.setShowNotchArea(false);
+    EXPECT_EQ(outline(), nullptr);
+}
+
 TEST_F(SurfaceLookTest, APageChangeReplacesTheHeaderTitle)
 {
     auto c = shown(plainScreen());

@@ -22,6 +22,12 @@ using Platform::QtCamera;
 
 constexpr int kWaitMs = 10000;
 
+// A frame as the capture session hands it over: made a picture when asked.
+Platform::MediaApi::Frame frameOf(const QVideoFrame& frame)
+{
+    return [frame] { return frame.toImage(); };
+}
+
 bool cameraPresent()
 {
     return !QMediaDevices::videoInputs().isEmpty();
@@ -101,7 +107,7 @@ TEST(QtCamera, FramesAreMeasuredForLightOnTheMirrorThread)
         ASSERT_TRUE(frame.isValid()) << QVideoFrameFormat::pixelFormatToString(c.format).toStdString();
         const int before = light.size();
         now = now + 1;
-        camera.takeFrame(frame);
+        camera.takeFrame(frameOf(frame));
         ASSERT_TRUE(QTest::qWaitFor([&] { return light.size() == before + 1; }, kWaitMs))
             << QVideoFrameFormat::pixelFormatToString(c.format).toStdString();
         EXPECT_NEAR(light.last().at(0).toDouble(), 0.2, 0.01)
@@ -112,11 +118,11 @@ TEST(QtCamera, FramesAreMeasuredForLightOnTheMirrorThread)
     // in order, so the answer to the third shows the second was dropped.
     const int before = light.size();
     now = now + 1;
-    camera.takeFrame(uniformFrame(QVideoFrameFormat::Format_BGRA8888, {64, 48}, 0));
+    camera.takeFrame(frameOf(uniformFrame(QVideoFrameFormat::Format_BGRA8888, {64, 48}, 0)));
     now = now + 0.5;
-    camera.takeFrame(uniformFrame(QVideoFrameFormat::Format_BGRA8888, {64, 48}, 255));
+    camera.takeFrame(frameOf(uniformFrame(QVideoFrameFormat::Format_BGRA8888, {64, 48}, 255)));
     now = now + 0.01;
-    camera.takeFrame(uniformFrame(QVideoFrameFormat::Format_BGRA8888, {64, 48}, 102));
+    camera.takeFrame(frameOf(uniformFrame(QVideoFrameFormat::Format_BGRA8888, {64, 48}, 102)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return light.size() == before + 2; }, kWaitMs));
     QTest::qWait(0);
     EXPECT_EQ(light.size(), before + 2);

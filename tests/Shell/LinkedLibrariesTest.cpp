@@ -82,6 +82,7 @@ TEST(LinkedLibraries, TheProgramLinksNoLibraryOfAModuleLoadedOnFirstUse)
          {"libpocketsphinx", "libsphinxbase", "libblas", "liblapack", "libgfortran", "libquadmath"}},
         {"quillmere-speech", {"libspeechd"}},
         {"quillmere-keyring", {"libqt6keychain", "libsecret"}},
+        {"quillmere-media", {"libQt6Multimedia", "libgstreamer", "libgstapp", "libgstvideo", "libgstaudio"}},
         {"quillmere-calendar",
          {"libecal", "libedataserver", "libical-glib", "libcamel", "libsoup", "libxml2", "libjson-glib"}},
     };

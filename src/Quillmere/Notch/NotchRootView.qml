@@ -246,7 +246,11 @@ Item {
                             visible: active
                             width: parent.width
                             height: openContent.height - root.state.bandHeight
-                            sourceComponent: SnapPickerView { objectName: "snapPicker"; state: root.state }
+                            // By its file, so that its types are compiled at the first snap, not at start.
+                            Component.onCompleted: setSource(Qt.resolvedUrl("../Features/Windows/SnapPickerView.qml"), {
+                                objectName: "snapPicker",
+                                state: root.state
+                            })
                         }
                     }
 
@@ -342,25 +346,40 @@ Item {
         contextMenu.item.popup(at.x, at.y);
     }
 
+    // By its file, so that QtQuick.Shapes loads only when the outline is turned on.
     Loader {
+        id: cutoutOutline
+        objectName: "cutoutOutline"
         active: Prefs.showNotchArea && root.state.style === "notch"
-        sourceComponent: CutoutOutline {
-            cutout: Qt.rect((800 - root.state.baseSize.width) * 0.5, 0, root.state.baseSize.width,
-                            root.state.baseSize.height)
-            radius: root.controller.cutoutCornerRadius
-            probes: probeKey.probes
+        source: "CutoutOutline.qml"
+        Binding {
+            target: cutoutOutline.item
+            property: "cutout"
+            value: Qt.rect((800 - root.state.baseSize.width) * 0.5, 0, root.state.baseSize.width,
+                           root.state.baseSize.height)
         }
+        Binding { target: cutoutOutline.item; property: "radius"; value: root.controller.cutoutCornerRadius }
+        Binding { target: cutoutOutline.item; property: "probes"; value: probeKey.probes }
     }
 
+    // By its file, so that the menu's types are compiled when it is first asked for, not at start.
     Loader {
         id: contextMenu
         objectName: "contextMenuLoader"
         active: false
         anchors.fill: parent
-        sourceComponent: SurfaceMenu {
+        Component.onCompleted: setSource(Qt.resolvedUrl("../Design/SurfaceMenu.qml"), {
             titles: ["Settings…", "Playground…"]
-            onChosen: (index) => root.controller.showSettings(index === 0 ? "general" : "playground")
-            onOpenChanged: root.controller.contextMenuShown(open, area)
+        })
+    }
+
+    Connections {
+        target: contextMenu.item
+        function onChosen(index) {
+            root.controller.showSettings(index === 0 ? "general" : "playground");
+        }
+        function onOpenChanged() {
+            root.controller.contextMenuShown(contextMenu.item.open, contextMenu.item.area);
         }
     }
 

@@ -2,11 +2,17 @@
 
 #include "Platform/CaptureDevices.h"
 
+#include <QImage>
 #include <QObject>
 
-class QVideoSink;
-
 namespace Platform {
+
+/// A view that shows the camera's frames, given on the GUI thread; a null image clears it.
+class CameraPreview {
+public:
+    virtual ~CameraPreview() = default;
+    virtual void showFrame(const QImage& frame) = 0;
+};
 
 /// The camera of the mirror: the default camera, opened and run on the "quillmere.mirror"
 /// thread, whose frames are measured for light there. GUI thread only.
@@ -29,9 +35,9 @@ public:
     virtual void start() = 0;
     /// Stops the frames and lets the camera go (its light goes off).
     virtual void stop() = 0;
-    /// Shows the frames in `sink` (a view's) while running; nullptr for none. The caller keeps
-    /// the sink; it is dropped when destroyed.
-    virtual void setPreview(QVideoSink* sink) = 0;
+    /// Shows the frames in `preview` while running; nullptr for none. The caller keeps the
+    /// preview and takes it away (nullptr) before it goes.
+    virtual void setPreview(CameraPreview* preview) = 0;
 
 signals:
     void devicesChanged();

@@ -3,14 +3,9 @@
 #include "NotchCore/MirrorMeter.h"
 #include "Platform/Log.h"
 
-#include <QCamera>
-#include <QCameraDevice>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoSink>
 
 #include <cerrno>
 #include <cstring>
@@ -25,48 +20,43 @@ class CameraWorker final : public QObject {
 public:
     explicit CameraWorker(QtCamera* owner) : m_owner(owner) { }
 
-    void open(const QCameraDevice& device, quint64 generation)
+    void open(const MediaApi::Device& device, quint64 generation)
     {
-        const auto [node, reason] = QtCamera::openNode(QString::fromUtf8(device.id()));
+        const auto [node, reason] = QtCamera::openNode(QString::fromUtf8(device.id));
         if (node != DeviceAccess::Granted) {
             Log::info(
-                QStringLiteral("Cannot open the camera %1 because %2").arg(Log::escaped(device.description()), reason));
-            report(generation, node, device.description());
+                QStringLiteral("Cannot open the camera %1 because %2").arg(Log::escaped(device.description), reason));
+            report(generation, node, device.description);
             return;
         }
         ensureSession();
         m_gate.reset();
-        if (m_camera->cameraDevice() != device)
-            m_camera->setCameraDevice(device);
         // An error while starting is this start's answer, not an interruption of a running camera.
         m_generation = 0;
-        m_camera->start();
-        if (m_camera->error() != QCamera::NoError || !m_camera->isActive()) {
-            const QString why =
-                m_camera->errorString().isEmpty() ? QStringLiteral("it does not start") : m_camera->errorString();
+        QString why;
+        if (!media()->startCamera(m_session, &device, &why)) {
             Log::info(
-                QStringLiteral("Cannot open the camera %1 because %2").arg(Log::escaped(device.description()), why));
-            m_camera->stop();
-            report(generation, DeviceAccess::Denied, device.description());
+                QStringLiteral("Cannot open the camera %1 because %2").arg(Log::escaped(device.description), why));
+            report(generation, DeviceAccess::Denied, device.description);
             return;
         }
         m_generation = generation;
-        report(generation, DeviceAccess::Granted, device.description());
+        report(generation, DeviceAccess::Granted, device.description);
     }
 
     void close()
     {
-        if (m_camera)
-            m_camera->stop();
+        if (m_session)
+            media()->stopCamera(m_session);
         m_gate.reset();
     }
 
-    void measure(const QVideoFrame& frame, double now)
+    void measure(const MediaApi::Frame& frame, double now)
     {
         try {
             if (!m_gate.due(NotchCore::SteadyTime(now)))
                 return;
-            QImage image = frame.toImage();
+            QImage image = frame();
             if (image.isNull())
                 return;
             m_gate.mark(NotchCore::SteadyTime(now));
@@ -105,24 +95,18 @@ private:
     {
         if (m_session)
             return;
-        m_session = new QMediaCaptureSession(this);
-        m_camera = new QCamera(this);
-        m_sink = new QVideoSink(this);
-        m_session->setCamera(m_camera);
-        m_session->setVideoSink(m_sink);
         // Frames may be told on the pipeline's own thread; takeFrame() is safe from any.
         QtCamera* owner = m_owner;
-        connect(
-            m_sink, &QVideoSink::videoFrameChanged, this,
-            [owner](const QVideoFrame& frame) { owner->takeFrame(frame); }, Qt::DirectConnection);
-        connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& text) {
-            if (error == QCamera::NoError)
-                return;
+        const std::function<void(const MediaApi::Frame&)> frame = [owner](const MediaApi::Frame& f) {
+            owner->takeFrame(f);
+        };
+        const std::function<void(const QString&)> failed = [this](const QString& text) {
             QtCamera* owner = m_owner;
             const quint64 generation = m_generation;
             QMetaObject::invokeMethod(
                 owner, [owner, generation, text] { owner->cameraFailed(generation, text); }, Qt::QueuedConnection);
-        });
+        };
+        m_session = media()->newCameraSession(this, &frame, &failed);
     }
 
     void report(quint64 generation, DeviceAccess access, const QString& name)
@@ -134,9 +118,7 @@ private:
     }
 
     QtCamera* m_owner;
-    QMediaCaptureSession* m_session = nullptr;
-    QCamera* m_camera = nullptr;
-    QVideoSink* m_sink = nullptr;
+    QObject* m_session = nullptr;
     NotchCore::MirrorMeter::LightThrottle m_gate;
     quint64 m_generation = 0;
 };
@@ -176,14 +158,21 @@ void QtCamera::readDevices()
 {
     // The device watch loads Qt Multimedia's backend (GStreamer and its plugins), so it is made
     // when the camera is first wanted, not at start; on the GUI thread, where start() runs.
-    if (!m_mediaDevices) {
-        m_mediaDevices = new QMediaDevices(this);
-        connect(m_mediaDevices, &QMediaDevices::videoInputsChanged, this, &QtCamera::readDevices);
+    if (!media())
+        return;
+    if (!m_watching) {
+        m_watching = true;
+        const std::function<void()> changed = [this] { readDevices(); };
+        media()->watchVideoInputs(this, &changed);
     }
     QList<CaptureDevice> list;
-    const QCameraDevice standard = QMediaDevices::defaultVideoInput();
-    for (const QCameraDevice& device : QMediaDevices::videoInputs())
-        list << CaptureDevice{device.id(), device.description(), device == standard};
+    std::optional<MediaApi::Device> standard;
+    for (const MediaApi::Device& device : media()->videoInputs()) {
+        list << CaptureDevice{device.id, device.description, device.isDefault};
+        if (device.isDefault)
+            standard = device;
+    }
+    m_default = standard;
     if (!list.isEmpty())
         m_saidNoDevice = false;
     if (list == m_devices)
@@ -200,8 +189,7 @@ void QtCamera::start()
     readDevices();
     m_running = true;
     const quint64 generation = ++m_generation;
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
+    if (!m_default) {
         if (!m_saidNoDevice) {
             m_saidNoDevice = true;
             Log::info(QStringLiteral("Cannot show the camera because no camera is connected"));
@@ -212,8 +200,8 @@ void QtCamera::start()
     }
     ensureThread();
     CameraWorker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker, device, generation] { worker->open(device, generation); });
-    m_showing = !m_preview.isNull();
+    QMetaObject::invokeMethod(worker, [worker, device = *m_default, generation] { worker->open(device, generation); });
+    m_showing = m_preview != nullptr;
 }
 
 void QtCamera::stop()
@@ -226,13 +214,13 @@ void QtCamera::stop()
     if (CameraWorker* worker = m_worker)
         QMetaObject::invokeMethod(worker, [worker] { worker->close(); });
     if (m_preview)
-        m_preview->setVideoFrame(QVideoFrame());
+        m_preview->showFrame(QImage());
 }
 
-void QtCamera::setPreview(QVideoSink* sink)
+void QtCamera::setPreview(CameraPreview* preview)
 {
-    m_preview = sink;
-    m_showing = sink && m_running;
+    m_preview = preview;
+    m_showing = preview && m_running;
 }
 
 void QtCamera::finishStart(quint64 generation, DeviceAccess access, const QString& name)
@@ -258,7 +246,7 @@ void QtCamera::cameraFailed(quint64 generation, const QString& reason)
     emit interrupted();
 }
 
-void QtCamera::takeFrame(const QVideoFrame& frame)
+void QtCamera::takeFrame(const MediaApi::Frame& frame)
 {
     // Frames of the session come after the worker made it; others (given on the GUI thread)
     // may be the first thing the thread sees.
@@ -283,14 +271,14 @@ void QtCamera::takeFrame(const QVideoFrame& frame)
 
 void QtCamera::showLatestFrame()
 {
-    QVideoFrame frame;
+    MediaApi::Frame frame;
     {
         QMutexLocker lock(&m_frameLock);
-        frame = std::exchange(m_latestFrame, QVideoFrame());
+        frame = std::exchange(m_latestFrame, MediaApi::Frame());
         m_framePosted = false;
     }
-    if (m_showing && m_preview && frame.isValid())
-        m_preview->setVideoFrame(frame);
+    if (m_showing && m_preview && frame)
+        m_preview->showFrame(frame());
 }
 
 std::pair<DeviceAccess, QString> QtCamera::openNode(const QString& path)

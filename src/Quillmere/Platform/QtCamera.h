@@ -1,24 +1,23 @@
 #pragma once
 
 #include "Platform/Camera.h"
+#include "Platform/MediaModule.h"
 
 #include <QMutex>
-#include <QPointer>
 #include <QThread>
-#include <QVideoFrame>
 
 #include <atomic>
 #include <functional>
-
-class QMediaDevices;
+#include <optional>
 
 namespace Platform {
 
 class CameraWorker;
 
-/// The camera through Qt Multimedia (GStreamer's V4L2 source underneath): the default
-/// camera of QMediaDevices in a QMediaCaptureSession with a QVideoSink, made, started and
-/// stopped on the thread "quillmere.mirror", where the frames are also measured. A camera
+/// The camera through Qt Multimedia (GStreamer's V4L2 source underneath, from the media
+/// module, loaded when the camera is first wanted): the default camera of QMediaDevices in a
+/// QMediaCaptureSession with a QVideoSink, made, started and stopped on the thread
+/// "quillmere.mirror", where the frames are also measured. A camera
 /// counts as granted when it opens: its device node opens for reading and writing and
 /// QCamera starts without an error.
 class QtCamera final : public Camera {
@@ -38,12 +37,12 @@ public:
     bool isRunning() const override { return m_running; }
     void start() override;
     void stop() override;
-    void setPreview(QVideoSink* sink) override;
+    void setPreview(CameraPreview* preview) override;
 
     /// Hands a frame to the frame path, as the capture session does; from any thread. It is
     /// measured for light on the mirror thread (converted to a 32-bit image first) and shown
     /// in the preview while running.
-    void takeFrame(const QVideoFrame& frame);
+    void takeFrame(const MediaApi::Frame& frame);
 
     /// What opening the device node `path` gives, and why when it is not Granted. A path
     /// that is not under /dev/ is not checked (Granted).
@@ -58,7 +57,7 @@ private:
     void showLatestFrame();
 
     Uptime m_uptime;
-    QMediaDevices* m_mediaDevices = nullptr;
+    bool m_watching = false;
     QList<CaptureDevice> m_devices;
     QThread m_thread;
     std::atomic<CameraWorker*> m_worker{nullptr};
@@ -66,13 +65,14 @@ private:
     QString m_name;
     bool m_running = false;
     bool m_saidNoDevice = false;
+    std::optional<MediaApi::Device> m_default;
     quint64 m_generation = 0;
 
-    QPointer<QVideoSink> m_preview;
+    CameraPreview* m_preview = nullptr;
     std::atomic_bool m_showing{false};
     std::atomic_bool m_framePosted{false};
     QMutex m_frameLock;
-    QVideoFrame m_latestFrame;
+    MediaApi::Frame m_latestFrame;
 };
 
 } // namespace Platform

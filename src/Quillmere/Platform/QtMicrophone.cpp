@@ -2,9 +2,7 @@
 
 #include "Platform/Log.h"
 
-#include <QAudioDevice>
-#include <QAudioSource>
-#include <QMediaDevices>
+#include <QIODevice>
 
 #include <cstring>
 
@@ -13,6 +11,22 @@ namespace Platform {
 namespace {
 // A short buffer keeps the level close to the voice: the meter reads it every 0.05 s.
 constexpr int kBufferMs = 50;
+
+int bytesPerSample(MediaApi::Sample sample)
+{
+    switch (sample) {
+    case MediaApi::Sample::UInt8:
+        return 1;
+    case MediaApi::Sample::Int16:
+        return 2;
+    case MediaApi::Sample::Int32:
+    case MediaApi::Sample::Float:
+        return 4;
+    case MediaApi::Sample::Unknown:
+        break;
+    }
+    return 0;
+}
 } // namespace
 
 QtMicrophone::QtMicrophone(QObject* parent) : Microphone(parent)
@@ -27,14 +41,16 @@ QtMicrophone::~QtMicrophone()
 void QtMicrophone::readDevices()
 {
     // Made when the microphone is first wanted: the watch loads Qt Multimedia's backend.
-    if (!m_mediaDevices) {
-        m_mediaDevices = new QMediaDevices(this);
-        connect(m_mediaDevices, &QMediaDevices::audioInputsChanged, this, &QtMicrophone::readDevices);
+    if (!media())
+        return;
+    if (!m_watching) {
+        m_watching = true;
+        const std::function<void()> changed = [this] { readDevices(); };
+        media()->watchAudioInputs(this, &changed);
     }
     QList<CaptureDevice> list;
-    const QAudioDevice standard = QMediaDevices::defaultAudioInput();
-    for (const QAudioDevice& device : QMediaDevices::audioInputs())
-        list << CaptureDevice{device.id(), device.description(), device == standard};
+    for (const MediaApi::Device& device : media()->audioInputs())
+        list << CaptureDevice{device.id, device.description, device.isDefault};
     if (!list.isEmpty())
         m_saidNoDevice = false;
     if (list == m_devices)
@@ -51,8 +67,9 @@ void QtMicrophone::start()
     // afresh whenever the microphone is wanted.
     readDevices();
     const quint64 generation = ++m_generation;
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull()) {
+    MediaApi::Device device;
+    MediaApi::AudioFormat format;
+    if (!media() || !media()->defaultAudioInput(&device, &format)) {
         if (!m_saidNoDevice) {
             m_saidNoDevice = true;
             Log::info(QStringLiteral("Cannot hear the microphone because no microphone is connected"));
@@ -67,39 +84,30 @@ void QtMicrophone::start()
         return;
     }
 
-    m_format = device.preferredFormat();
-    QAudioFormat floats = m_format;
-    floats.setSampleFormat(QAudioFormat::Float);
-    if (device.isFormatSupported(floats))
-        m_format = floats;
-    m_meter.reset(m_format.channelCount());
-    m_source = new QAudioSource(device, m_format, this);
-    m_source->setBufferSize(m_format.bytesForDuration(kBufferMs * 1000));
-    connect(m_source, &QAudioSource::stateChanged, this,
-            [this, generation, name = device.description()](QAudio::State state) {
-                if (generation != m_generation || state != QAudio::StoppedState || !m_source
-                    || m_source->error() == QAudio::NoError)
-                    return;
-                Log::info(QStringLiteral("The microphone %1 stopped (error %2)")
-                              .arg(Log::escaped(name))
-                              .arg(int(m_source->error())));
-                stop();
-                m_access = DeviceAccess::Denied;
-                emit interrupted();
-            });
-    m_io = m_source->start();
+    m_format = format;
+    m_meter.reset(m_format.channels);
+    const qsizetype bufferBytes =
+        qsizetype(m_format.rate * kBufferMs / 1000) * m_format.channels * bytesPerSample(m_format.sample);
+    const std::function<void(int)> stopped = [this, generation, name = device.description](int error) {
+        if (generation != m_generation || !m_source)
+            return;
+        Log::info(QStringLiteral("The microphone %1 stopped (error %2)").arg(Log::escaped(name)).arg(error));
+        stop();
+        m_access = DeviceAccess::Denied;
+        emit interrupted();
+    };
+    m_source = media()->newAudioInput(this, &m_format, bufferBytes, &stopped);
+    m_io = media()->startAudioInput(m_source);
     DeviceAccess access = DeviceAccess::Granted;
-    if (!m_io || m_source->error() != QAudio::NoError) {
+    if (!m_io || media()->audioInputError(m_source) != 0) {
         Log::info(QStringLiteral("Cannot hear the microphone %1 because it cannot be opened (error %2)")
-                      .arg(device.description())
-                      .arg(int(m_source->error())));
-        m_source->disconnect(this);
-        delete m_source;
-        m_source = nullptr;
+                      .arg(device.description)
+                      .arg(media()->audioInputError(m_source)));
+        media()->dropAudioInput(std::exchange(m_source, nullptr));
         m_io = nullptr;
         access = DeviceAccess::Denied;
     } else {
-        m_name = device.description();
+        m_name = device.description;
         connect(m_io, &QIODevice::readyRead, this, &QtMicrophone::readSamples);
     }
     QMetaObject::invokeMethod(
@@ -122,12 +130,10 @@ void QtMicrophone::stop()
     if (!m_source)
         return;
     ++m_generation;
-    QAudioSource* source = std::exchange(m_source, nullptr);
+    QObject* source = std::exchange(m_source, nullptr);
     m_io = nullptr;
-    source->disconnect(this);
-    source->stop();
-    source->deleteLater();
-    m_meter.reset(m_format.channelCount());
+    media()->dropAudioInput(source);
+    m_meter.reset(m_format.channels);
     m_carry.clear();
 }
 
@@ -140,7 +146,7 @@ void QtMicrophone::readSamples()
 {
     if (!m_io)
         return;
-    const int width = m_format.bytesPerSample();
+    const int width = bytesPerSample(m_format.sample);
     if (width <= 0)
         return;
     // A sample split between two reads is kept for the next, so channels stay in step.
@@ -152,12 +158,10 @@ void QtMicrophone::readSamples()
     m_carry.remove(0, count * width);
     m_scratch.resize(std::size_t(count));
     const char* data = bytes.constData();
-    if (m_format.sampleFormat() == QAudioFormat::Float) {
+    if (m_format.sample == MediaApi::Sample::Float)
         std::memcpy(m_scratch.data(), data, std::size_t(count) * sizeof(float));
-    } else {
-        for (qsizetype i = 0; i < count; ++i)
-            m_scratch[std::size_t(i)] = m_format.normalizedSampleValue(data + i * width);
-    }
+    else
+        media()->toFloats(&m_format, data, count, m_scratch.data());
     m_meter.add(m_scratch);
 }
 

@@ -1,22 +1,20 @@
 #pragma once
 
 #include "NotchCore/MirrorMeter.h"
+#include "Platform/MediaModule.h"
 #include "Platform/Microphone.h"
 
-#include <QAudioFormat>
 #include <QByteArray>
 
 #include <vector>
 
-class QAudioSource;
 class QIODevice;
-class QMediaDevices;
 
 namespace Platform {
 
-/// The microphone through Qt Multimedia: the default input of QMediaDevices (the sound
-/// server's default source) heard with a QAudioSource on the GUI thread, its samples summed
-/// per channel for readPower(). A microphone counts as granted when its stream opens.
+/// The microphone through Qt Multimedia (from the media module, loaded when the microphone
+/// is first wanted): the default input of QMediaDevices (the sound server's default source)
+/// heard with a QAudioSource on the GUI thread, its samples summed per channel for readPower(). A microphone counts as granted when its stream opens.
 class QtMicrophone final : public Microphone {
     Q_OBJECT
 
@@ -37,11 +35,11 @@ private:
     void readSamples();
     void finishStart(DeviceAccess access);
 
-    QMediaDevices* m_mediaDevices = nullptr;
+    bool m_watching = false;
     QList<CaptureDevice> m_devices;
-    QAudioSource* m_source = nullptr;
+    QObject* m_source = nullptr;
     QIODevice* m_io = nullptr;
-    QAudioFormat m_format;
+    MediaApi::AudioFormat m_format;
     NotchCore::MirrorMeter::PowerMeter m_meter;
     std::vector<float> m_scratch;
     QByteArray m_carry;

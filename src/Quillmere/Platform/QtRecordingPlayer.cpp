@@ -1,45 +1,58 @@
 #include "Platform/QtRecordingPlayer.h"
 
 #include "Platform/Log.h"
-
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include "Platform/MediaModule.h"
 
 namespace Platform {
 
-QtRecordingPlayer::QtRecordingPlayer(QObject* parent)
-    : RecordingPlayer(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+QtRecordingPlayer::QtRecordingPlayer(QObject* parent) : RecordingPlayer(parent)
 {
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia && m_current)
-            emit playedToEnd(std::exchange(m_current, 0));
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& why) {
-        if (!m_current)
-            return;
-        Log::info(QStringLiteral("Cannot play the recording %1 because %2")
-                      .arg(Log::escaped(m_player->source().toDisplayString()), Log::escaped(why)));
-        emit failed(std::exchange(m_current, 0), why);
-    });
 }
 
 QtRecordingPlayer::~QtRecordingPlayer() = default;
+
+QObject* QtRecordingPlayer::player()
+{
+    if (m_player || !media())
+        return m_player;
+    const std::function<void()> onEnd = [this] {
+        if (m_current)
+            emit playedToEnd(std::exchange(m_current, 0));
+    };
+    const std::function<void(const QString&)> onError = [this](const QString& why) {
+        if (!m_current)
+            return;
+        Log::info(QStringLiteral("Cannot play the recording %1 because %2")
+                      .arg(Log::escaped(media()->playerSource(m_player).toDisplayString()), Log::escaped(why)));
+        emit failed(std::exchange(m_current, 0), why);
+    };
+    m_player = media()->newPlayer(this, &onEnd, &onError);
+    return m_player;
+}
 
 int QtRecordingPlayer::play(const QUrl& url)
 {
     // The old recording's end must not count for the new one.
     m_current = 0;
-    m_player->stop();
-    m_player->setSource(url);
+    QObject* recording = player();
+    if (!recording) {
+        const int id = m_nextId++;
+        const QString why = QStringLiteral("the media module is missing");
+        QMetaObject::invokeMethod(
+            this, [this, id, why] { emit failed(id, why); }, Qt::QueuedConnection);
+        return id;
+    }
+    media()->stopPlayer(recording);
+    media()->setPlayerSource(recording, &url);
     m_current = m_nextId++;
-    m_player->play();
+    media()->playPlayer(recording);
     return m_current;
 }
 
 void QtRecordingPlayer::pause()
 {
-    m_player->pause();
+    if (m_player)
+        media()->pausePlayer(m_player);
 }
 
 } // namespace Platform

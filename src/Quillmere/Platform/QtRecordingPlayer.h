@@ -2,13 +2,11 @@
 
 #include "Platform/SpeechOutput.h"
 
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace Platform {
 
-/// Recordings through Qt Multimedia (QMediaPlayer on the default output); each play()
-/// starts the recording anew from its beginning.
+/// Recordings through Qt Multimedia (QMediaPlayer on the default output, from the media
+/// module, loaded with the first recording played); each play() starts the recording anew
+/// from its beginning.
 class QtRecordingPlayer final : public RecordingPlayer {
     Q_OBJECT
 
@@ -20,8 +18,9 @@ public:
     void pause() override;
 
 private:
-    QMediaPlayer* m_player = nullptr;
-    QAudioOutput* m_output = nullptr;
+    QObject* player();
+
+    QObject* m_player = nullptr;
     int m_current = 0;
     int m_nextId = 1;
 };

@@ -1,7 +1,8 @@
 #include "Platform/SoundPlayer.h"
 
+#include "Platform/MediaModule.h"
+
 #include <QFile>
-#include <QSoundEffect>
 #include <QUrl>
 
 namespace Platform {
@@ -13,16 +14,16 @@ SystemSoundPlayer::~SystemSoundPlayer()
 
 void SystemSoundPlayer::play(const QString& name)
 {
-    QSoundEffect* effect = m_effects.value(name);
+    QObject* effect = m_effects.value(name);
     if (!effect) {
         const QString resource = QStringLiteral(":/qt/qml/Quillmere/Platform/sounds/") + name + QStringLiteral(".wav");
-        if (!QFile::exists(resource))
+        if (!QFile::exists(resource) || !media())
             return;
-        effect = new QSoundEffect;
-        effect->setSource(QUrl(QStringLiteral("qrc") + resource));
+        const QUrl source(QStringLiteral("qrc") + resource);
+        effect = media()->newSound(&source);
         m_effects.insert(name, effect);
     }
-    effect->play();
+    media()->playSound(effect);
 }
 
 } // namespace Platform

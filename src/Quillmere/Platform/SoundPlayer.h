@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QString>
 
-class QSoundEffect;
+class QObject;
 
 namespace Platform {
 
@@ -15,14 +15,15 @@ public:
     virtual void play(const QString& name) = 0;
 };
 
-/// Our own short WAVs from the resources, played with Qt Multimedia.
+/// Our own short WAVs from the resources, played with Qt Multimedia (from the media module,
+/// loaded with the first sound).
 class SystemSoundPlayer final : public SoundPlayer {
 public:
     ~SystemSoundPlayer() override;
     void play(const QString& name) override;
 
 private:
-    QHash<QString, QSoundEffect*> m_effects;
+    QHash<QString, QObject*> m_effects;
 };
 
 } // namespace Platform

@@ -35,7 +35,7 @@ list(APPEND QM_SOURCES
 list(APPEND QM_SOURCES
   Platform/DragPasteboard.h Platform/DragPasteboard.cpp
 )
-list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp)
+list(APPEND QM_SOURCES Platform/SoundPlayer.h Platform/SoundPlayer.cpp Platform/MediaModule.h Platform/Media.cpp)
 list(APPEND QM_SOURCES Platform/Modules.h Platform/Modules.cpp Platform/VideoFrame.h Platform/VideoFrame.cpp)
 # The alert sounds, served from qrc:/qt/qml/Quillmere/Platform/sounds/ (made by scripts/make-sounds).
 foreach(sound Tink Pop Glass)
@@ -84,7 +84,7 @@ list(APPEND QM_SOURCES
   Platform/PowerSource.h Platform/UPowerSource.h Platform/UPowerSource.cpp
   Platform/UnlockWatcher.h Platform/DBusUnlockWatcher.h Platform/DBusUnlockWatcher.cpp
   Platform/CapsLock.h Platform/XkbCapsLock.h Platform/XkbCapsLock.cpp
-  Platform/NetworkPath.h Platform/QtNetworkPath.h Platform/QtNetworkPath.cpp
+  Platform/NetworkPath.h Platform/NetworkManagerPath.h Platform/NetworkManagerPath.cpp
   Platform/BluetoothDevices.h Platform/BlueZDevices.h Platform/BlueZDevices.cpp
   Platform/CaptureFolders.h Platform/CaptureFolders.cpp
   Platform/StatsSource.h Platform/StatsSource.cpp

@@ -2,23 +2,16 @@
 
 #include "NotchCore/SpokenText.h"
 #include "Platform/Log.h"
+#include "Platform/MediaModule.h"
 
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QMediaDevices>
+#include <QIODevice>
 
 namespace Platform {
 
 namespace {
 
-QAudioFormat recognizerFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(16000);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
+const MediaApi::AudioFormat kRecognizerFormat{16000, 1, MediaApi::Sample::Int16};
+constexpr int kOpenError = 1; // QAudio::OpenError
 
 } // namespace
 
@@ -33,33 +26,34 @@ QtVoiceInput::~QtVoiceInput()
 
 bool QtVoiceInput::isAvailable() const
 {
-    return !QMediaDevices::defaultAudioInput().isNull();
+    MediaApi::Device device;
+    MediaApi::AudioFormat format;
+    return media() && media()->defaultAudioInput(&device, &format);
 }
 
 bool QtVoiceInput::start()
 {
     if (m_source)
         return true;
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull()) {
+    MediaApi::Device device;
+    MediaApi::AudioFormat preferred;
+    if (!media() || !media()->defaultAudioInput(&device, &preferred)) {
         Log::info(QStringLiteral("Cannot open the microphone because the system has no audio input"));
         return false;
     }
-    m_source = new QAudioSource(device, recognizerFormat(), this);
+    const std::function<void(int)> stopped = [this](int error) {
+        if (!m_source)
+            return;
+        const QString why = error == kOpenError ? QStringLiteral("the audio input could not be opened")
+                                                : QStringLiteral("the audio input went away");
+        Log::info(QStringLiteral("Cannot use the microphone because %1").arg(why));
+        stop();
+        emit lost(why);
+    };
     // About 64 ms a buffer, the size the level meter and the recogniser take.
-    m_source->setBufferSize(2048);
-    connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::StoppedState && m_source && m_source->error() != QAudio::NoError) {
-            const QString why = m_source->error() == QAudio::OpenError
-                ? QStringLiteral("the audio input could not be opened")
-                : QStringLiteral("the audio input went away");
-            Log::info(QStringLiteral("Cannot use the microphone because %1").arg(why));
-            stop();
-            emit lost(why);
-        }
-    });
-    m_device = m_source->start();
-    if (!m_device || m_source->error() != QAudio::NoError) {
+    m_source = media()->newAudioInput(this, &kRecognizerFormat, 2048, &stopped);
+    m_device = media()->startAudioInput(m_source);
+    if (!m_device || media()->audioInputError(m_source) != 0) {
         Log::info(QStringLiteral("Cannot open the microphone because the audio input refused it"));
         stop();
         return false;
@@ -72,11 +66,9 @@ void QtVoiceInput::stop()
 {
     if (!m_source)
         return;
-    QAudioSource* source = std::exchange(m_source, nullptr);
+    QObject* source = std::exchange(m_source, nullptr);
     m_device = nullptr;
-    source->disconnect(this);
-    source->stop();
-    source->deleteLater();
+    media()->dropAudioInput(source);
 }
 
 void QtVoiceInput::read()

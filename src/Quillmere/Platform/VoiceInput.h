@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 
-class QAudioSource;
 class QIODevice;
 
 namespace Platform {
@@ -35,7 +34,7 @@ signals:
 };
 
 /// The default audio input through Qt Multimedia (QAudioSource, through PulseAudio or
-/// PipeWire, which convert to the format asked for).
+/// PipeWire, which convert to the format asked for), from the media module.
 class QtVoiceInput final : public VoiceInput {
     Q_OBJECT
 
@@ -51,7 +50,7 @@ public:
 private:
     void read();
 
-    QAudioSource* m_source = nullptr;
+    QObject* m_source = nullptr;
     QIODevice* m_device = nullptr;
 };
 

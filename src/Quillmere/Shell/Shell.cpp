@@ -260,7 +260,7 @@ void Shell::startSystemAlerts()
     m_power = std::make_unique<Platform::UPowerSource>(systemBus);
     m_unlock = std::make_unique<Platform::DBusUnlockWatcher>(QDBusConnection::sessionBus(), systemBus, m_clock);
     m_capsLock = std::make_unique<Platform::XkbCapsLock>();
-    m_network = std::make_unique<Platform::QtNetworkPath>();
+    m_network = std::make_unique<Platform::NetworkManagerPath>(systemBus);
     m_bluetooth = std::make_unique<Platform::BlueZDevices>(systemBus);
     m_systemAlerts = std::make_unique<SystemAlerts>(
         SystemAlerts::Sources{*m_power, *m_unlock, *m_capsLock, *m_network, m_screens, *m_bluetooth}, m_clock, m_prefs);

@@ -22,8 +22,8 @@
 #include "Platform/Log.h"
 #include "Platform/MediaPlayers.h"
 #include "Platform/MemoryTrim.h"
+#include "Platform/NetworkManagerPath.h"
 #include "Platform/QmlInstances.h"
-#include "Platform/QtNetworkPath.h"
 #include "Platform/QtWebClient.h"
 #include "Platform/ReduceMotion.h"
 #include "Platform/Screens.h"
@@ -238,7 +238,7 @@ private:
     std::unique_ptr<Platform::UPowerSource> m_power;
     std::unique_ptr<Platform::DBusUnlockWatcher> m_unlock;
     std::unique_ptr<Platform::XkbCapsLock> m_capsLock;
-    std::unique_ptr<Platform::QtNetworkPath> m_network;
+    std::unique_ptr<Platform::NetworkManagerPath> m_network;
     std::unique_ptr<Platform::BlueZDevices> m_bluetooth;
     std::unique_ptr<Platform::FolderCaptureSource> m_captures;
     std::unique_ptr<SystemAlerts> m_systemAlerts;

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 
@@ -37,21 +35,14 @@ protected:
         QCoreApplication::processEvents(); // the devices answer
     }
     // A camera frame: red on its left half, blue on its right.
-    static QVideoFrame frame()
+    // Red on the camera's left, blue on its right.
+    static QImage frame()
     {
-        QVideoFrame f(QVideoFrameFormat(QSize(64, 36), QVideoFrameFormat::Format_BGRA8888));
-        f.map(QVideoFrame::WriteOnly);
+        QImage f(64, 36, QImage::Format_ARGB32);
         for (int y = 0; y < 36; ++y) {
-            uchar* row = f.bits(0) + y * f.bytesPerLine(0);
-            for (int x = 0; x < 64; ++x) {
-                const bool left = x < 32;
-                row[x * 4 + 0] = left ? 0 : 255; // B
-                row[x * 4 + 1] = 0;
-                row[x * 4 + 2] = left ? 255 : 0; // R
-                row[x * 4 + 3] = 255;
-            }
+            for (int x = 0; x < 64; ++x)
+                f.setPixel(x, y, x < 32 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
         }
-        f.unmap();
         return f;
     }
     QColor barColour(const QImage& image, int i) const
@@ -78,7 +69,7 @@ TEST_F(MirrorPageView, WithDevicesThePictureIsMirroredAndTheVerdictsAndMeterShow
     ASSERT_TRUE(root);
     EXPECT_TRUE(camera.isRunning() && mic.isRunning()) << "showing the page starts the devices";
     ASSERT_TRUE(camera.preview);
-    camera.preview->setVideoFrame(frame());
+    camera.preview->showFrame(frame());
     camera.measure(0.2);
     mic.power = -30; // a level of 0.5
     stepper.step(0.2);

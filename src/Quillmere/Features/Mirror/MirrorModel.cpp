@@ -125,9 +125,9 @@ void MirrorModel::openSettings()
     emit changed();
 }
 
-void MirrorModel::setPreview(QVideoSink* sink)
+void MirrorModel::setPreview(Platform::CameraPreview* preview)
 {
-    m_cameraDevice.setPreview(sink);
+    m_cameraDevice.setPreview(preview);
 }
 
 QString MirrorModel::lightingVerdict() const

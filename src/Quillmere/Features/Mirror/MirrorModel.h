@@ -10,10 +10,10 @@
 
 class QQmlEngine;
 class QJSEngine;
-class QVideoSink;
 
 namespace Platform {
 class Camera;
+class CameraPreview;
 class Microphone;
 class SettingsApp;
 } // namespace Platform
@@ -63,7 +63,7 @@ public:
     /// in settingsHint.
     Q_INVOKABLE void openSettings();
     /// Shows the camera's frames in `sink` (a view's); nullptr for none.
-    void setPreview(QVideoSink* sink);
+    void setPreview(Platform::CameraPreview* preview);
 
     QString camera() const { return name(m_camera); }
     QString mic() const { return name(m_mic); }

@@ -4,17 +4,18 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVideoFrame>
 
 MirrorPreview::MirrorPreview(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
-    connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        const bool had = hasFrame();
-        m_image = frame.toImage();
-        if (had != hasFrame())
-            emit hasFrameChanged();
-        update();
-    });
+}
+
+void MirrorPreview::showFrame(const QImage& frame)
+{
+    const bool had = hasFrame();
+    m_image = frame;
+    if (had != hasFrame())
+        emit hasFrameChanged();
+    update();
 }
 
 MirrorPreview::~MirrorPreview()
@@ -31,7 +32,7 @@ void MirrorPreview::setModel(MirrorModel* model)
         m_model->setPreview(nullptr);
     m_model = model;
     if (m_model)
-        m_model->setPreview(&m_sink);
+        m_model->setPreview(this);
     emit modelChanged();
 }
 

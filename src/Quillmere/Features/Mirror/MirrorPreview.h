@@ -1,15 +1,16 @@
 #pragma once
 
+#include "Platform/Camera.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
-#include <QVideoSink>
 
 class MirrorModel;
 
 /// The live camera picture of the mirror page, mirrored like a mirror and filling the item
 /// (cropped to keep its proportions). Frames come from the model's camera while it runs.
-class MirrorPreview : public QQuickPaintedItem {
+class MirrorPreview : public QQuickPaintedItem, public Platform::CameraPreview {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MirrorModel* model READ model WRITE setModel NOTIFY modelChanged)
@@ -27,6 +28,7 @@ public:
     bool hasFrame() const { return !m_image.isNull(); }
 
     void paint(QPainter* painter) override;
+    void showFrame(const QImage& frame) override;
 
 signals:
     void modelChanged();
@@ -35,7 +37,6 @@ signals:
 
 private:
     QPointer<MirrorModel> m_model;
-    QVideoSink m_sink;
     QImage m_image;
     double m_radius = 0;
 };
