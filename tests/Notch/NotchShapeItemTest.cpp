@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,6 +27,36 @@ TEST(NotchShapeItem, PaintsTheOutlineFromQml)
     EXPECT_EQ(image.pixel(150, 45), qRgb(255, 255, 255)); // below the band
 }
 
+TEST(NotchShapeItem, EverySizeIsDrawnFromOnePictureAndLooksLikeTheWholeOutline)
+{
+    // The pill with its rim, the open notch (flared), the closed notch.
+    const struct {
+        NotchShape shape;
+        QColor stroke;
+    } cases[] = {{{0, 32}, QColor(255, 255, 255, 25)}, {{14, 32}, Qt::transparent}, {{6, 14}, Qt::transparent}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape.topRadius);
+        const NotchPicture sliced = NotchShapeItem::outlinePicture({}, c.shape, 1, Qt::black, c.stroke, 1);
+        ASSERT_FALSE(sliced.whole);
+        for (const QSizeF size : {QSizeF(462, 232), QSizeF(604, 242), QSizeF(sliced.image.size())}) {
+            SCOPED_TRACE(size.width());
+            QImage drawn(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            for (const auto& [source, target] : sliced.pieces(size))
+                painter.drawImage(target, sliced.image, source);
+            painter.end();
+            const QImage whole = NotchShapeItem::outlinePicture(size, c.shape, 1, Qt::black, c.stroke, 1).image;
+            int gap = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb a = drawn.pixel(x, y), b = whole.pixel(x, y);
+                    gap = std::max({gap, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b))});
+                }
+            EXPECT_LE(gap, 1);
+        }
+    }
+}
 } // namespace
 
 namespace {

@@ -5,16 +5,18 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// A blur is drawn at a quarter of the resolution: the result is smooth anyway, and both the
-// blur and the texture upload stay cheap on a software GL.
-constexpr double kBlurDownscale = NotchShadow::kDownscale;
 // Pictures of the shadow kept at most (an open and close animation goes through a few dozen
 // radii and blurs; the same ones again on the next open).
 constexpr std::size_t kShadowCacheSize = 96;
@@ -83,9 +85,9 @@ bool radiiFree(QSizeF outline, const NotchShape& shape)
 
 } // namespace
 
-NotchShapeItem::NotchShapeItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+NotchShapeItem::NotchShapeItem(QQuickItem* parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 void NotchShapeItem::setTopRadius(double value)
@@ -146,29 +148,9 @@ void NotchShapeItem::setBlur(double value)
 {
     if (m_blur == value)
         return;
-    const bool wasBlurred = m_blur > 0;
     m_blur = value;
     emit blurChanged();
-    if (wasBlurred != (m_blur > 0))
-        updateTextureSize();
     update();
-}
-
-void NotchShapeItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (m_blur > 0)
-        updateTextureSize();
-}
-
-void NotchShapeItem::updateTextureSize()
-{
-    const QSizeF full = size();
-    if (m_blur > 0)
-        setTextureSize(
-            QSize(int(std::ceil(full.width() / kBlurDownscale)), int(std::ceil(full.height() / kBlurDownscale))));
-    else
-        setTextureSize(full.toSize());
 }
 
 QRectF NotchShapeItem::outlineRect() const
@@ -181,18 +163,143 @@ bool NotchShapeItem::contains(const QPointF& point) const
     return NotchShape{m_topRadius, m_bottomRadius}.path(outlineRect()).contains(point);
 }
 
-void NotchShapeItem::paint(QPainter* painter)
-{
-    if (m_blur > 0) {
-        m_shadow.paint(painter, size(), NotchShape{m_topRadius, m_bottomRadius}, m_margin, m_blur, m_color);
-        return;
+namespace {
+
+// The scene graph's side of the item: nine image nodes over one texture of the picture,
+// made again only when the picture changes.
+class ShapeNode : public QSGNode {
+public:
+    ~ShapeNode() override
+    {
+        for (QSGImageNode* piece : pieces)
+            delete piece;
+        delete texture;
     }
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = NotchShape{m_topRadius, m_bottomRadius}.path(outlineRect());
-    if (m_color.alpha() > 0)
-        painter->fillPath(path, m_color);
-    if (m_strokeWidth > 0 && m_strokeColor.alpha() > 0)
-        painter->strokePath(path, QPen(m_strokeColor, m_strokeWidth));
+
+    QSGTexture* texture = nullptr;
+    qint64 imageKey = 0;
+    QSGImageNode* pieces[9] = {};
+};
+
+} // namespace
+
+QSGNode* NotchShapeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<ShapeNode*>(old);
+    const NotchPicture picture = currentPicture();
+    if (picture.image.isNull()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new ShapeNode;
+        for (QSGImageNode*& piece : node->pieces) {
+            piece = window()->createImageNode();
+            piece->setFiltering(QSGTexture::Linear);
+            node->appendChildNode(piece);
+        }
+    }
+    if (node->imageKey != picture.image.cacheKey()) {
+        // The renderer compares the pieces' materials as each one changes: every piece lets go
+        // of the old texture before it is deleted.
+        QSGTexture* old = std::exchange(node->texture, window()->createTextureFromImage(picture.image));
+        node->imageKey = picture.image.cacheKey();
+        for (QSGImageNode* piece : node->pieces)
+            piece->setTexture(node->texture);
+        delete old;
+    }
+    const auto pieces = picture.pieces(size());
+    for (qsizetype i = 0; i < 9; ++i) {
+        if (i < pieces.size()) {
+            node->pieces[i]->setSourceRect(pieces[i].first);
+            node->pieces[i]->setRect(pieces[i].second);
+        } else {
+            node->pieces[i]->setRect(QRectF());
+        }
+    }
+    return node;
+}
+
+NotchPicture NotchShapeItem::currentPicture()
+{
+    const NotchShape shape{m_topRadius, m_bottomRadius};
+    if (size().isEmpty())
+        return {};
+    if (m_blur > 0)
+        return m_shadow.picture(size(), shape, m_margin, m_blur, m_color);
+    const auto key =
+        std::make_tuple(m_topRadius, m_bottomRadius, m_margin, m_color.rgba(), m_strokeColor.rgba(), m_strokeWidth);
+    if (m_sliced.image.isNull() || key != m_slicedKey) {
+        m_sliced = outlinePicture({}, shape, m_margin, m_color, m_strokeColor, m_strokeWidth);
+        m_slicedKey = key;
+    }
+    const QSizeF room(m_sliced.image.width() - 2 * m_margin, m_sliced.image.height() - 2 * m_margin);
+    const QSizeF outline = outlineRect().size();
+    if (outline.width() >= room.width() && outline.height() >= room.height() && radiiFree(outline, shape))
+        return m_sliced;
+    // A whole picture holds for its one size only.
+    if (m_whole.image.isNull() || key != m_wholeKey || size() != m_wholeSize) {
+        m_whole = outlinePicture(size(), shape, m_margin, m_color, m_strokeColor, m_strokeWidth);
+        m_wholeKey = key;
+        m_wholeSize = size();
+    }
+    return m_whole;
+}
+
+NotchPicture NotchShapeItem::outlinePicture(QSizeF size, NotchShape shape, double margin, const QColor& color,
+                                            const QColor& strokeColor, double strokeWidth)
+{
+    NotchPicture p;
+    QSize pixels;
+    if (!size.isEmpty()) {
+        p.whole = true;
+        pixels = QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    } else {
+        // Each corner slice holds the margin, the corner's curves and the reach of the stroke
+        // and of the antialiasing beyond them; the middles between are straight.
+        const double reach = strokeWidth / 2 + 2;
+        const auto side = [&](double curves) { return int(std::ceil(margin + curves + reach)); };
+        const bool flared = shape.topRadius > 0.5;
+        const double corner = 1.6 * shape.bottomRadius;
+        p.left = p.right = side(shape.topRadius + corner);
+        p.top = side(flared ? shape.topRadius : corner);
+        p.bottom = side(corner);
+        int middle = 2;
+        const auto sizeWith = [&](int m) { return QSize(p.left + p.right + m, p.top + p.bottom + m); };
+        while (!radiiFree(QSizeF(sizeWith(middle)) - QSizeF(2 * margin, 2 * margin), shape))
+            middle += 2;
+        pixels = sizeWith(middle);
+        size = QSizeF(pixels);
+    }
+    p.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    p.image.fill(Qt::transparent);
+    QPainter painter(&p.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = shape.path(QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin));
+    if (color.alpha() > 0)
+        painter.fillPath(path, color);
+    if (strokeWidth > 0 && strokeColor.alpha() > 0)
+        painter.strokePath(path, QPen(strokeColor, strokeWidth));
+    return p;
+}
+
+QList<std::pair<QRectF, QRectF>> NotchPicture::pieces(QSizeF size) const
+{
+    const double k = scale;
+    if (whole)
+        return {{QRectF(0, 0, image.width(), image.height()), QRectF(0, 0, image.width() * k, image.height() * k)}};
+    // Source columns and rows of the picture, and where they land in the item.
+    const double sx[] = {0, double(left), double(image.width() - right), double(image.width())};
+    const double sy[] = {0, double(top), double(image.height() - bottom), double(image.height())};
+    const double tx[] = {0, left * k, size.width() - right * k, size.width()};
+    const double ty[] = {0, top * k, size.height() - bottom * k, size.height()};
+    QList<std::pair<QRectF, QRectF>> out;
+    out.reserve(9);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            out.append({QRectF(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1])),
+                        QRectF(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1]))});
+    return out;
 }
 
 QImage NotchShadow::blurred(QSizeF size, NotchShape shape, double margin, double blur, const QColor& color)
@@ -212,8 +319,8 @@ QImage NotchShadow::blurred(QSizeF size, NotchShape shape, double margin, double
     return mask;
 }
 
-const NotchShadow::Slices& NotchShadow::slices(const Key& key, NotchShape shape, double margin, double blur,
-                                               const QColor& color)
+const NotchPicture& NotchShadow::slices(const Key& key, NotchShape shape, double margin, double blur,
+                                        const QColor& color)
 {
     if (const auto found = m_cache.find(key); found != m_cache.end())
         return found->second;
@@ -225,7 +332,8 @@ const NotchShadow::Slices& NotchShadow::slices(const Key& key, NotchShape shape,
     const auto side = [&](double curves) { return int(std::ceil((margin + curves) / kDownscale + reach)); };
     const bool flared = shape.topRadius > 0.5;
     const double corner = 1.6 * shape.bottomRadius;
-    Slices s;
+    NotchPicture s;
+    s.scale = kDownscale;
     s.left = s.right = side(shape.topRadius + corner);
     s.top = side(flared ? shape.topRadius : corner);
     s.bottom = side(corner);
@@ -242,37 +350,40 @@ const NotchShadow::Slices& NotchShadow::slices(const Key& key, NotchShape shape,
     return m_cache.emplace(key, std::move(s)).first->second;
 }
 
-void NotchShadow::paint(QPainter* painter, QSizeF size, NotchShape shape, double margin, double blur,
-                        const QColor& color)
+NotchPicture NotchShadow::picture(QSizeF size, NotchShape shape, double margin, double blur, const QColor& color)
 {
     if (size.isEmpty() || color.alpha() == 0)
-        return;
+        return {};
     // Half-point steps: finer than a quarter-resolution blur can show.
     const auto half = [](double v) { return int(std::lround(v * 2)); };
     shape.topRadius = half(shape.topRadius) / 2.0;
     shape.bottomRadius = half(shape.bottomRadius) / 2.0;
     blur = half(blur) / 2.0;
     const Key key{half(shape.topRadius), half(shape.bottomRadius), half(blur), half(margin), color.rgba()};
-    const Slices& s = slices(key, shape, margin, blur, color);
+    const NotchPicture& s = slices(key, shape, margin, blur, color);
 
     const double k = kDownscale;
     const QSizeF outline(size.width() - 2 * margin, size.height() - 2 * margin);
     const QSizeF sliced(s.image.width() * k - 2 * margin, s.image.height() * k - 2 * margin);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     // The slices hold only when the radii stand as they do on the sliced outline.
     if (outline.width() < sliced.width() || outline.height() < sliced.height() || !radiiFree(outline, shape)) {
-        const QImage whole = blurred(size, shape, margin, blur, color);
+        NotchPicture whole;
+        whole.image = blurred(size, shape, margin, blur, color);
+        whole.scale = k;
+        whole.whole = true;
         ++m_blurs;
-        painter->drawImage(QRectF(0, 0, whole.width() * k, whole.height() * k), whole);
-        return;
+        return whole;
     }
-    // Source columns and rows of the picture, and where they land in the item.
-    const double sx[] = {0, double(s.left), double(s.image.width() - s.right), double(s.image.width())};
-    const double sy[] = {0, double(s.top), double(s.image.height() - s.bottom), double(s.image.height())};
-    const double tx[] = {0, s.left * k, size.width() - s.right * k, size.width()};
-    const double ty[] = {0, s.top * k, size.height() - s.bottom * k, size.height()};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            painter->drawImage(QRectF(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1])), s.image,
-                               QRectF(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1])));
+    return s;
+}
+
+void NotchShadow::paint(QPainter* painter, QSizeF size, NotchShape shape, double margin, double blur,
+                        const QColor& color)
+{
+    const NotchPicture p = picture(size, shape, margin, blur, color);
+    if (p.image.isNull())
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const auto& [source, target] : p.pieces(size))
+        painter->drawImage(target, p.image, source);
 }

@@ -4,13 +4,29 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QList>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
 #include <tuple>
+#include <utility>
 
 class QPainter;
+
+/// A picture of the outline drawn in nine slices: the corners as they are, the straight
+/// middles between them stretched, so one small picture serves every larger size. A picture
+/// pixel covers `scale` points. A `whole` picture is the item at one size, drawn in one piece.
+struct NotchPicture {
+    QImage image;
+    // Widths of the corner slices, in the picture's pixels.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    double scale = 1;
+    bool whole = false;
+
+    /// Each piece's rectangle in the picture and where it lands in an item of `size`.
+    QList<std::pair<QRectF, QRectF>> pieces(QSizeF size) const;
+};
 
 /// The outline's fill blurred like a shadow (a Gaussian of deviation blur / 2), drawn at a
 /// quarter of the resolution. Blurring is the costly part, so it is done once per radii, blur
@@ -26,18 +42,17 @@ public:
     /// How many pictures were blurred since this was made (sliced and whole).
     int blurs() const { return m_blurs; }
 
+    /// What `paint` draws: the sliced picture for these radii and blur, or the outline blurred
+    /// whole where `size` is too small for the slices.
+    NotchPicture picture(QSizeF size, NotchShape shape, double margin, double blur, const QColor& color);
+
     static constexpr double kDownscale = 4;
 
 private:
-    struct Slices {
-        QImage image;
-        // Widths of the corner slices, in the picture's pixels.
-        int left = 0, top = 0, right = 0, bottom = 0;
-    };
     using Key = std::tuple<int, int, int, int, QRgb>;
-    const Slices& slices(const Key& key, NotchShape shape, double margin, double blur, const QColor& color);
+    const NotchPicture& slices(const Key& key, NotchShape shape, double margin, double blur, const QColor& color);
 
-    std::map<Key, Slices> m_cache;
+    std::map<Key, NotchPicture> m_cache;
     int m_blurs = 0;
 };
 
@@ -46,7 +61,10 @@ private:
 /// which leaves room for a stroke's outer half or a blur. With `blur` above 0 the fill is
 /// blurred like a shadow: a Gaussian whose deviation is half of `blur` (in points), so it
 /// fades out about one and a half `blur` beyond the outline.
-class NotchShapeItem : public QQuickPaintedItem {
+///
+/// Drawn from a small picture in nine slices (NotchPicture) that is painted again only when
+/// the radii, colours or blur change: a growing panel repaints and uploads nothing per size.
+class NotchShapeItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double topRadius READ topRadius WRITE setTopRadius NOTIFY topRadiusChanged)
@@ -75,7 +93,11 @@ public:
     double blur() const { return m_blur; }
     void setBlur(double value);
 
-    void paint(QPainter* painter) override;
+    /// The unblurred outline's picture: sliced, or whole where `size` is too small for the
+    /// slices.
+    static NotchPicture outlinePicture(QSizeF size, NotchShape shape, double margin, const QColor& color,
+                                       const QColor& strokeColor, double strokeWidth);
+
     /// Inside the outline (not merely the bounds): used as the surface's hit area.
     bool contains(const QPointF& point) const override;
 
@@ -89,11 +111,11 @@ signals:
     void blurChanged();
 
 protected:
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     QRectF outlineRect() const;
-    void updateTextureSize();
+    NotchPicture currentPicture();
 
     double m_topRadius = 0;
     double m_bottomRadius = 0;
@@ -103,4 +125,12 @@ private:
     double m_margin = 0;
     double m_blur = 0;
     NotchShadow m_shadow;
+    // The unblurred pictures last painted, and what for: sliced for the sizes they fit, whole
+    // for the one size they do not (a small pill, the first frames of an open).
+    using OutlineKey = std::tuple<double, double, double, QRgb, QRgb, double>;
+    NotchPicture m_sliced;
+    OutlineKey m_slicedKey;
+    NotchPicture m_whole;
+    OutlineKey m_wholeKey;
+    QSizeF m_wholeSize;
 };
