@@ -89,9 +89,11 @@ void onEvent(size_t message, size_t client, SPDNotificationType type)
 void listen(void* connection, const SpeechDispatcherApi::Ended* ended)
 {
     SPDConnection* c = spd(connection);
+    // Asked before the lock: the reply comes through the thread that calls onEvent.
+    const int client = spd_get_client_id(c);
     {
         QMutexLocker lock(&g_listenersMutex);
-        listeners().insert(spd_get_client_id(c), Listener{connection, *ended});
+        listeners().insert(client, Listener{connection, *ended});
     }
     c->callback_end = onEvent;
     c->callback_cancel = onEvent;
@@ -113,9 +115,11 @@ void cancel(void* connection)
 
 void close(void* connection)
 {
+    // Asked before the lock: the reply comes through the thread that calls onEvent, which
+    // may be waiting for the lock with an event in hand.
+    const int client = spd_get_client_id(spd(connection));
     {
         QMutexLocker lock(&g_listenersMutex);
-        const int client = spd_get_client_id(spd(connection));
         // Another server's connection may have the same client id.
         if (listeners().value(client).connection == connection)
             listeners().remove(client);
