@@ -1,7 +1,9 @@
 #include "ShellFixtures.h"
 
 #include "Platform/SystemStatusItem.h"
+#include "Platform/TrayToolTip.h"
 #include "Platform/WindowManager.h"
+#include "Platform/XEmbedTrayIcon.h"
 #include "Shell/AppDelegate.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,43 @@ TEST(StatusItemX11, MenuOpensFromTheTray)
     ASSERT_NE(item, nullptr);
     // The tray may start after the item: it is docked once the tray announces itself.
     ASSERT_TRUE(QTest::qWaitFor([&] { return item->isAvailable() && !item->geometry().isEmpty(); }, 20000));
+
+    // Resting the pointer on the icon shows the tool tip by it, drawn; moving away hides it.
+    // The tray may still move the icon while it settles: point at it again then.
+    ASSERT_EQ(item->trayIcon()->toolTip(), nullptr) << "made on the first hover";
+    const auto tipShown = [&] {
+        const QPoint centre = item->geometry().center();
+        QProcess::execute("xdotool", {"mousemove", "10", "10"});
+        QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+        return QTest::qWaitFor(
+            [&] {
+                const Platform::TrayToolTip* tip = item->trayIcon()->toolTip();
+                return tip && tip->isShown() && tip->window()->isExposed();
+            },
+            3000);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(tipShown, 20000));
+    const QRect tipArea = item->trayIcon()->toolTip()->window()->geometry();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(tipArea)) << "kept on the screen";
+    EXPECT_TRUE(tipArea.left() <= item->geometry().right() && tipArea.right() >= item->geometry().left())
+        << "by the icon, moved in where the tray sits at the screen's right";
+    EXPECT_EQ(tipArea.bottom() + 1 + 6, item->geometry().top()) << "above a tray at the bottom";
+    const auto tipDrawn = [&] {
+        const QImage tipShot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(tipArea);
+        int light = 0;
+        int dark = 0;
+        for (int y = 0; y < tipShot.height(); ++y) {
+            for (int x = 0; x < tipShot.width(); ++x) {
+                const int grey = qGray(tipShot.pixel(x, y));
+                light += grey > 180 ? 1 : 0;
+                dark += grey < 30 ? 1 : 0;
+            }
+        }
+        return light > 20 && dark > tipShot.width() * tipShot.height() / 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(tipDrawn, 10000)) << "light text on the dark label";
+    QProcess::execute("xdotool", {"mousemove", "10", "10"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item->trayIcon()->toolTip()->isShown(); }, 5000));
     // A real click on the icon, as a person makes it. While the tray settles it may still
     // move the icon, and the window manager may take a fresh popup's focus: click again then.
     QRect icon;

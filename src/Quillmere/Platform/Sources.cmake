@@ -155,7 +155,7 @@ endif()
 list(APPEND QM_SOURCES
   Platform/StatusItem.h Platform/StatusItem.cpp
   Platform/StatusNotifierItem.h Platform/StatusNotifierItem.cpp Platform/StatusNotifierAdaptors.h
-  Platform/XEmbedTrayIcon.h Platform/XEmbedTrayIcon.cpp
+  Platform/XEmbedTrayIcon.h Platform/XEmbedTrayIcon.cpp Platform/TrayToolTip.h Platform/TrayToolTip.cpp
   Platform/StatusMenuPopup.h Platform/StatusMenuPopup.cpp
   Platform/SystemStatusItem.h Platform/SystemStatusItem.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/StatusItem.h"
+#include "Platform/TrayToolTip.h"
 #include "Platform/Xcb.h"
 
 #include <QBackingStore>
@@ -65,12 +66,27 @@ public:
     }
 
     std::function<void(const QPoint&)> onPress;
+    std::function<void(bool)> onHover;
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (onHover && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+            onHover(event->type() == QEvent::Enter);
+        return QWindow::event(event);
+    }
+    void hideEvent(QHideEvent*) override
+    {
+        if (onHover)
+            onHover(false);
+    }
     void exposeEvent(QExposeEvent*) override { paint(); }
     void resizeEvent(QResizeEvent*) override { paint(); }
     void mousePressEvent(QMouseEvent* event) override
     {
+        // The menu opens instead.
+        if (onHover)
+            onHover(false);
         if (onPress)
             onPress(event->globalPosition().toPoint());
     }
@@ -129,6 +145,7 @@ XEmbedTrayIcon::XEmbedTrayIcon(StatusItem& item, QObject* parent) : QObject(pare
 XEmbedTrayIcon::~XEmbedTrayIcon()
 {
     m_window.reset();
+    m_toolTip.reset();
     delete m_notifier;
     if (m_connection)
         xcb_disconnect(m_connection);
@@ -216,6 +233,7 @@ void XEmbedTrayIcon::dock()
     if (!m_window) {
         m_window = std::make_unique<TrayIconWindow>(m_item);
         m_window->onPress = [this](const QPoint& pos) { emit clicked(pos); };
+        m_window->onHover = [this](bool inside) { hovered(inside); };
     }
     // Our window and the request go over Qt's connection, in order after its creation.
     const auto id = uint32_t(m_window->winId());
@@ -252,10 +270,26 @@ void XEmbedTrayIcon::undock()
 
 void XEmbedTrayIcon::setDocked(bool docked)
 {
+    if (!docked && m_toolTip)
+        m_toolTip->hide();
     if (docked == m_docked)
         return;
     m_docked = docked;
     emit dockedChanged();
+}
+
+void XEmbedTrayIcon::hovered(bool inside)
+{
+    if (!inside) {
+        if (m_toolTip)
+            m_toolTip->hide();
+        return;
+    }
+    if (m_item.toolTip().isEmpty())
+        return;
+    if (!m_toolTip)
+        m_toolTip = std::make_unique<TrayToolTip>();
+    m_toolTip->arm(m_item.toolTip(), geometry());
 }
 
 QRect XEmbedTrayIcon::geometry() const

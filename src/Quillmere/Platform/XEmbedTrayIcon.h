@@ -14,11 +14,12 @@ namespace Platform {
 
 class StatusItem;
 class TrayIconWindow;
+class TrayToolTip;
 
 /// Shows a StatusItem's icon in an XEmbed system tray: the owner of the screen's
 /// _NET_SYSTEM_TRAY_S<n> selection is asked to dock a small window of ours, again whenever
 /// a tray announces itself (MANAGER) after a restart. A click on the icon is reported; the
-/// menu is the caller's to show.
+/// menu is the caller's to show. Resting the pointer on the icon shows the item's tool tip.
 class XEmbedTrayIcon final : public QObject {
     Q_OBJECT
 
@@ -37,6 +38,8 @@ public:
     bool isDocked() const { return m_docked; }
     /// The icon on the screen, or an empty rectangle while it is not docked.
     QRect geometry() const;
+    /// The icon's tool tip, nullptr before the pointer first rests on the icon.
+    TrayToolTip* toolTip() const { return m_toolTip.get(); }
 
 signals:
     void dockedChanged();
@@ -49,11 +52,13 @@ private:
     void dock();
     void undock();
     void setDocked(bool docked);
+    void hovered(bool inside);
 
     StatusItem& m_item;
     xcb_connection_t* m_connection = nullptr;
     QSocketNotifier* m_notifier = nullptr;
     std::unique_ptr<TrayIconWindow> m_window;
+    std::unique_ptr<TrayToolTip> m_toolTip;
     uint32_t m_root = 0;
     uint32_t m_selection = 0;
     uint32_t m_manager = 0;
