@@ -22,8 +22,7 @@ class ToolTipWindow final : public QWindow {
 public:
     explicit ToolTipWindow(const TrayToolTipLook& look) : m_look(look), m_store(this)
     {
-        setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                 Qt::WindowTransparentForInput);
+        setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
         m_font.setFamily(look.fontFamily);
         m_font.setPixelSize(12);
         m_font.setWeight(QFont::Medium);
