@@ -265,7 +265,7 @@ class Usage:
             self.threads[tid][1] for tid in threads if tid in self.threads)
         # Each voluntary switch is a sleep, ended by one wake-up.
         sleeps = {tid: t[3] - self.threads.get(tid, (None, 0, 0, 0))[3] for tid, t in threads.items()}
-        frames = [t for t, _, _ in read_frames(self.frame_log) if self.start_ms <= t <= end_ms] \
+        frames = [t for t, *_ in read_frames(self.frame_log) if self.start_ms <= t <= end_ms] \
             if self.frame_log else []
         return {
             "seconds": wall,
@@ -280,21 +280,24 @@ class Usage:
 
 
 def read_frames(frame_log):
-    """(epoch ms, window serial, interval ms or None) per swapped frame."""
+    """(epoch ms, window serial, interval ms or None, the frame's own time in ms or None) per
+    swapped frame."""
     frames = []
     if frame_log and os.path.exists(frame_log):
         with open(frame_log) as f:
             for line in f:
                 parts = line.split()
-                if len(parts) == 3:
-                    frames.append((int(parts[0]), parts[1], None if parts[2] == "-" else float(parts[2])))
+                if len(parts) in (3, 4):
+                    number = lambda text: None if text == "-" else float(text)
+                    frames.append((int(parts[0]), parts[1], number(parts[2]),
+                                   number(parts[3]) if len(parts) == 4 else None))
     return frames
 
 
 def intervals_between(frames, start_ms, end_ms):
     # Only intervals whose both frames fall inside the stretch: the first frame after a quiet
     # spell measures the quiet, not the animation.
-    return [ms for t, _, ms in frames
+    return [ms for t, _, ms, _ in frames
             if ms is not None and start_ms <= t - ms and t <= end_ms]
 
 
@@ -308,15 +311,16 @@ def percentile(sorted_values, p):
 
 def stretch_stats(frames, start_ms, end_ms):
     """Intervals inside the stretch, the delay to its first frame, how long frames kept
-    coming, and when the slowest one ended (ms after the move)."""
-    inside = [(t, ms) for t, _, ms in frames if start_ms <= t <= end_ms]
+    coming, when the slowest one ended (ms after the move), and each frame's own time."""
+    inside = [(t, ms) for t, _, ms, _ in frames if start_ms <= t <= end_ms]
     values = intervals_between(frames, start_ms, end_ms)
+    works = [work for t, _, _, work in frames if start_ms <= t <= end_ms and work is not None]
     if not inside:
-        return values, None, None, None
+        return values, None, None, None, works
     first, last = inside[0][0], inside[-1][0]
     counted = [(ms, t) for t, ms in inside if ms is not None and start_ms <= t - ms]
     worst_at = max(counted)[1] - start_ms if counted else None
-    return values, first - start_ms, last - first, worst_at
+    return values, first - start_ms, last - first, worst_at, works
 
 
 def panel_shot(env, path):

@@ -5,12 +5,11 @@
 //   floor [--mode panel|pulse] [--frame-log PATH]
 //
 // Prints "floor: first frame" once its first frame is on screen, and, with --frame-log,
-// appends one line per swapped frame in the application's frame-log format:
-// "<ms since epoch> 0 <ms since the previous frame>" ("-" for the first).
+// appends one line per swapped frame in the application's frame-log format (the
+// application's own frame log, compiled in).
 
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFile>
+#include "Dev/FrameLog.h"
+
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QScreen>
@@ -50,12 +49,9 @@ int main(int argc, char** argv)
     if (mode != QLatin1String("panel") && mode != QLatin1String("pulse"))
         return usage(qPrintable(QStringLiteral("unknown mode ") + mode));
 
-    std::FILE* frameLog = nullptr;
-    if (!frameLogPath.isEmpty()) {
-        frameLog = std::fopen(QFile::encodeName(frameLogPath).constData(), "a");
-        if (!frameLog)
-            return usage(qPrintable(QStringLiteral("cannot open ") + frameLogPath));
-    }
+    FrameLog frameLog(frameLogPath);
+    if (!frameLogPath.isEmpty() && !frameLog.isOpen())
+        return usage(qPrintable(QStringLiteral("cannot open ") + frameLogPath));
 
     QQuickView view;
     // The notch panel's window: a frameless, always-on-top tool window that takes no focus,
@@ -68,22 +64,11 @@ int main(int argc, char** argv)
     const QRect screen = view.screen() ? view.screen()->geometry() : QRect(0, 0, kWidth, kHeight);
     view.setGeometry(screen.x() + (screen.width() - kWidth) / 2, screen.y(), kWidth, kHeight);
 
-    QElapsedTimer sinceLast;
+    frameLog.attach(&view);
     bool first = true;
-    // frameSwapped comes from the render thread under the threaded loop: stamp it there.
     QObject::connect(
         &view, &QQuickWindow::frameSwapped, &view,
         [&] {
-            const double ms = first ? 0.0 : sinceLast.nsecsElapsed() / 1e6;
-            sinceLast.start();
-            if (frameLog) {
-                const qint64 now = QDateTime::currentMSecsSinceEpoch();
-                if (first)
-                    std::fprintf(frameLog, "%lld 0 -\n", static_cast<long long>(now));
-                else
-                    std::fprintf(frameLog, "%lld 0 %.3f\n", static_cast<long long>(now), ms);
-                std::fflush(frameLog);
-            }
             if (first) {
                 std::printf("floor: first frame\n");
                 std::fflush(stdout);

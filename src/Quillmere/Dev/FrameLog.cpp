@@ -2,13 +2,76 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QQuickWindow>
 
 namespace {
 struct WindowClock {
     QElapsedTimer sinceLast;
+    QElapsedTimer running; // one monotonic clock for both threads' stamps
+    std::atomic<qint64> frameStart{-1};
+    std::atomic<qint64> nextStart{-1};
+    std::atomic<bool> syncing{false};
+    std::atomic<int> syncs{0};
     int serial = 0;
+
+    // A request that drew nothing is replaced by the next one; one that comes while a frame
+    // is still being drawn (the threaded loop) starts the frame after it.
+    qint64 requested()
+    {
+        const qint64 now = running.nsecsElapsed();
+        (syncing ? nextStart : frameStart) = now;
+        return now;
+    }
+    // A request handled without drawing anything starts no frame.
+    void drewNothing(qint64 requestedAt)
+    {
+        for (auto* start : {&frameStart, &nextStart}) {
+            qint64 expected = requestedAt;
+            start->compare_exchange_strong(expected, -1);
+        }
+    }
+    void synchronizing()
+    {
+        ++syncs;
+        syncing = true;
+        qint64 unset = -1;
+        frameStart.compare_exchange_strong(unset, running.nsecsElapsed());
+    }
+    // The frame's time from its start to now, or -1 when its start was not seen.
+    qint64 swapped()
+    {
+        const qint64 start = frameStart.exchange(nextStart.exchange(-1));
+        syncing = false;
+        return start < 0 ? -1 : running.nsecsElapsed() - start;
+    }
+};
+
+// A frame asked for through requestUpdate starts when the update request arrives: the
+// animations advance and items polish before the scene graph syncs. The request is handed on
+// from here so the filter can tell whether it led to a sync (the basic loops draw inside it,
+// the threaded loop waits inside it for the sync).
+class UpdateRequestWatch final : public QObject {
+public:
+    UpdateRequestWatch(std::shared_ptr<WindowClock> clock, QObject* parent) : QObject(parent), m_clock(std::move(clock))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return QObject::eventFilter(watched, event);
+        const int syncsBefore = m_clock->syncs;
+        const qint64 requestedAt = m_clock->requested();
+        static_cast<QObject*>(watched)->event(event);
+        if (m_clock->syncs == syncsBefore)
+            m_clock->drewNothing(requestedAt);
+        return true;
+    }
+
+private:
+    std::shared_ptr<WindowClock> m_clock;
 };
 } // namespace
 
@@ -30,6 +93,11 @@ void FrameLog::attach(QQuickWindow* window)
         return;
     auto clock = std::make_shared<WindowClock>();
     clock->serial = m_nextSerial++;
+    clock->running.start();
+    window->installEventFilter(new UpdateRequestWatch(clock, window));
+    // Frames that come without an update request (an expose) start at the sync.
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [clock] { clock->synchronizing(); }, Qt::DirectConnection);
     // frameSwapped comes from the render thread under the threaded loop: connect directly so
     // the timestamp is the swap's, not the moment the GUI thread gets round to it.
     QObject::connect(
@@ -38,8 +106,10 @@ void FrameLog::attach(QQuickWindow* window)
             const bool first = !clock->sinceLast.isValid();
             const double ms = first ? 0.0 : clock->sinceLast.nsecsElapsed() / 1e6;
             clock->sinceLast.start();
+            const qint64 took = clock->swapped();
+            const QByteArray work = took < 0 ? QByteArrayLiteral("-") : QByteArray::number(took / 1e6, 'f', 3);
             write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ' ' + QByteArray::number(clock->serial)
-                  + ' ' + (first ? QByteArrayLiteral("-") : QByteArray::number(ms, 'f', 3)) + '\n');
+                  + ' ' + (first ? QByteArrayLiteral("-") : QByteArray::number(ms, 'f', 3)) + ' ' + work + '\n');
         },
         Qt::DirectConnection);
 }

@@ -11,7 +11,8 @@ class QQuickWindow;
 
 /// Frame-interval log for measuring animations by hand. Made on a file path (the Shell passes
 /// QUILLMERE_FRAME_LOG), every attached window appends one line per swapped frame:
-/// "<ms since epoch> <window serial> <ms since that window's previous frame>". Without a path,
+/// "<ms since epoch> <window serial> <ms since that window's previous frame> <ms the frame took,
+/// from its update request or sync to its swap>". Without a path,
 /// or when the file cannot be opened, attaching does nothing and costs nothing.
 class FrameLog final {
 public:
