@@ -5,6 +5,8 @@
 #include "FakeClock.h"
 #include "ViewHarness.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -189,6 +191,77 @@ TEST(ShimmerTextView, ActiveSweepsWithTheClockAndStopsUnderReduceMotion)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(root->findChild<ShimmerBand*>(), nullptr);
     EXPECT_EQ(clock.pending(), 0);
+}
+
+// The band's sweep drawn the plain way, text laid out by drawText, as the band drew it
+// before it kept its text shaped between frames.
+QImage sweepByDrawText(const QString& text, const QFont& font, QSize size, double phase)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(text);
+    const double left = Indicators::shimmerOffset(w, phase);
+    const double x = (size.width() - w) / 2.0;
+    QLinearGradient gradient(QPointF(x + left, 0), QPointF(x + left + w * Indicators::kShimmerBandWidth, 0));
+    gradient.setColorAt(0.0, QColor(255, 255, 255, 0));
+    gradient.setColorAt(0.5, QColor(255, 255, 255, 255));
+    gradient.setColorAt(1.0, QColor(255, 255, 255, 0));
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(QPen(QBrush(gradient), 0));
+    painter.drawText(QPointF(x, (size.height() - metrics.height()) / 2.0 + metrics.ascent()), text);
+    return image;
+}
+
+TEST(ShimmerTextView, BandDrawsWhatDrawTextDrawsThroughChangesOfTextAndFont)
+{
+    Testing::FakeClock clock(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+    ViewHarness view({240, 40});
+    view.provide<Platform::Clock>(clock);
+    auto* band = qobject_cast<ShimmerBand*>(view.load("ShimmerBand { width: 171; height: 23; running: true }"));
+    ASSERT_TRUE(band) << qPrintable(view.errors());
+    QFont medium(QStringLiteral("Inter"));
+    medium.setPixelSize(14);
+    medium.setWeight(QFont::Medium);
+    medium.setLetterSpacing(QFont::AbsoluteSpacing, -0.42);
+    QFont large(QStringLiteral("Inter"));
+    large.setPixelSize(17);
+
+    const struct {
+        QString text;
+        QFont font;
+    } cases[] = {
+        {QStringLiteral("Thinking"), medium},
+        {QStringLiteral("Reading files"), medium},
+        {QStringLiteral("Reading files"), large},
+        {QStringLiteral("Écrit à côté"), large},
+        {QStringLiteral("abc \u0645\u0631\u062d\u0628\u0627 def"), medium},
+    };
+    for (const auto& c : cases) {
+        band->setText(c.text);
+        band->setFont(c.font);
+        bool crossed = false;
+        for (int step = 0; step < 4; ++step) {
+            clock.advance(0.45);
+            QImage drawn(band->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            {
+                QPainter painter(&drawn);
+                painter.setRenderHint(QPainter::Antialiasing);
+                band->paint(&painter);
+            }
+            const QImage expected = sweepByDrawText(c.text, c.font, drawn.size(), band->phase());
+            EXPECT_EQ(drawn, expected) << c.text.toStdString() << " at phase " << band->phase();
+            QImage blank(drawn.size(), drawn.format());
+            blank.fill(Qt::transparent);
+            crossed = crossed || expected != blank;
+        }
+        // The band crossed the text at some step: the comparison was of something drawn.
+        EXPECT_TRUE(crossed) << c.text.toStdString();
+    }
 }
 
 } // namespace

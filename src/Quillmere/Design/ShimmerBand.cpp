@@ -7,6 +7,9 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <limits>
 
 ShimmerBand::ShimmerBand(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
@@ -30,6 +33,7 @@ void ShimmerBand::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_laidOut = false;
     emit textChanged();
     update();
 }
@@ -39,6 +43,7 @@ void ShimmerBand::setFont(const QFont& font)
     if (font == m_font)
         return;
     m_font = font;
+    m_laidOut = false;
     emit fontChanged();
     update();
 }
@@ -64,7 +69,8 @@ void ShimmerBand::updateTicker()
 
 void ShimmerBand::refreshPhase()
 {
-    const double phase = Indicators::shimmerPhase(m_clock->now());
+    // The phase counts from an instant: no need for the time zone that now() looks up.
+    const double phase = Indicators::shimmerPhase(m_clock->nowUtc());
     if (phase == m_phase)
         return;
     m_phase = phase;
@@ -72,12 +78,36 @@ void ShimmerBand::refreshPhase()
     update();
 }
 
+void ShimmerBand::layOut(QPaintDevice* device)
+{
+    if (m_laidOut)
+        return;
+    const QFontMetricsF metrics(m_font);
+    m_textWidth = metrics.horizontalAdvance(m_text);
+    m_textHeight = metrics.height();
+    m_textAscent = metrics.ascent();
+    QTextLayout layout(m_text, m_font, device);
+    // One line from the left edge, read left to right, as drawText lays it out.
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<int>::max() / 256);
+    layout.endLayout();
+    m_runsAscent = line.ascent();
+    m_runs = layout.glyphRuns();
+    m_laidOut = true;
+}
+
 void ShimmerBand::paint(QPainter* painter)
 {
     if (m_text.isEmpty())
         return;
-    const QFontMetricsF metrics(m_font);
-    const double w = metrics.horizontalAdvance(m_text);
+    layOut(painter->device());
+    const double w = m_textWidth;
     const double left = Indicators::shimmerOffset(w, m_phase);
     const double band = w * Indicators::kShimmerBandWidth;
 
@@ -90,5 +120,8 @@ void ShimmerBand::paint(QPainter* painter)
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->setFont(m_font);
     painter->setPen(QPen(QBrush(gradient), 0));
-    painter->drawText(QPointF(x, (height() - metrics.height()) / 2.0 + metrics.ascent()), m_text);
+    // The glyphs drawText would draw there, shaped once instead of on every frame.
+    const QPointF origin(x, (height() - m_textHeight) / 2.0 + m_textAscent - m_runsAscent);
+    for (const QGlyphRun& run : std::as_const(m_runs))
+        painter->drawGlyphRun(origin, run);
 }

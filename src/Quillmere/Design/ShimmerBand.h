@@ -4,6 +4,8 @@
 #include "Platform/Clock.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -48,6 +50,8 @@ signals:
 private:
     void updateTicker();
     void refreshPhase();
+    /// Shapes the text once for every frame of the sweep; redone when the text or font changes.
+    void layOut(QPaintDevice* device);
 
     QString m_text;
     QFont m_font;
@@ -55,4 +59,12 @@ private:
     double m_phase = 0.0;
     QPointer<Platform::Clock> m_clock;
     Platform::TimerHandle m_ticker;
+
+    // The shaped text, as drawText would place it at the origin of its baseline.
+    bool m_laidOut = false;
+    QList<QGlyphRun> m_runs;
+    double m_runsAscent = 0;
+    double m_textWidth = 0;
+    double m_textHeight = 0;
+    double m_textAscent = 0;
 };

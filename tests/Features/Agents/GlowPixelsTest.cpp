@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QtQml/qqmlextensionplugin.h>
 
 namespace {
@@ -184,6 +185,73 @@ TEST(GlowPixels, RunningGlyphsShareOneTimelineAndHiddenOnesLeaveIt)
     EXPECT_FALSE(ticker.isTicking());
     glow->setVisible(true);
     EXPECT_EQ(ticker.subscriberCount(), 1);
+}
+
+TEST(GlowPixels, TicksRedrawOnlyAroundAChangeOfPicture)
+{
+    // Ticks at the ticker's rate over 3 s; a redraw asked for at a tick is drawn a little
+    // later, when the window's frame comes. Every frame must show what a glyph redrawn at
+    // every tick would show then.
+    constexpr double kDrawDelay = 0.6 * GlowPixels::kFrameInterval;
+    struct Case {
+        Mode mode;
+        bool animated;
+        int atMost, atLeast;
+    };
+    const Case cases[] = {
+        // A walk steps 12 times in 3 s: at most the tick before a step and the one after redraw.
+        {Mode::walk, true, 24, 12},
+        // A pulse moves all the time, and so do a done glyph's fill and fading flash.
+        {Mode::pulse, true, 90, 90},
+        {Mode::done, false, 90, 90},
+    };
+    for (const Case& c : cases) {
+        const double t0 = 1000.01;
+        GlowPixels::Look shown = GlowPixels::look(c.mode, c.animated, false, t0, 0);
+        int redraws = 0;
+        for (int i = 1; i <= 90; ++i) {
+            const double since = i * GlowPixels::kFrameInterval;
+            if (GlowPixels::changesFrom(shown, c.mode, c.animated, false, t0 + since, since)) {
+                ++redraws;
+                shown = GlowPixels::look(c.mode, c.animated, false, t0 + since + kDrawDelay, since + kDrawDelay);
+            }
+            EXPECT_EQ(GlowPixels::look(c.mode, c.animated, false, t0 + since + kDrawDelay, since + kDrawDelay), shown)
+                << GlowPixels::toString(c.mode).toStdString() << " tick " << i;
+        }
+        EXPECT_LE(redraws, c.atMost) << GlowPixels::toString(c.mode).toStdString();
+        EXPECT_GE(redraws, c.atLeast) << GlowPixels::toString(c.mode).toStdString();
+    }
+}
+
+TEST(GlowPixels, AWalkShowsEveryStepThoughMostTicksDrawNothing)
+{
+    // Two glyphs walk side by side on one clock; the right one is made to redraw at every
+    // tick. The left one, which skips the ticks that change nothing, must look the same.
+    Testing::FakeClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0, 10), Qt::UTC));
+    Testing::ViewHarness view({200, 70});
+    view.provide<Platform::Clock>(clock);
+    QQuickItem* root = view.load(R"(
+        Item {
+            width: 200; height: 70
+            GlowPixels { objectName: "ticking"; x: 40; y: 25; color: "#00ff00"; animated: true; reduceMotion: false }
+            GlowPixels { objectName: "forced"; x: 140; y: 25; color: "#00ff00"; animated: true; reduceMotion: false }
+        })");
+    ASSERT_TRUE(root) << view.errors().toStdString();
+    auto* forced = qobject_cast<GlowPixels*>(view.find("forced"));
+    ASSERT_TRUE(forced);
+
+    QSet<size_t> pictures;
+    for (int i = 0; i < 40; ++i) {
+        clock.advance(GlowPixels::kFrameInterval);
+        forced->setColor(Qt::red);
+        forced->setColor(QColor(0, 255, 0));
+        const QImage image = view.grab();
+        const QImage left = image.copy(0, 0, 100, 70);
+        ASSERT_EQ(left, image.copy(100, 0, 100, 70)) << "tick " << i;
+        pictures.insert(qHashBits(left.constBits(), size_t(left.sizeInBytes())));
+    }
+    // 1.3 s of a walk: all three of its pictures were shown.
+    EXPECT_EQ(pictures.size(), 3);
 }
 
 // Centre of pixel (r, c) of a glyph centred in a 60 × 60 view.

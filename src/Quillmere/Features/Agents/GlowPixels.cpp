@@ -119,6 +119,23 @@ double GlowPixels::halo(Mode mode, bool reduceMotion, double t, double since)
     return d == 0 ? 0.45 : 0.45 + 0.5 * std::exp(-4 * d);
 }
 
+GlowPixels::Look GlowPixels::look(Mode mode, bool animated, bool reduceMotion, double t, double since)
+{
+    Look look;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            look.pixels[std::size_t(3 * r + c)] = pixel(mode, animated, reduceMotion, r, c, t, since);
+    }
+    look.halo = halo(mode, reduceMotion, t, since);
+    return look;
+}
+
+bool GlowPixels::changesFrom(const Look& shown, Mode mode, bool animated, bool reduceMotion, double t, double since)
+{
+    return look(mode, animated, reduceMotion, t, since) != shown
+        || look(mode, animated, reduceMotion, t + kFrameInterval, since + kFrameInterval) != shown;
+}
+
 double GlowPixels::referenceSeconds(const QDateTime& time)
 {
     return time.toMSecsSinceEpoch() / 1000.0 - kReferenceEpoch;
@@ -165,8 +182,9 @@ void GlowPixels::setSources(Platform::Clock* clock, Platform::ReduceMotion* redu
 
 QDateTime GlowPixels::now() const
 {
-    // A glyph without a clock shows the wall-clock frame and never moves.
-    return m_clock ? m_clock->now() : QDateTime::currentDateTime();
+    // A glyph without a clock shows the wall-clock frame and never moves. Only instants are
+    // compared here, so the time zone is not looked up.
+    return m_clock ? m_clock->nowUtc() : QDateTime::currentDateTimeUtc();
 }
 
 void GlowPixels::setColor(const QColor& color)
@@ -253,6 +271,11 @@ double GlowPixels::haloNow() const
     return halo(m_mode, m_reduceMotion, t(), since());
 }
 
+GlowPixels::Look GlowPixels::lookNow() const
+{
+    return look(m_mode, m_animated, m_reduceMotion, t(), since());
+}
+
 void GlowPixels::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
@@ -266,7 +289,7 @@ void GlowPixels::updateTimeline()
     if (wanted == m_ticker.isActive())
         return;
     if (wanted)
-        m_ticker = AnimationTicker::of(*m_clock).subscribe(this, [this] { redraw(); });
+        m_ticker = AnimationTicker::of(*m_clock).subscribe(this, [this] { tick(); });
     else
         m_ticker.cancel();
     emit runningChanged();
@@ -275,6 +298,15 @@ void GlowPixels::updateTimeline()
 void GlowPixels::redraw()
 {
     m_canvas->update();
+}
+
+void GlowPixels::tick()
+{
+    // A walk steps four times a second and a settled fill stands still: the ticks between
+    // steps would redraw and flush the same picture.
+    if (m_shown && !changesFrom(*m_shown, m_mode, m_animated, m_reduceMotion, t(), since()))
+        return;
+    redraw();
 }
 
 void GlowPixels::placeCanvas()
@@ -326,13 +358,11 @@ const QImage& GlowPixelsCanvas::haloImage(qreal scale)
 void GlowPixelsCanvas::paint(QPainter* painter)
 {
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const double t = m_glyph->t();
-    const double since = m_glyph->since();
-    const GlowPixels::Mode mode = m_glyph->mode();
-    const bool reduce = m_glyph->reduceMotion();
+    const GlowPixels::Look look = m_glyph->lookNow();
+    m_glyph->m_shown = look;
 
     painter->save();
-    painter->setOpacity(GlowPixels::halo(mode, reduce, t, since));
+    painter->setOpacity(look.halo);
     painter->drawImage(QPointF(0, 0), haloImage(scale));
     painter->restore();
 
@@ -340,7 +370,7 @@ void GlowPixelsCanvas::paint(QPainter* painter)
     const double alpha = colour.alphaF();
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
-            colour.setAlphaF(float(alpha * GlowPixels::pixel(mode, m_glyph->animated(), reduce, r, c, t, since)));
+            colour.setAlphaF(float(alpha * look.pixels[std::size_t(3 * r + c)]));
             painter->fillRect(QRectF(kMargin + c * GlowPixels::kPixel, kMargin + r * GlowPixels::kPixel,
                                      GlowPixels::kPixel, GlowPixels::kPixel),
                               colour);

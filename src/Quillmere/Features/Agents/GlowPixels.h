@@ -41,6 +41,13 @@ class GlowPixels : public QQuickItem {
 public:
     enum class Mode { walk, pulse, done };
 
+    /// What one frame draws: the nine pixels' brightness (row by row) and the halo's opacity.
+    struct Look {
+        std::array<double, 9> pixels{};
+        double halo = 0;
+        bool operator==(const Look&) const = default;
+    };
+
     static constexpr std::array<double, 3> level{0.2, 0.4, 1.0};
     static constexpr double kSide = 21;
     static constexpr double kPixel = 7;
@@ -56,6 +63,11 @@ public:
     static double pixel(Mode mode, bool animated, bool reduceMotion, int r, int c, double t, double since);
     /// Opacity of the halo.
     static double halo(Mode mode, bool reduceMotion, double t, double since);
+    /// The whole frame at `t` and `since`.
+    static Look look(Mode mode, bool animated, bool reduceMotion, double t, double since);
+    /// Whether a frame ticked at `t` has to be drawn again over `shown`: it draws something
+    /// else now, or will before the next tick (the draw itself comes a little later).
+    static bool changesFrom(const Look& shown, Mode mode, bool animated, bool reduceMotion, double t, double since);
     /// Seconds since 1 January 2001 00:00 UTC, the time base every glyph shares.
     static double referenceSeconds(const QDateTime& time);
 
@@ -85,6 +97,8 @@ public:
     /// Brightness of one pixel and opacity of the halo at the current clock time.
     Q_INVOKABLE double pixelAt(int r, int c) const;
     Q_INVOKABLE double haloNow() const;
+    /// The frame at the current clock time.
+    Look lookNow() const;
 
 signals:
     void colorChanged();
@@ -101,6 +115,7 @@ private:
     void applyReduceMotion(bool reduceMotion);
     void updateTimeline();
     void redraw();
+    void tick();
     void placeCanvas();
     QDateTime now() const;
 
@@ -115,6 +130,10 @@ private:
     QDateTime m_start;
     Platform::TimerHandle m_ticker;
     GlowPixelsCanvas* m_canvas = nullptr;
+    /// What the canvas drew last; a tick that would draw the same again is skipped.
+    std::optional<Look> m_shown;
+
+    friend class GlowPixelsCanvas;
 };
 
 /// Draws a GlowPixels: the blurred halo and the nine pixels, on an area that leaves room for
