@@ -5,6 +5,7 @@
 #include "SurfaceFixture.h"
 
 #include <QCoreApplication>
+#include <QQmlComponent>
 #include <QWheelEvent>
 
 #include <memory>
@@ -71,6 +72,22 @@ TEST_F(NotchManagerTest, ScreensAndDisplayPreferencesChooseTheNotches)
     EXPECT_TRUE(manager->controllers().isEmpty());
     EXPECT_EQ(manager->active(), nullptr);
     manager->toggleSearch(); // the floating panel; nothing to open
+}
+
+// The launch compiles the view ahead on the engine's loader thread: notches made while that
+// is still under way get their views all the same, and the early component ends up ready.
+TEST_F(NotchManagerTest, ViewsAreMadeWhileTheViewIsStillCompilingAhead)
+{
+    prefs.setShowOnAllDisplays(true);
+    QQmlComponent ahead(&views.engine(), NotchController::rootViewUrl(), QQmlComponent::Asynchronous);
+    EXPECT_TRUE(ahead.isLoading()) << "compiled before it was asked for";
+    manager = std::make_unique<NotchManager>(collaborators());
+    manager->start();
+    ASSERT_EQ(manager->controllers().size(), 2);
+    for (NotchController* notch : manager->controllers())
+        EXPECT_NE(notch->rootView(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ahead.isReady()) << ahead.errorString().toStdString();
 }
 
 TEST_F(NotchManagerTest, ScreenChangesRebuildOnce300msAfterTheLastAndLogTheStyles)

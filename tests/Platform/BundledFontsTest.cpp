@@ -9,17 +9,38 @@
 #include <QFontInfo>
 #include <QRawFont>
 
+#include <thread>
+
 namespace {
+
+// The program reads the system's fonts and registers its own on a thread of its own while
+// the shell is made; the views, on the GUI thread, must find them all the same.
+QStringList loadFonts()
+{
+#ifdef BUNDLED_FONTS_ON_A_THREAD
+#define BUNDLED_FONTS_SUITE BundledFontsOnAThread
+    QStringList loaded;
+    std::thread fonts([&loaded] {
+        Platform::BundledFonts::hideSystemCopies();
+        loaded = Platform::BundledFonts::load();
+    });
+    fonts.join();
+    return loaded;
+#else
+#define BUNDLED_FONTS_SUITE BundledFonts
+    return Platform::BundledFonts::load();
+#endif
+}
 
 // This binary runs with a fontconfig that knows no font (see CMakeLists.txt), so whatever
 // resolves below came from the program's own resources.
-TEST(BundledFonts, TheViewsFamiliesResolveWithoutSystemFonts)
+TEST(BUNDLED_FONTS_SUITE, TheViewsFamiliesResolveWithoutSystemFonts)
 {
     const QString ui = Platform::QtTextMeasurer::family();
     const QString symbols = Platform::Symbols::fontFamily();
     ASSERT_FALSE(QFontDatabase::families().contains(ui)) << "fontconfig still finds the system fonts";
 
-    const QStringList loaded = Platform::BundledFonts::load();
+    const QStringList loaded = loadFonts();
     EXPECT_TRUE(loaded.contains(ui)) << loaded.join(", ").toStdString();
     EXPECT_TRUE(loaded.contains(symbols)) << loaded.join(", ").toStdString();
     const QStringList families = QFontDatabase::families();

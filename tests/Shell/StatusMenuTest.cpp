@@ -117,6 +117,27 @@ TEST_F(StatusMenu, HideItemFollowsThePreference)
     EXPECT_TRUE(targets.calls.isEmpty());
 }
 
+// The icon is drawn when a tray first asks for it: each size it offers (what a panel's
+// icon pixmaps list) comes at that size, drawn and not blank.
+TEST_F(StatusMenu, IconOffersEverySizeDrawnWhenAsked)
+{
+    delegate.setupStatusItem();
+    const QIcon icon = item().icon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    ASSERT_EQ(sizes.size(), 6);
+    for (const QSize& size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        EXPECT_EQ(image.size(), size);
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) == 255;
+        }
+        EXPECT_GT(opaque, size.width()) << size.width();
+    }
+}
+
 TEST_F(StatusMenu, ActionsReachTheirTargets)
 {
     delegate.setupStatusItem();

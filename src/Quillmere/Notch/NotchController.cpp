@@ -95,9 +95,14 @@ NotchController::~NotchController()
         delete m_rootView;
 }
 
+QUrl NotchController::rootViewUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/Notch/NotchRootView.qml"));
+}
+
 void NotchController::makeRootView(QQmlEngine& engine)
 {
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/Notch/NotchRootView.qml")));
+    QQmlComponent component(&engine, rootViewUrl());
     QObject* made =
         component.createWithInitialProperties({{QStringLiteral("state"), QVariant::fromValue(m_state.get())},
                                                {QStringLiteral("controller"), QVariant::fromValue(this)}});

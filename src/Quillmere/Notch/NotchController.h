@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -116,6 +117,8 @@ public:
     double bottomRadius() const;
     /// The cut-out's corner radius: a quarter of its height and a little more, whole points.
     static double cutoutRadius(double cutoutHeight);
+    /// The file of the panel's whole view.
+    static QUrl rootViewUrl();
     double cutoutCornerRadius() const { return cutoutRadius(m_state->baseSize().height()); }
 
     /// The notch's context menu asks for the settings window on a tab (raw value).

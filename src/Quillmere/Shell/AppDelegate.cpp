@@ -17,17 +17,20 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
+constexpr int kStatusIconSizes[] = {16, 22, 24, 32, 48, 64};
+
 // The status symbol "capsule.portrait.tophalf.filled": an upright capsule outline with
 // its top half filled, drawn here because the icon theme has no such glyph.
-QIcon statusIcon(bool dimmed)
+QIcon drawStatusIcon(bool dimmed)
 {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
+    for (int size : kStatusIconSizes) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -56,6 +59,52 @@ QIcon statusIcon(bool dimmed)
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+// The status icon, drawn the first time a tray or panel asks for a picture of it: a launch
+// without one never draws it, and with one it is drawn after the launch.
+class StatusIconEngine final : public QIconEngine {
+public:
+    explicit StatusIconEngine(bool dimmed) : m_dimmed(dimmed) { }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int size : kStatusIconSizes)
+            sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new StatusIconEngine(*this); }
+    QString key() const override { return QStringLiteral("QuillmereStatusIcon"); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon& drawn()
+    {
+        if (m_drawn.isNull())
+            m_drawn = drawStatusIcon(m_dimmed);
+        return m_drawn;
+    }
+
+    bool m_dimmed;
+    QIcon m_drawn;
+};
+
+QIcon statusIcon(bool dimmed)
+{
+    return QIcon(new StatusIconEngine(dimmed));
 }
 
 // A developer command's folder or file, refused (with a log line) outside the output folder.

@@ -31,6 +31,7 @@
 #include "Features/Timers/TimerStore.h"
 #include "Features/Windows/SnapTracker.h"
 #include "Features/Windows/WindowService.h"
+#include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchSnapSurface.h"
 #include "Platform/AtomicFile.h"
@@ -64,6 +65,10 @@ Shell::Shell(const QStringList& arguments)
       m_delegate(*this, m_prefs, m_windowManager, m_settings, m_updates, arguments)
 {
     m_qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The notch's view is read and its modules imported on the engine's loader thread while
+    // the fonts load and the services are made: the launch then finds it compiled.
+    m_rootViewAhead =
+        std::make_unique<QQmlComponent>(&m_qml, NotchController::rootViewUrl(), QQmlComponent::Asynchronous);
     provide(m_log);
     provide<Platform::Clock>(m_clock);
     provide(m_motion);
@@ -208,6 +213,7 @@ void Shell::startNotchManager()
     QObject::connect(m_voice.get(), &VoiceAsk::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });
     m_notchManager->start();
+    m_rootViewAhead.reset();
     m_memoryTrim.start();
 }
 

@@ -49,6 +49,7 @@
 #include "Shell/AppDelegate.h"
 #include "Shell/AppTargets.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 
 #include <memory>
@@ -220,6 +221,8 @@ private:
 
     // The views' engine and the windows on it, destroyed before the objects they show.
     QQmlEngine m_qml;
+    // The notch's view, compiled ahead on the engine's loader thread until the launch makes it.
+    std::unique_ptr<QQmlComponent> m_rootViewAhead;
     ControlCenterModel m_controlCenter{nullptr};
     SettingsActions m_settingsActions{m_updates, m_clock};
     PlaygroundActions m_playground{m_prefs, m_clock, m_updates, m_controlCenter, [this] { return playgroundReach(); }};

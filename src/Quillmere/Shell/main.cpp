@@ -12,6 +12,7 @@
 #include <QuillmereModules.h>
 
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 QUILLMERE_IMPORT_QML_MODULES;
@@ -36,9 +37,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    // Before the application reads the system's fonts.
-    Platform::BundledFonts::hideSystemCopies();
     QGuiApplication app(argc, argv);
+    // Fontconfig's reading of the system's fonts and the bundled faces' registration take a
+    // thread of their own while the instance is claimed and the shell is made: nothing reads
+    // a font before the launch, which waits for them (the application object reads none).
+    std::thread fonts([] {
+        Platform::BundledFonts::hideSystemCopies();
+        Platform::BundledFonts::load();
+    });
     QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
     // A fatal signal leaves a small report that the feedback diagnostics summarise.
     Platform::CrashHandler::install(Platform::FolderCrashReports::defaultFolder(), Feedback::appVersion());
@@ -55,18 +61,19 @@ int main(int argc, char** argv)
     SingleInstance instance;
     switch (instance.claim(urls)) {
     case SingleInstance::Role::Forwarded:
+        fonts.join();
         return 0;
     case SingleInstance::Role::Failed:
+        fonts.join();
         return 1;
     case SingleInstance::Role::Primary:
     case SingleInstance::Role::Standalone:
         break;
     }
 
-    // Before the first window, so no view waits on fontconfig for Inter or the symbols.
-    Platform::BundledFonts::load();
-
     Shell shell(arguments);
+    // Before the first window, so no view waits on fontconfig for Inter or the symbols.
+    fonts.join();
     AppDelegate& delegate = shell.delegate();
     // URLs handed over before the launch has run wait for it, as the stores are not up yet.
     bool launched = false;
