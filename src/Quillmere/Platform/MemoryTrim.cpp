@@ -18,10 +18,13 @@ namespace Platform {
 
 namespace {
 
-// Libraries that only come along with the sound server's client (its sound file support and
-// their codecs): nothing of ours calls them, so the loader is all that ever read their pages.
-constexpr std::string_view kUncalledLibraries[] = {"libsndfile.so", "libFLAC.so", "libvorbisenc.so", "libvorbis.so",
-                                                   "libogg.so",     "libopus.so", "libmpg123.so",    "libmp3lame.so"};
+// Libraries that only come along with the sound server's client: its sound file support with
+// their codecs, and the system journal's library (the client's log can go there; ours never
+// does) with what that needs for its own files. Nothing of ours calls them, so the loader is
+// all that ever read their pages. Not zstd: Qt reads compressed resources with it.
+constexpr std::string_view kUncalledLibraries[] = {
+    "libsndfile.so", "libFLAC.so",    "libvorbisenc.so", "libvorbis.so",    "libogg.so", "libopus.so", "libmpg123.so",
+    "libmp3lame.so", "libsystemd.so", "libgcrypt.so",    "libgpg-error.so", "liblz4.so", "liblzma.so", "libcap.so"};
 
 // Unmaps the clean pages of the program's own file and of the libraries nothing calls. They
 // stay in the page cache, so code that runs again faults them back in without reading the
