@@ -96,3 +96,24 @@ Rss:                  64 kB
               (std::vector<MemoryTrim::Range>{{0x1000, 0x3000}}));
     EXPECT_TRUE(MemoryTrim::droppableMappings(spaced, "/home/a").empty());
 }
+
+TEST(MemoryTrim, DropsTheLibrariesOnlyTheSoundClientBringsButNoneWeCall)
+{
+    const struct {
+        const char* path;
+        bool uncalled;
+    } rows[] = {
+        {"/usr/lib/x86_64-linux-gnu/libsndfile.so.1.0.35", true},
+        {"/usr/lib/x86_64-linux-gnu/libvorbisenc.so.2.0.12", true},
+        {"/usr/lib/x86_64-linux-gnu/libmp3lame.so.0.0.0", true},
+        {"/lib/x86_64-linux-gnu/libsystemd.so.0.35.0", true},
+        {"/lib/x86_64-linux-gnu/liblzma.so.5.4.1", true},
+        {"/lib/x86_64-linux-gnu/libzstd.so.1.5.4", false},
+        {"/usr/lib/x86_64-linux-gnu/libpulse.so.0.24.2", false},
+        {"/usr/lib/x86_64-linux-gnu/pulseaudio/libpulsecommon-16.1.so", false},
+        {"/usr/lib/x86_64-linux-gnu/libvorbisfile.so.3.3.8", false},
+        {"/opt/libsndfile.so.1/bin/quillmere", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(MemoryTrim::isUncalledLibrary(row.path), row.uncalled) << row.path;
+}

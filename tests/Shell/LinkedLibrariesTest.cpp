@@ -85,6 +85,7 @@ TEST(LinkedLibraries, TheProgramLinksNoLibraryOfAModuleLoadedOnFirstUse)
         {"quillmere-media", {"libQt6Multimedia", "libgstreamer", "libgstapp", "libgstvideo", "libgstaudio"}},
         {"quillmere-calendar",
          {"libecal", "libedataserver", "libical-glib", "libcamel", "libsoup", "libxml2", "libjson-glib"}},
+        {"quillmere-ical", {"libical.so"}},
     };
     for (const ModuleLibraries& row : modules) {
         for (const char* prefix : row.prefixes) {

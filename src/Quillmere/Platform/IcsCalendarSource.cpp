@@ -1,15 +1,15 @@
 #include "Platform/IcsCalendarSource.h"
 
 #include "NotchCore/Recurrence.h"
+#include "Platform/IcalModule.h"
 #include "Platform/Log.h"
+#include "Platform/Modules.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-
-#include <libical/ical.h>
 
 #include <map>
 
@@ -23,14 +23,28 @@ namespace {
 // Larger files are not calendars a person keeps; reading one would stall the interface.
 constexpr qint64 kMaxFileSize = 64LL * 1024 * 1024;
 
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
+struct Functions {
+    IcalModule::ParseFn parse = nullptr;
+    IcalModule::CloseFn close = nullptr;
+    IcalModule::ZoneFn zone = nullptr;
+    IcalModule::InstantFn instant = nullptr;
 
-QString text(const char* s)
+    bool complete() const { return parse && close && zone && instant; }
+};
+
+const Functions& functions()
 {
-    return s ? QString::fromUtf8(s) : QString();
+    static const Functions loaded = [] {
+        const QString module = QStringLiteral("quillmere-ical");
+        const QString purpose = QStringLiteral("read iCalendar files");
+        Functions f;
+        f.parse = Modules::function<IcalModule::ParseFn>(module, "quillmere_ical_parse", purpose);
+        f.close = Modules::function<IcalModule::CloseFn>(module, "quillmere_ical_close", purpose);
+        f.zone = Modules::function<IcalModule::ZoneFn>(module, "quillmere_ical_zone", purpose);
+        f.instant = Modules::function<IcalModule::InstantFn>(module, "quillmere_ical_instant", purpose);
+        return f;
+    }();
+    return loaded;
 }
 
 // The texts an occurrence shows.
@@ -41,15 +55,9 @@ struct Details {
     QString notes;
 };
 
-Details detailsOf(icalcomponent* event)
+Details detailsOf(const IcalModule::Event& event)
 {
-    Details d;
-    d.title = text(icalcomponent_get_summary(event));
-    d.location = text(icalcomponent_get_location(event));
-    d.notes = text(icalcomponent_get_description(event));
-    if (icalproperty* url = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY))
-        d.url = text(icalproperty_get_url(url));
-    return d;
+    return {event.title, event.location, event.url, event.notes};
 }
 
 // A moved occurrence that leaves a text out keeps the series' text.
@@ -59,22 +67,9 @@ Details merged(const Details& own, const Details& series)
             own.url.isEmpty() ? series.url : own.url, own.notes.isEmpty() ? series.notes : own.notes};
 }
 
-std::string tzidOf(icalproperty* property)
+NotchCore::Result<IcalTime> timeOf(const IcalModule::Time& time)
 {
-    icalparameter* param = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
-    return tzid ? std::string(tzid) : std::string();
-}
-
-std::string valueOf(icalproperty* property)
-{
-    const char* value = icalproperty_get_value_as_string(property);
-    return value ? std::string(value) : std::string();
-}
-
-NotchCore::Result<IcalTime> timeOf(icalproperty* property)
-{
-    return NotchCore::parseIcalTime(valueOf(property), tzidOf(property));
+    return NotchCore::parseIcalTime(time.value, time.tzid);
 }
 
 QColor colorFrom(QString value)
@@ -105,11 +100,9 @@ sys_seconds viaQt(local_seconds wall, const QTimeZone& zone)
     return sys_seconds{seconds{at.toSecsSinceEpoch()}};
 }
 
-sys_seconds viaIcal(local_seconds wall, icaltimezone* zone)
+sys_seconds viaIcal(local_seconds wall, void* zone)
 {
-    icaltimetype fields = icaltime_from_timet_with_zone(static_cast<time_t>(wall.time_since_epoch().count()), 0,
-                                                        icaltimezone_get_utc_timezone());
-    return sys_seconds{seconds{icaltime_as_timet_with_zone(fields, zone)}};
+    return sys_seconds{seconds{functions().instant(zone, wall.time_since_epoch().count())}};
 }
 
 } // namespace
@@ -117,7 +110,8 @@ sys_seconds viaIcal(local_seconds wall, icaltimezone* zone)
 struct IcsCalendarSource::ParsedCalendar {
     struct Zone {
         QTimeZone qt;
-        icaltimezone* ical = nullptr;
+        /// The file's own zone, held by the module.
+        void* ical = nullptr;
     };
 
     struct Entry {
@@ -136,8 +130,8 @@ struct IcsCalendarSource::ParsedCalendar {
     QString title;
     QColor color;
     QTimeZone localZone;
-    ComponentPtr root;
-    std::vector<icalcomponent*> vcalendars;
+    /// The parsed file in the module, for its own time zones.
+    void* file = nullptr;
     std::vector<Entry> entries;
     std::map<std::string, Zone> zones;
 
@@ -172,42 +166,46 @@ struct IcsCalendarSource::ParsedCalendar {
             if (QTimeZone zone(iana); zone.isValid())
                 return {zone, nullptr};
         }
-        for (icalcomponent* calendar : vcalendars) {
-            if (icaltimezone* zone = icalcomponent_get_timezone(calendar, tzid.c_str()))
-                return {QTimeZone(), zone};
-        }
+        if (void* zone = file ? functions().zone(file, tzid.c_str()) : nullptr)
+            return {QTimeZone(), zone};
         Log::info(QStringLiteral("Cannot find the time zone %1 of %2, so its times are read as local times")
                       .arg(QString::fromStdString(tzid), path));
         return {localZone, nullptr};
     }
 
+    ParsedCalendar() = default;
+    ParsedCalendar(const ParsedCalendar&) = delete;
+    ParsedCalendar& operator=(const ParsedCalendar&) = delete;
+    ~ParsedCalendar()
+    {
+        if (file)
+            functions().close(file);
+    }
+
     bool parse(const QByteArray& data, QString& problem);
-    void readEvent(icalcomponent* event, std::vector<std::pair<QString, Entry>>& overrides);
+    void readEvent(const IcalModule::Event& event, std::vector<std::pair<QString, Entry>>& overrides);
 };
 
 bool IcsCalendarSource::ParsedCalendar::parse(const QByteArray& data, QString& problem)
 {
-    root.reset(icalparser_parse_string(data.constData()));
-    if (!root) {
-        problem = QStringLiteral("it is not an iCalendar file");
+    if (!functions().complete()) {
+        problem = QStringLiteral("the iCalendar reader is missing");
         return false;
     }
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-        vcalendars.push_back(root.get());
-    } else {
-        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            vcalendars.push_back(c);
-    }
-    if (vcalendars.empty()) {
+    IcalModule::Calendar read;
+    switch (functions().parse(&data, &read, &file)) {
+    case IcalModule::ParseResult::Ok:
+        break;
+    case IcalModule::ParseResult::NotICalendar:
+        problem = QStringLiteral("it is not an iCalendar file");
+        return false;
+    case IcalModule::ParseResult::NoCalendar:
         problem = QStringLiteral("it holds no calendar");
         return false;
     }
     title = QFileInfo(path).completeBaseName();
-    for (icalproperty* p = icalcomponent_get_first_property(vcalendars.front(), ICAL_ANY_PROPERTY); p;
-         p = icalcomponent_get_next_property(vcalendars.front(), ICAL_ANY_PROPERTY)) {
-        const QString name = text(icalproperty_get_property_name(p)).toUpper();
-        const QString value = QString::fromStdString(valueOf(p));
+    for (const auto& [name, raw] : read.properties) {
+        const QString value = QString::fromStdString(raw);
         if ((name == QLatin1String("X-WR-CALNAME") || name == QLatin1String("NAME")) && !value.trimmed().isEmpty())
             title = value.trimmed();
         else if (name == QLatin1String("COLOR") || name == QLatin1String("X-APPLE-CALENDAR-COLOR"))
@@ -215,11 +213,8 @@ bool IcsCalendarSource::ParsedCalendar::parse(const QByteArray& data, QString& p
     }
 
     std::vector<std::pair<QString, Entry>> overrides;
-    for (icalcomponent* calendar : vcalendars) {
-        for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
-             e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
-            readEvent(e, overrides);
-    }
+    for (const IcalModule::Event& e : read.events)
+        readEvent(e, overrides);
 
     QHash<QString, std::size_t> byUid;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -260,22 +255,21 @@ bool IcsCalendarSource::ParsedCalendar::parse(const QByteArray& data, QString& p
     return true;
 }
 
-void IcsCalendarSource::ParsedCalendar::readEvent(icalcomponent* event,
+void IcsCalendarSource::ParsedCalendar::readEvent(const IcalModule::Event& event,
                                                   std::vector<std::pair<QString, Entry>>& overrides)
 {
     Entry entry;
-    entry.uid = text(icalcomponent_get_uid(event));
+    entry.uid = event.uid;
     entry.details = detailsOf(event);
-    entry.sequence = icalcomponent_get_sequence(event);
+    entry.sequence = event.sequence;
     const QString name = entry.details.title.isEmpty() ? entry.uid : entry.details.title;
 
-    icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-    if (!startProperty) {
+    if (!event.start) {
         Log::info(QStringLiteral("Cannot show the event \"%1\" of %2 because it has no start")
                       .arg(Log::escaped(name), Log::escaped(path)));
         return;
     }
-    const NotchCore::Result<IcalTime> start = timeOf(startProperty);
+    const NotchCore::Result<IcalTime> start = timeOf(*event.start);
     if (!start.ok()) {
         Log::info(QStringLiteral("Cannot show the event \"%1\" of %2 because %3")
                       .arg(Log::escaped(name), Log::escaped(path), QString::fromStdString(start.error().message)));
@@ -284,17 +278,17 @@ void IcsCalendarSource::ParsedCalendar::readEvent(icalcomponent* event,
     NotchCore::EventLength length;
     if (start.value().form == NotchCore::TimeForm::Date)
         length.nominal = days{1};
-    if (icalproperty* end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
-        if (const NotchCore::Result<IcalTime> e = timeOf(end); e.ok())
+    if (event.end) {
+        if (const NotchCore::Result<IcalTime> e = timeOf(*event.end); e.ok())
             length = NotchCore::lengthBetween(start.value(), e.value(), resolver());
-    } else if (icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-        if (const NotchCore::Result<NotchCore::EventLength> d = NotchCore::parseDuration(valueOf(duration)); d.ok())
+    } else if (event.duration) {
+        if (const NotchCore::Result<NotchCore::EventLength> d = NotchCore::parseDuration(*event.duration); d.ok())
             length = d.value();
     }
-    const bool cancelled = icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
+    const bool cancelled = event.cancelled;
 
-    if (icalproperty* rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
-        const NotchCore::Result<IcalTime> original = timeOf(rid);
+    if (event.recurrenceId) {
+        const NotchCore::Result<IcalTime> original = timeOf(*event.recurrenceId);
         if (!original.ok()) {
             Log::info(
                 QStringLiteral("Cannot show a moved time of \"%1\" in %2 because %3")
@@ -310,20 +304,19 @@ void IcsCalendarSource::ParsedCalendar::readEvent(icalcomponent* event,
 
     entry.set.start = start.value();
     entry.set.length = length;
-    if (icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
-        NotchCore::Result<NotchCore::RecurrenceRule> parsed = NotchCore::parseRecurrenceRule(valueOf(rule));
+    if (event.rule) {
+        NotchCore::Result<NotchCore::RecurrenceRule> parsed = NotchCore::parseRecurrenceRule(*event.rule);
         if (parsed.ok())
             entry.set.rule = std::move(parsed).value();
         else
             Log::info(QStringLiteral("Cannot repeat the event \"%1\" of %2 because %3; only its first time is shown")
                           .arg(Log::escaped(name), Log::escaped(path), QString::fromStdString(parsed.error().message)));
     }
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
-        const std::string tzid = tzidOf(p);
-        const QString values = QString::fromStdString(valueOf(p));
+    for (const IcalModule::Time& exdate : event.exceptions) {
+        const QString values = QString::fromStdString(exdate.value);
         for (const QString& value : values.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            if (const NotchCore::Result<IcalTime> t = NotchCore::parseIcalTime(value.trimmed().toStdString(), tzid);
+            if (const NotchCore::Result<IcalTime> t =
+                    NotchCore::parseIcalTime(value.trimmed().toStdString(), exdate.tzid);
                 t.ok())
                 entry.set.exceptions.push_back(t.value());
         }

@@ -14,8 +14,8 @@ namespace Platform {
 class UserDefaults;
 
 /// Calendars from iCalendar files: the files and folders the user chose (every ".ics" file
-/// directly inside a chosen folder), read with libical and expanded with our own recurrence
-/// expander. The files and folders are watched; a file replaced by a rename (as editors and
+/// directly inside a chosen folder), read with libical (in the module quillmere-ical, loaded
+/// with the first file) and expanded with our own recurrence expander. The files and folders are watched; a file replaced by a rename (as editors and
 /// sync tools save) is watched again. GUI thread only.
 class IcsCalendarSource final : public CalendarSource {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -17,9 +18,17 @@ namespace Platform {
 
 namespace {
 
-// Unmaps the clean pages of the program's own file. They stay in the page cache, so code
-// that runs again faults them back in without reading the disk; the rest become cache the
-// kernel may reclaim first.
+// Libraries that only come along with the sound server's client: its sound file support with
+// their codecs, and the system journal's library (the client's log can go there; ours never
+// does) with what that needs for its own files. Nothing of ours calls them, so the loader is
+// all that ever read their pages. Not zstd: Qt reads compressed resources with it.
+constexpr std::string_view kUncalledLibraries[] = {
+    "libsndfile.so", "libFLAC.so",    "libvorbisenc.so", "libvorbis.so",    "libogg.so", "libopus.so", "libmpg123.so",
+    "libmp3lame.so", "libsystemd.so", "libgcrypt.so",    "libgpg-error.so", "liblz4.so", "liblzma.so", "libcap.so"};
+
+// Unmaps the clean pages of the program's own file and of the libraries nothing calls. They
+// stay in the page cache, so code that runs again faults them back in without reading the
+// disk; the rest become cache the kernel may reclaim first.
 void dropStartOnlyPages()
 {
     char exe[PATH_MAX];
@@ -32,7 +41,11 @@ void dropStartOnlyPages()
     // Read in one go: the file is generated as it is read and has no size to ask for. Parsed
     // in place, so that the trim leaves little heap of its own behind.
     const QByteArray text = smaps.readAll();
-    for (const MemoryTrim::Range& range : MemoryTrim::droppableMappings(text, QByteArray(exe, length)))
+    const std::string_view program(exe, std::size_t(length));
+    const auto startOnly = [program](std::string_view path) {
+        return path == program || MemoryTrim::isUncalledLibrary(path);
+    };
+    for (const MemoryTrim::Range& range : MemoryTrim::droppableMappings(text, startOnly))
         ::madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_DONTNEED);
 }
 
@@ -97,7 +110,22 @@ MemoryTrim::Step MemoryTrim::systemSteps(QQmlEngine& engine)
     };
 }
 
+bool MemoryTrim::isUncalledLibrary(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::any_of(std::begin(kUncalledLibraries), std::end(kUncalledLibraries),
+                       [name](std::string_view library) { return name.starts_with(library); });
+}
+
 std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& smaps, const QByteArray& file)
+{
+    const std::string_view wanted(file.constData(), std::size_t(file.size()));
+    return droppableMappings(smaps, [wanted](std::string_view path) { return path == wanted; });
+}
+
+std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& smaps,
+                                                             const std::function<bool(std::string_view)>& wanted)
 {
     std::vector<Range> ranges;
     // The mapping being read, while it may still be dropped, and the counts of its own
@@ -110,7 +138,6 @@ std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& s
         current.reset();
     };
     std::string_view text(smaps.constData(), std::size_t(smaps.size()));
-    const std::string_view wanted(file.constData(), std::size_t(file.size()));
     while (!text.empty()) {
         const std::size_t eol = std::min(text.find('\n'), text.size());
         std::string_view rest = text.substr(0, eol);
@@ -128,7 +155,7 @@ std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& s
             const std::size_t pathStart = rest.find_first_not_of(" \t");
             const std::string_view path =
                 pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
-            if (path != wanted || perms.size() != 4 || perms[1] == 'w' || perms[3] != 'p')
+            if (!wanted(path) || perms.size() != 4 || perms[1] == 'w' || perms[3] != 'p')
                 continue;
             const std::size_t dash = first.find('-');
             if (dash == std::string_view::npos)

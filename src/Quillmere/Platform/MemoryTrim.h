@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QQmlEngine;
@@ -15,9 +16,9 @@ namespace Platform {
 
 /// Gives back, once, what the launch used and rest does not need: the free heap that the
 /// allocator keeps after the start's many frees, the QML components no view holds any more,
-/// and the pages of the program's own file that only the start read. It waits until the
-/// launch has settled and runs while no notch is open or opening, so that no open pays for
-/// it. GUI thread only.
+/// and the pages that only the start read: the program's own file and the libraries nothing
+/// of ours calls. It waits until the launch has settled and runs while no notch is open or
+/// opening, so that no open pays for it. GUI thread only.
 class MemoryTrim : public QObject {
     Q_OBJECT
 
@@ -46,6 +47,12 @@ public:
     /// dropped without losing anything: private, never writable and holding no page of
     /// their own (a copied page, such as relocated data, lives only in memory).
     static std::vector<Range> droppableMappings(const QByteArray& smaps, const QByteArray& file);
+    /// Whether `path` is a library that only comes along with another one and that nothing of
+    /// ours calls, so that the loader alone read its pages.
+    static bool isUncalledLibrary(std::string_view path);
+    /// The same for every file whose path `wanted` accepts.
+    static std::vector<Range> droppableMappings(const QByteArray& smaps,
+                                                const std::function<bool(std::string_view)>& wanted);
 
     /// How long after start() the launch counts as settled, and how often a busy trim looks again.
     static constexpr double kSettleSeconds = 3.0;

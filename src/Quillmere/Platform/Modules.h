@@ -5,7 +5,7 @@
 namespace Platform {
 
 /// Modules of our own that hold the code of large system libraries (FFmpeg, the calendar
-/// server's client, speech, the keyring, Qt Multimedia), loaded on first use so that a process that never
+/// server's client, libical, speech, the keyring, Qt Multimedia), loaded on first use so that a process that never
 /// needs them never maps them. They are installed next to the program as ../lib/quillmere;
 /// a build tree also finds them where they were built, so tests and `scripts/run` need no
 /// install. A module, once loaded, stays loaded for the process: its functions may be

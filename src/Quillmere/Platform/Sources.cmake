@@ -43,14 +43,14 @@ foreach(sound Tink Pop Glass)
     PROPERTIES QT_RESOURCE_ALIAS sounds/${sound}.wav)
   list(APPEND QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources/sounds/${sound}.wav)
 endforeach()
-# Calendars: the desktop's calendar server (libecal) and iCalendar files (libical). Their
-# headers reach only the files that use them, so the rest of the library keeps its compile
-# flags. GLOBAL: the calendar server's test makes calendars of its own through libecal.
+# Calendars: the desktop's calendar server (libecal) and iCalendar files (libical), each
+# used only by its module (src/Quillmere/CMakeLists.txt). GLOBAL: the calendar server's test
+# makes calendars of its own through libecal.
 pkg_check_modules(ECAL REQUIRED IMPORTED_TARGET GLOBAL libecal-2.0)
 pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET GLOBAL libical)
 list(APPEND QM_SOURCES
   Platform/CalendarTypes.h Platform/CalendarSource.h Platform/CalendarSource.cpp
-  Platform/IcsCalendarSource.h Platform/IcsCalendarSource.cpp
+  Platform/IcsCalendarSource.h Platform/IcsCalendarSource.cpp Platform/IcalModule.h
   Platform/EdsCalendarSource.h Platform/EdsCalendarSource.cpp Platform/CalendarModule.h
 )
 # As system headers, so that their own warnings stay out of our build.
@@ -63,10 +63,6 @@ function(quillmere_system_includes var)
 endfunction()
 quillmere_system_includes(LIBICAL_ISYSTEM ${LIBICAL_INCLUDE_DIRS})
 quillmere_system_includes(ECAL_ISYSTEM ${ECAL_INCLUDE_DIRS})
-set_source_files_properties(Platform/IcsCalendarSource.cpp PROPERTIES
-  COMPILE_OPTIONS "${LIBICAL_ISYSTEM}")
-# libecal itself is linked only by the module quillmere-calendar (src/Quillmere/CMakeLists.txt).
-list(APPEND QM_PRIVATE_LINKS ${LIBICAL_LINK_LIBRARIES})
 # The now-playing wire: media players, applications sending audio, window titles.
 list(APPEND QM_SOURCES
   Platform/MediaPlayers.h Platform/MediaPlayers.cpp
