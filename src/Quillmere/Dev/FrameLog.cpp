@@ -5,26 +5,42 @@
 #include <QEvent>
 #include <QFile>
 #include <QQuickWindow>
+#include <QThread>
 
 namespace {
 struct WindowClock {
     QElapsedTimer sinceLast;
     QElapsedTimer running; // one monotonic clock for both threads' stamps
+    QThread* guiThread = nullptr;
     std::atomic<qint64> frameStart{-1};
     std::atomic<qint64> nextStart{-1};
     std::atomic<bool> syncing{false};
+    // The last sync ran on the GUI thread: the basic loops draw there, inside the request.
+    std::atomic<bool> syncedOnGui{false};
     std::atomic<int> syncs{0};
+    std::atomic<int> swaps{0};
     int serial = 0;
 
+    // A sync on the GUI thread that is not swapped by the time the GUI thread goes on had
+    // nothing to draw: no frame is under way.
+    void forgetUnswappedSync()
+    {
+        if (syncing && syncedOnGui) {
+            syncing = false;
+            frameStart = -1;
+            nextStart = -1;
+        }
+    }
     // A request that drew nothing is replaced by the next one; one that comes while a frame
     // is still being drawn (the threaded loop) starts the frame after it.
     qint64 requested()
     {
+        forgetUnswappedSync();
         const qint64 now = running.nsecsElapsed();
         (syncing ? nextStart : frameStart) = now;
         return now;
     }
-    // A request handled without drawing anything starts no frame.
+    // A request handled without a sync starts no frame.
     void drewNothing(qint64 requestedAt)
     {
         for (auto* start : {&frameStart, &nextStart}) {
@@ -34,14 +50,19 @@ struct WindowClock {
     }
     void synchronizing()
     {
+        const bool onGui = QThread::currentThread() == guiThread;
+        if (onGui)
+            forgetUnswappedSync();
         ++syncs;
         syncing = true;
+        syncedOnGui = onGui;
         qint64 unset = -1;
         frameStart.compare_exchange_strong(unset, running.nsecsElapsed());
     }
     // The frame's time from its start to now, or -1 when its start was not seen.
     qint64 swapped()
     {
+        ++swaps;
         const qint64 start = frameStart.exchange(nextStart.exchange(-1));
         syncing = false;
         return start < 0 ? -1 : running.nsecsElapsed() - start;
@@ -67,6 +88,8 @@ public:
         static_cast<QObject*>(watched)->event(event);
         if (m_clock->syncs == syncsBefore)
             m_clock->drewNothing(requestedAt);
+        else
+            m_clock->forgetUnswappedSync();
         return true;
     }
 
@@ -94,6 +117,7 @@ void FrameLog::attach(QQuickWindow* window)
     auto clock = std::make_shared<WindowClock>();
     clock->serial = m_nextSerial++;
     clock->running.start();
+    clock->guiThread = window->thread();
     window->installEventFilter(new UpdateRequestWatch(clock, window));
     // Frames that come without an update request (an expose) start at the sync.
     QObject::connect(
