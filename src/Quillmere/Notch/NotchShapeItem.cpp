@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -120,7 +121,10 @@ NotchShapeItem::~NotchShapeItem()
 void NotchShapeItem::releaseResources()
 {
     if (m_provider && window()) {
-        window()->scheduleRenderJob(QRunnable::create([p = m_provider] { delete p; }), QQuickWindow::NoStage);
+        // The job holds the provider: it goes with the job, run on the render thread or, when
+        // nothing is drawn, dropped at once.
+        std::shared_ptr<QSGTextureProvider> provider(m_provider);
+        window()->scheduleRenderJob(QRunnable::create([provider] {}), QQuickWindow::NoStage);
         m_provider = nullptr;
     }
 }
