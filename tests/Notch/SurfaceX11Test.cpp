@@ -3,6 +3,7 @@
 #include "Notch/NotchController.h"
 #include "Notch/NotchManager.h"
 #include "Notch/NotchPanel.h"
+#include "Notch/NotchShape.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -440,6 +442,43 @@ TEST_F(SurfaceX11Test, ContentIsClippedToTheRoundedOutline)
     // The corner of the rectangle lies outside the outline's rounded corner (radius 32).
     EXPECT_FALSE(white(r.left() + 2, r.bottom() - 2));
     EXPECT_FALSE(white(r.right() - 2, r.bottom() - 2));
+
+    // All along the outline, which the mask reads from the body's picture in slices: white
+    // wherever a pixel and its neighbours lie inside the outline, and none where they all lie
+    // outside it.
+    QQuickItem* body = c.rootView()->findChild<QQuickItem*>("body");
+    ASSERT_NE(body, nullptr);
+    const NotchShape shape{body->property("topRadius").toDouble(), body->property("bottomRadius").toDouble()};
+    QImage cover(shot.size(), QImage::Format_Alpha8);
+    cover.fill(0);
+    {
+        QPainter p(&cover);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(shape.path(r), Qt::black);
+    }
+    const auto around = [&](int x, int y, int alpha) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (qAlpha(cover.pixel(x + dx, y + dy)) != alpha)
+                    return false;
+        return true;
+    };
+    int inside = 0, outside = 0;
+    const QRect near = r.toAlignedRect().adjusted(-3, 0, 3, 3);
+    for (int y = near.top() + 1; y < near.bottom(); ++y)
+        for (int x = near.left() + 1; x < near.right(); ++x) {
+            if (around(x, y, 255)) {
+                ++inside;
+                EXPECT_TRUE(white(x, y)) << x << "," << y;
+            } else if (around(x, y, 0)) {
+                ++outside;
+                EXPECT_FALSE(white(x, y)) << x << "," << y;
+            }
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
 }
 
 TEST_F(SurfaceX11Test, TheOpenPanelsEffectsAreDrawnUnseenOnceTheEntranceIsOverAndThenDropped)

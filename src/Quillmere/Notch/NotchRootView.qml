@@ -93,7 +93,11 @@ Item {
             sourceComponent: Item {
                 objectName: "effectsWarmUp"
                 layer.enabled: true
-                layer.effect: MaskEffect { maskSource: ShaderEffectSource { sourceItem: body } }
+                layer.effect: MaskEffect {
+                    maskSource: body
+                    maskEdges: body.pictureEdges
+                    maskCuts: body.pictureCuts
+                }
                 Materialize {
                     anchors.fill: parent
                     progress: 0.5
@@ -184,16 +188,20 @@ Item {
             onClicked: (mouse) => root.showContextMenu(mapToItem(root, mouse.x, mouse.y))
         }
 
-        // Clipped to the outline by masking with the body, which has the same bounds (read
-        // through a source item: a painted item's texture cannot be taken from the GUI
-        // thread). The layer exists only while there is content to show; the software scene
-        // graph has no masks and clips to the rectangle.
+        // Clipped to the outline by masking with the body's own picture, which has the same
+        // bounds: the outline is not drawn a second time into a layer. The layer exists only
+        // while there is content to show; the software scene graph has no masks and clips to
+        // the rectangle.
         Item {
             id: clipped
             readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
             anchors.fill: body
             layer.enabled: masked && (openContent.visible || closedBand.visible)
-            layer.effect: MaskEffect { maskSource: ShaderEffectSource { sourceItem: body } }
+            layer.effect: MaskEffect {
+                maskSource: body
+                maskEdges: body.pictureEdges
+                maskCuts: body.pictureCuts
+            }
 
             Item {
                 id: content

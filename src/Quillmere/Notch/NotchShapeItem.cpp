@@ -5,13 +5,17 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QRunnable>
 #include <QSGImageNode>
 #include <QSGNode>
 #include <QSGTexture>
+#include <QSGTextureProvider>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -85,9 +89,78 @@ bool radiiFree(QSizeF outline, const NotchShape& shape)
 
 } // namespace
 
+// The picture's texture, for shaders that read it (the node owns the texture).
+class NotchShapeTexture : public QSGTextureProvider {
+public:
+    QSGTexture* texture() const override { return m_texture; }
+    void setTexture(QSGTexture* texture)
+    {
+        if (m_texture == texture)
+            return;
+        m_texture = texture;
+        emit textureChanged();
+    }
+
+private:
+    QPointer<QSGTexture> m_texture;
+};
+
 NotchShapeItem::NotchShapeItem(QQuickItem* parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
+}
+
+NotchShapeItem::~NotchShapeItem()
+{
+    // With a window still set, the render thread may be using the provider.
+    if (window())
+        releaseResources();
+    delete m_provider;
+}
+
+void NotchShapeItem::releaseResources()
+{
+    if (m_provider && window()) {
+        // The job holds the provider: it goes with the job, run on the render thread or, when
+        // nothing is drawn, dropped at once.
+        std::shared_ptr<QSGTextureProvider> provider(m_provider);
+        window()->scheduleRenderJob(QRunnable::create([provider] {}), QQuickWindow::NoStage);
+        m_provider = nullptr;
+    }
+}
+
+QSGTextureProvider* NotchShapeItem::textureProvider() const
+{
+    if (!m_provider)
+        m_provider = new NotchShapeTexture;
+    return m_provider;
+}
+
+void NotchShapeItem::pictureAsked()
+{
+    m_pictureFresh = false;
+    polish();
+    update();
+}
+
+void NotchShapeItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        pictureAsked();
+}
+
+void NotchShapeItem::updatePolish()
+{
+    m_picture = currentPicture();
+    m_pictureFresh = true;
+    const auto [edges, cuts] = m_picture.image.isNull() ? std::pair(QVector4D(1, 1, 0, 0), QVector4D(1, 1, 0, 0))
+                                                        : m_picture.fractions(size());
+    if (edges != m_edges || cuts != m_cuts) {
+        m_edges = edges;
+        m_cuts = cuts;
+        emit pictureChanged();
+    }
 }
 
 void NotchShapeItem::setTopRadius(double value)
@@ -96,7 +169,7 @@ void NotchShapeItem::setTopRadius(double value)
         return;
     m_topRadius = value;
     emit topRadiusChanged();
-    update();
+    pictureAsked();
 }
 
 void NotchShapeItem::setBottomRadius(double value)
@@ -105,7 +178,7 @@ void NotchShapeItem::setBottomRadius(double value)
         return;
     m_bottomRadius = value;
     emit bottomRadiusChanged();
-    update();
+    pictureAsked();
 }
 
 void NotchShapeItem::setColor(const QColor& value)
@@ -114,7 +187,7 @@ void NotchShapeItem::setColor(const QColor& value)
         return;
     m_color = value;
     emit colorChanged();
-    update();
+    pictureAsked();
 }
 
 void NotchShapeItem::setStrokeColor(const QColor& value)
@@ -123,7 +196,7 @@ void NotchShapeItem::setStrokeColor(const QColor& value)
         return;
     m_strokeColor = value;
     emit strokeColorChanged();
-    update();
+    pictureAsked();
 }
 
 void NotchShapeItem::setStrokeWidth(double value)
@@ -132,7 +205,7 @@ void NotchShapeItem::setStrokeWidth(double value)
         return;
     m_strokeWidth = value;
     emit strokeWidthChanged();
-    update();
+    pictureAsked();
 }
 
 void NotchShapeItem::setMargin(double value)
@@ -141,7 +214,7 @@ void NotchShapeItem::setMargin(double value)
         return;
     m_margin = value;
     emit marginChanged();
-    update();
+    pictureAsked();
 }
 
 void NotchShapeItem::setBlur(double value)
@@ -150,7 +223,7 @@ void NotchShapeItem::setBlur(double value)
         return;
     m_blur = value;
     emit blurChanged();
-    update();
+    pictureAsked();
 }
 
 QRectF NotchShapeItem::outlineRect() const
@@ -186,8 +259,12 @@ public:
 QSGNode* NotchShapeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
     auto* node = static_cast<ShapeNode*>(old);
-    const NotchPicture picture = currentPicture();
+    // The picture chosen at polish; it is let go of here, the texture holding what it drew.
+    const NotchPicture picture = m_pictureFresh ? std::exchange(m_picture, {}) : currentPicture();
+    m_pictureFresh = false;
     if (picture.image.isNull()) {
+        if (m_provider)
+            m_provider->setTexture(nullptr);
         delete node;
         return nullptr;
     }
@@ -203,9 +280,11 @@ QSGNode* NotchShapeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         // The renderer compares the pieces' materials as each one changes: every piece lets go
         // of the old texture before it is deleted.
         QSGTexture* old = std::exchange(node->texture, window()->createTextureFromImage(picture.image));
+        node->texture->setFiltering(QSGTexture::Linear);
         node->imageKey = picture.image.cacheKey();
         for (QSGImageNode* piece : node->pieces)
             piece->setTexture(node->texture);
+        static_cast<NotchShapeTexture*>(textureProvider())->setTexture(node->texture);
         delete old;
     }
     const auto pieces = picture.pieces(size());
@@ -222,13 +301,16 @@ QSGNode* NotchShapeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 
 NotchPicture NotchShapeItem::currentPicture()
 {
-    const NotchShape shape{m_topRadius, m_bottomRadius};
     if (size().isEmpty())
         return {};
     if (m_blur > 0)
-        return m_shadow.picture(size(), shape, m_margin, m_blur, m_color);
-    const auto key =
-        std::make_tuple(m_topRadius, m_bottomRadius, m_margin, m_color.rgba(), m_strokeColor.rgba(), m_strokeWidth);
+        return m_shadow.picture(size(), NotchShape{m_topRadius, m_bottomRadius}, m_margin, m_blur, m_color);
+    // Radii in half-point steps: a spring's last frames, moving by less, repaint nothing, and
+    // the radii the panel rests at are whole or half points.
+    const auto half = [](double v) { return std::round(v * 2) / 2; };
+    const NotchShape shape{half(m_topRadius), half(m_bottomRadius)};
+    const auto key = std::make_tuple(shape.topRadius, shape.bottomRadius, m_margin, m_color.rgba(),
+                                     m_strokeColor.rgba(), m_strokeWidth);
     if (m_sliced.image.isNull() || key != m_slicedKey) {
         m_sliced = outlinePicture({}, shape, m_margin, m_color, m_strokeColor, m_strokeWidth);
         m_slicedKey = key;
@@ -300,6 +382,17 @@ QList<std::pair<QRectF, QRectF>> NotchPicture::pieces(QSizeF size) const
             out.append({QRectF(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1])),
                         QRectF(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1]))});
     return out;
+}
+
+std::pair<QVector4D, QVector4D> NotchPicture::fractions(QSizeF size) const
+{
+    const double w = image.width(), h = image.height();
+    // A whole picture is one corner slice that reaches past the item.
+    const double l = whole ? w : left, t = whole ? h : top, r = whole ? 0 : right, b = whole ? 0 : bottom;
+    const double k = scale;
+    return {QVector4D(float(l * k / size.width()), float(t * k / size.height()), float(r * k / size.width()),
+                      float(b * k / size.height())),
+            QVector4D(float(l / w), float(t / h), float(r / w), float(b / h))};
 }
 
 QImage NotchShadow::blurred(QSizeF size, NotchShape shape, double margin, double blur, const QColor& color)

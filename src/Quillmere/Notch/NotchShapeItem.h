@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QQuickItem>
+#include <QVector4D>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -13,6 +14,7 @@
 #include <utility>
 
 class QPainter;
+class NotchShapeTexture;
 
 /// A picture of the outline drawn in nine slices: the corners as they are, the straight
 /// middles between them stretched, so one small picture serves every larger size. A picture
@@ -26,6 +28,10 @@ struct NotchPicture {
 
     /// Each piece's rectangle in the picture and where it lands in an item of `size`.
     QList<std::pair<QRectF, QRectF>> pieces(QSizeF size) const;
+    /// The same mapping for a shader, in fractions of an item of `size` (x, y) and of the
+    /// picture (z, w): where the left, top, right and bottom corner slices end in the item
+    /// (`edges`) and in the picture (`cuts`).
+    std::pair<QVector4D, QVector4D> fractions(QSizeF size) const;
 };
 
 /// The outline's fill blurred like a shadow (a Gaussian of deviation blur / 2), drawn at a
@@ -63,7 +69,11 @@ private:
 /// fades out about one and a half `blur` beyond the outline.
 ///
 /// Drawn from a small picture in nine slices (NotchPicture) that is painted again only when
-/// the radii, colours or blur change: a growing panel repaints and uploads nothing per size.
+/// the radii (in half-point steps), colours or blur change: a growing panel repaints and
+/// uploads nothing per size.
+/// As a texture provider it gives that picture, which `pictureEdges` and `pictureCuts` map
+/// onto the item (NotchPicture::fractions), so a shader can mask with the outline without
+/// drawing it again into a layer.
 class NotchShapeItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -74,9 +84,12 @@ class NotchShapeItem : public QQuickItem {
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
     Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY marginChanged)
     Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY blurChanged)
+    Q_PROPERTY(QVector4D pictureEdges READ pictureEdges NOTIFY pictureChanged)
+    Q_PROPERTY(QVector4D pictureCuts READ pictureCuts NOTIFY pictureChanged)
 
 public:
     explicit NotchShapeItem(QQuickItem* parent = nullptr);
+    ~NotchShapeItem() override;
 
     double topRadius() const { return m_topRadius; }
     void setTopRadius(double value);
@@ -92,6 +105,11 @@ public:
     void setMargin(double value);
     double blur() const { return m_blur; }
     void setBlur(double value);
+    QVector4D pictureEdges() const { return m_edges; }
+    QVector4D pictureCuts() const { return m_cuts; }
+
+    bool isTextureProvider() const override { return true; }
+    QSGTextureProvider* textureProvider() const override;
 
     /// The unblurred outline's picture: sliced, or whole where `size` is too small for the
     /// slices.
@@ -109,13 +127,19 @@ signals:
     void strokeWidthChanged();
     void marginChanged();
     void blurChanged();
+    void pictureChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void updatePolish() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void releaseResources() override;
 
 private:
     QRectF outlineRect() const;
     NotchPicture currentPicture();
+    // The picture changes with the size or a property: chosen again before the next frame.
+    void pictureAsked();
 
     double m_topRadius = 0;
     double m_bottomRadius = 0;
@@ -133,4 +157,12 @@ private:
     NotchPicture m_whole;
     OutlineKey m_wholeKey;
     QSizeF m_wholeSize;
+    // Chosen at polish, on this thread, so that the mapping shaders read matches the picture
+    // the next frame draws.
+    NotchPicture m_picture;
+    bool m_pictureFresh = false;
+    QVector4D m_edges{1, 1, 0, 0};
+    QVector4D m_cuts{1, 1, 0, 0};
+    // Made on the render thread when first asked for.
+    mutable NotchShapeTexture* m_provider = nullptr;
 };

@@ -1,5 +1,7 @@
 #version 440
-// The source, kept where the mask is opaque: source × the mask's alpha.
+// The source, kept where the mask is opaque: source × the mask's alpha. The mask may be a
+// picture drawn in nine slices: `maskEdges` and `maskCuts` say where its corner slices end in
+// the item and in the picture (left, top, right, bottom); the middles between are stretched.
 
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -7,12 +9,25 @@ layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
+    vec4 maskEdges;
+    vec4 maskCuts;
 };
 
 layout(binding = 1) uniform sampler2D source;
 layout(binding = 2) uniform sampler2D maskSource;
 
+float slice(float u, float edge0, float edge1, float cut0, float cut1)
+{
+    if (u < edge0)
+        return u * cut0 / edge0;
+    if (u > 1.0 - edge1)
+        return 1.0 - (1.0 - u) * cut1 / edge1;
+    return cut0 + (u - edge0) * (1.0 - cut0 - cut1) / (1.0 - edge0 - edge1);
+}
+
 void main()
 {
-    fragColor = texture(source, qt_TexCoord0) * (texture(maskSource, qt_TexCoord0).a * qt_Opacity);
+    vec2 m = vec2(slice(qt_TexCoord0.x, maskEdges.x, maskEdges.z, maskCuts.x, maskCuts.z),
+                  slice(qt_TexCoord0.y, maskEdges.y, maskEdges.w, maskCuts.y, maskCuts.w));
+    fragColor = texture(source, qt_TexCoord0) * (texture(maskSource, m).a * qt_Opacity);
 }
