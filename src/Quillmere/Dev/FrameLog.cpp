@@ -7,6 +7,8 @@
 #include <QQuickWindow>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 struct WindowClock {
     QElapsedTimer sinceLast;
@@ -63,9 +65,12 @@ struct WindowClock {
     qint64 swapped()
     {
         ++swaps;
-        const qint64 start = frameStart.exchange(nextStart.exchange(-1));
+        const qint64 now = running.nsecsElapsed();
+        // A frame asked for while this one was drawn could only start now.
+        const qint64 next = nextStart.exchange(-1);
+        const qint64 start = frameStart.exchange(next < 0 ? -1 : std::max(next, now));
         syncing = false;
-        return start < 0 ? -1 : running.nsecsElapsed() - start;
+        return start < 0 ? -1 : now - start;
     }
 };
 
