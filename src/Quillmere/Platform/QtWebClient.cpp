@@ -97,9 +97,18 @@ struct QtWebClient::Flight {
     }
 };
 
-QtWebClient::QtWebClient(Clock& clock) : m_clock(clock), m_manager(std::make_unique<QNetworkAccessManager>())
+QtWebClient::QtWebClient(Clock& clock) : m_clock(clock)
 {
-    m_manager->setProxyFactory(new LoopbackDirectProxies);
+}
+
+QNetworkAccessManager& QtWebClient::manager()
+{
+    // Made with the first request: nothing at rest fetches anything.
+    if (!m_manager) {
+        m_manager = std::make_unique<QNetworkAccessManager>();
+        m_manager->setProxyFactory(new LoopbackDirectProxies);
+    }
+    return *m_manager;
 }
 
 QtWebClient::~QtWebClient()
@@ -148,7 +157,7 @@ WebHandle QtWebClient::start(const WebRequest& request, QObject* context, std::s
             failure(WebResponse::Failure::Transport,
                     QStringLiteral("Cannot fetch \"%1\" because only http and https addresses are fetched")
                         .arg(request.url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
-        QTimer::singleShot(0, m_manager.get(), [flight, refused] {
+        QTimer::singleShot(0, &manager(), [flight, refused] {
             if (!flight->wanted())
                 return;
             flight->state->active = false;
@@ -169,11 +178,11 @@ WebHandle QtWebClient::start(const WebRequest& request, QObject* context, std::s
     const QByteArray method = request.method.toUpper();
     QNetworkReply* reply = nullptr;
     if (method == "GET" && request.body.isEmpty())
-        reply = m_manager->get(networkRequest);
+        reply = manager().get(networkRequest);
     else if (method == "HEAD")
-        reply = m_manager->head(networkRequest);
+        reply = manager().head(networkRequest);
     else
-        reply = m_manager->sendCustomRequest(networkRequest, method, request.body);
+        reply = manager().sendCustomRequest(networkRequest, method, request.body);
     flight->reply = reply;
     m_inFlight.emplace(reply, flight->state);
 

@@ -38,6 +38,8 @@ private:
     void finish(const std::shared_ptr<Flight>& flight);
 
     Clock& m_clock;
+    QNetworkAccessManager& manager();
+
     std::unique_ptr<QNetworkAccessManager> m_manager;
     std::unordered_map<QNetworkReply*, std::shared_ptr<WebHandle::State>> m_inFlight;
 };
