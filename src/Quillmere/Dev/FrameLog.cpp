@@ -7,8 +7,6 @@
 #include <QQuickWindow>
 #include <QThread>
 
-#include <algorithm>
-
 namespace {
 struct WindowClock {
     QElapsedTimer sinceLast;
@@ -20,7 +18,6 @@ struct WindowClock {
     // The last sync ran on the GUI thread: the basic loops draw there, inside the request.
     std::atomic<bool> syncedOnGui{false};
     std::atomic<int> syncs{0};
-    std::atomic<int> swaps{0};
     int serial = 0;
 
     // A sync on the GUI thread that is not swapped by the time the GUI thread goes on had
@@ -64,11 +61,10 @@ struct WindowClock {
     // The frame's time from its start to now, or -1 when its start was not seen.
     qint64 swapped()
     {
-        ++swaps;
         const qint64 now = running.nsecsElapsed();
         // A frame asked for while this one was drawn could only start now.
         const qint64 next = nextStart.exchange(-1);
-        const qint64 start = frameStart.exchange(next < 0 ? -1 : std::max(next, now));
+        const qint64 start = frameStart.exchange(next < 0 ? -1 : now);
         syncing = false;
         return start < 0 ? -1 : now - start;
     }
