@@ -117,3 +117,28 @@ TEST(MemoryTrim, DropsTheLibrariesOnlyTheSoundClientBringsButNoneWeCall)
     for (const auto& row : rows)
         EXPECT_EQ(MemoryTrim::isUncalledLibrary(row.path), row.uncalled) << row.path;
 }
+
+TEST(MemoryTrim, DropsTheTextAndSoundLibrariesAndTheSystemFontsThatRestDoesNotRun)
+{
+    const struct {
+        const char* path;
+        bool idle;
+    } rows[] = {
+        {"/usr/lib/x86_64-linux-gnu/libharfbuzz.so.0.60000.0", true},
+        {"/usr/lib/x86_64-linux-gnu/libfreetype.so.6.18.3", true},
+        {"/usr/lib/x86_64-linux-gnu/libfontconfig.so.1.12.0", true},
+        {"/usr/lib/x86_64-linux-gnu/libpulse.so.0.24.2", true},
+        {"/usr/lib/x86_64-linux-gnu/pulseaudio/libpulsecommon-16.1.so", true},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true},
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", true},
+        // What the band at rest runs, and names that only look alike.
+        {"/usr/lib/x86_64-linux-gnu/libQt6Gui.so.6.4.2", false},
+        {"/usr/lib/x86_64-linux-gnu/libxcb.so.1.1.0", false},
+        {"/usr/lib/x86_64-linux-gnu/libm.so.6", false},
+        {"memfd:pulseaudio", false},
+        {"[anon:font.ttf]", false},
+        {"/opt/libharfbuzz.so.0/bin/quillmere", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(MemoryTrim::isIdleAtRest(row.path), row.idle) << row.path;
+}

@@ -26,6 +26,28 @@ constexpr std::string_view kUncalledLibraries[] = {
     "libsndfile.so", "libFLAC.so",    "libvorbisenc.so", "libvorbis.so",    "libogg.so", "libopus.so", "libmpg123.so",
     "libmp3lame.so", "libsystemd.so", "libgcrypt.so",    "libgpg-error.so", "liblz4.so", "liblzma.so", "libcap.so"};
 
+// Libraries the closed band at rest does not run: text layout and glyph drawing (a text set or
+// a glyph drawn again reads them back), and the sound server's client, which runs only when the
+// server has news. Their pages come back from the page cache when next needed.
+constexpr std::string_view kIdleLibraries[] = {
+    "libharfbuzz.so",  "libfreetype.so",     "libfontconfig.so", "libexpat.so",     "libgraphite2.so", "libpng16.so",
+    "libbrotlidec.so", "libbrotlicommon.so", "libpulse.so",      "libpulsecommon-", "libasyncns.so"};
+
+// The font files fontconfig found on the system, read by the text layout only.
+constexpr std::string_view kFontFileEndings[] = {".ttf", ".otf", ".ttc", ".pfb"};
+
+std::string_view fileName(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool startsWithAny(std::string_view name, const auto& prefixes)
+{
+    return std::any_of(std::begin(prefixes), std::end(prefixes),
+                       [name](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
 // Unmaps the clean pages of the program's own file and of the libraries nothing calls. They
 // stay in the page cache, so code that runs again faults them back in without reading the
 // disk; the rest become cache the kernel may reclaim first.
@@ -43,7 +65,7 @@ void dropStartOnlyPages()
     const QByteArray text = smaps.readAll();
     const std::string_view program(exe, std::size_t(length));
     const auto startOnly = [program](std::string_view path) {
-        return path == program || MemoryTrim::isUncalledLibrary(path);
+        return path == program || MemoryTrim::isUncalledLibrary(path) || MemoryTrim::isIdleAtRest(path);
     };
     for (const MemoryTrim::Range& range : MemoryTrim::droppableMappings(text, startOnly))
         ::madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_DONTNEED);
@@ -112,10 +134,17 @@ MemoryTrim::Step MemoryTrim::systemSteps(QQmlEngine& engine)
 
 bool MemoryTrim::isUncalledLibrary(std::string_view path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return std::any_of(std::begin(kUncalledLibraries), std::end(kUncalledLibraries),
-                       [name](std::string_view library) { return name.starts_with(library); });
+    return startsWithAny(fileName(path), kUncalledLibraries);
+}
+
+bool MemoryTrim::isIdleAtRest(std::string_view path)
+{
+    const std::string_view name = fileName(path);
+    if (path.starts_with('/')
+        && std::any_of(std::begin(kFontFileEndings), std::end(kFontFileEndings),
+                       [name](std::string_view ending) { return name.ends_with(ending); }))
+        return true;
+    return startsWithAny(name, kIdleLibraries);
 }
 
 std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& smaps, const QByteArray& file)

@@ -16,8 +16,8 @@ namespace Platform {
 
 /// Gives back, once, what the launch used and rest does not need: the free heap that the
 /// allocator keeps after the start's many frees, the QML components no view holds any more,
-/// and the pages that only the start read: the program's own file and the libraries nothing
-/// of ours calls. It waits until the launch has settled and runs while no notch is open or
+/// the pages that only the start read (the program's own file and the libraries nothing of ours
+/// calls), and those of the libraries and font files that rest does not run or read. It waits until the launch has settled and runs while no notch is open or
 /// opening, so that no open pays for it. GUI thread only.
 class MemoryTrim : public QObject {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     void start();
     bool hasRun() const { return m_ran; }
 
-    /// The heap, the engine's unused components and the program's start-only pages.
+    /// The heap, the engine's unused components and the pages rest does not read.
     static Step systemSteps(QQmlEngine& engine);
 
     /// A read-only address range [begin, end).
@@ -50,6 +50,9 @@ public:
     /// Whether `path` is a library that only comes along with another one and that nothing of
     /// ours calls, so that the loader alone read its pages.
     static bool isUncalledLibrary(std::string_view path);
+    /// Whether `path` is a library or font file that only runs or is read when a text is laid
+    /// out, a glyph drawn or the sound server sends news, none of which happens at rest.
+    static bool isIdleAtRest(std::string_view path);
     /// The same for every file whose path `wanted` accepts.
     static std::vector<Range> droppableMappings(const QByteArray& smaps,
                                                 const std::function<bool(std::string_view)>& wanted);
