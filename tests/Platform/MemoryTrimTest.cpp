@@ -142,3 +142,48 @@ TEST(MemoryTrim, DropsTheTextAndSoundLibrariesAndTheSystemFontsThatRestDoesNotRu
     for (const auto& row : rows)
         EXPECT_EQ(MemoryTrim::isIdleAtRest(row.path), row.idle) << row.path;
 }
+
+TEST(MemoryTrim, DropsFontconfigsSharedCachesButNoOtherSharedMapping)
+{
+    const QByteArray smaps = R"(7f1000000000-7f1000010000 r--s 00000000 fe:00 11 /var/cache/fontconfig/a4e6-le64.cache-8
+Rss:                  52 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+7f1000010000-7f1000020000 r--p 00000000 fe:00 12 /root/.cache/fontconfig/b5f7-le64.cache-8
+Rss:                  52 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+7f1000020000-7f1000030000 rw-s 00000000 00:01 13 /var/cache/fontconfig/c6a8-le64.cache-8
+Rss:                  52 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+7f1000030000-7f1000040000 r--s 00000000 fe:00 14 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+Rss:                  52 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+7f1000040000-7f1000050000 rw-s 00000000 00:01 15 /memfd:pulseaudio (deleted)
+Rss:                   8 kB
+Anonymous:             0 kB
+Swap:                  0 kB
+)";
+    const auto none = [](std::string_view) { return false; };
+    const auto cache = [](std::string_view path) { return MemoryTrim::isFontCache(path); };
+    EXPECT_EQ(MemoryTrim::droppableMappings(smaps, none, cache),
+              (std::vector<MemoryTrim::Range>{{0x7f1000000000, 0x7f1000010000}}))
+        << "only the read-only shared mapping of a cache: a private one is the other predicate's, a writable one "
+           "may hold what the file does not";
+    EXPECT_TRUE(MemoryTrim::droppableMappings(smaps, none).empty());
+
+    const struct {
+        const char* path;
+        bool cache;
+    } rows[] = {
+        {"/var/cache/fontconfig/cadc3060d3cbe99d6aa4dd880095be12-le64.cache-8", true},
+        {"/home/a/.cache/fontconfig/6cc790b63b123a6a96ee260fcdad32a9-le64.cache-9", true},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false},
+        {"/etc/fonts/fonts.conf", false},
+        {"/var/cache/fontconfig.cache-8/quillmere", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(MemoryTrim::isFontCache(row.path), row.cache) << row.path;
+}

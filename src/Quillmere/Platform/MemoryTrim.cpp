@@ -67,7 +67,8 @@ void dropStartOnlyPages()
     const auto startOnly = [program](std::string_view path) {
         return path == program || MemoryTrim::isUncalledLibrary(path) || MemoryTrim::isIdleAtRest(path);
     };
-    for (const MemoryTrim::Range& range : MemoryTrim::droppableMappings(text, startOnly))
+    const auto fontCache = [](std::string_view path) { return MemoryTrim::isFontCache(path); };
+    for (const MemoryTrim::Range& range : MemoryTrim::droppableMappings(text, startOnly, fontCache))
         ::madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_DONTNEED);
 }
 
@@ -137,6 +138,12 @@ bool MemoryTrim::isUncalledLibrary(std::string_view path)
     return startsWithAny(fileName(path), kUncalledLibraries);
 }
 
+bool MemoryTrim::isFontCache(std::string_view path)
+{
+    return path.starts_with('/') && path.find("/fontconfig/") != std::string_view::npos
+        && fileName(path).find(".cache-") != std::string_view::npos;
+}
+
 bool MemoryTrim::isIdleAtRest(std::string_view path)
 {
     const std::string_view name = fileName(path);
@@ -154,7 +161,8 @@ std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& s
 }
 
 std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& smaps,
-                                                             const std::function<bool(std::string_view)>& wanted)
+                                                             const std::function<bool(std::string_view)>& wanted,
+                                                             const std::function<bool(std::string_view)>& wantedShared)
 {
     std::vector<Range> ranges;
     // The mapping being read, while it may still be dropped, and the counts of its own
@@ -184,7 +192,10 @@ std::vector<MemoryTrim::Range> MemoryTrim::droppableMappings(const QByteArray& s
             const std::size_t pathStart = rest.find_first_not_of(" \t");
             const std::string_view path =
                 pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
-            if (!wanted(path) || perms.size() != 4 || perms[1] == 'w' || perms[3] != 'p')
+            if (perms.size() != 4 || perms[1] == 'w')
+                continue;
+            // A shared mapping that was never writable holds nothing the file does not.
+            if (!(perms[3] == 'p' && wanted(path)) && !(perms[3] == 's' && wantedShared && wantedShared(path)))
                 continue;
             const std::size_t dash = first.find('-');
             if (dash == std::string_view::npos)

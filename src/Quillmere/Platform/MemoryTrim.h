@@ -53,9 +53,14 @@ public:
     /// Whether `path` is a library or font file that only runs or is read when a text is laid
     /// out, a glyph drawn or the sound server sends news, none of which happens at rest.
     static bool isIdleAtRest(std::string_view path);
-    /// The same for every file whose path `wanted` accepts.
+    /// Whether `path` is one of fontconfig's cache files, which fontconfig maps shared and
+    /// reads only when a font is looked up.
+    static bool isFontCache(std::string_view path);
+    /// The same for every file whose path `wanted` accepts, and also the read-only shared
+    /// mappings of the files `wantedShared` accepts.
     static std::vector<Range> droppableMappings(const QByteArray& smaps,
-                                                const std::function<bool(std::string_view)>& wanted);
+                                                const std::function<bool(std::string_view)>& wanted,
+                                                const std::function<bool(std::string_view)>& wantedShared = {});
 
     /// How long after start() the launch counts as settled, and how often a busy trim looks again.
     static constexpr double kSettleSeconds = 3.0;
