@@ -48,18 +48,24 @@ bool startsWithAny(std::string_view name, const auto& prefixes)
                        [name](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
+void dropPages(const std::vector<MemoryTrim::Range>& ranges)
+{
+    for (const MemoryTrim::Range& range : ranges)
+        ::madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_DONTNEED);
+}
+
 // Unmaps the clean pages of the program's own file and of the libraries nothing calls. They
 // stay in the page cache, so code that runs again faults them back in without reading the
 // disk; the rest become cache the kernel may reclaim first.
-void dropStartOnlyPages()
+std::vector<MemoryTrim::Range> dropStartOnlyPages()
 {
     char exe[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe);
     if (length <= 0 || length == sizeof exe)
-        return;
+        return {};
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
-        return;
+        return {};
     // Read in one go: the file is generated as it is read and has no size to ask for. Parsed
     // in place, so that the trim leaves little heap of its own behind.
     const QByteArray text = smaps.readAll();
@@ -68,8 +74,9 @@ void dropStartOnlyPages()
         return path == program || MemoryTrim::isUncalledLibrary(path) || MemoryTrim::isIdleAtRest(path);
     };
     const auto fontCache = [](std::string_view path) { return MemoryTrim::isFontCache(path); };
-    for (const MemoryTrim::Range& range : MemoryTrim::droppableMappings(text, startOnly, fontCache))
-        ::madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_DONTNEED);
+    std::vector<MemoryTrim::Range> ranges = MemoryTrim::droppableMappings(text, startOnly, fontCache);
+    dropPages(ranges);
+    return ranges;
 }
 
 // Takes the next blank-separated field off the front of `rest`.
@@ -127,9 +134,11 @@ MemoryTrim::Step MemoryTrim::systemSteps(QQmlEngine& engine)
 {
     return [&engine] {
         engine.trimComponentCache();
-        dropStartOnlyPages();
+        const std::vector<Range> dropped = dropStartOnlyPages();
         // Last: reading the mappings allocates too.
         ::malloc_trim(0);
+        // Again: the trim's own work has read some of the program's pages back.
+        dropPages(dropped);
     };
 }
 
