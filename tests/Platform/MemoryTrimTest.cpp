@@ -129,10 +129,13 @@ TEST(MemoryTrim, DropsTheTextAndSoundLibrariesAndTheSystemFontsThatRestDoesNotRu
         {"/usr/lib/x86_64-linux-gnu/libfontconfig.so.1.12.0", true},
         {"/usr/lib/x86_64-linux-gnu/libpulse.so.0.24.2", true},
         {"/usr/lib/x86_64-linux-gnu/pulseaudio/libpulsecommon-16.1.so", true},
+        {"/usr/lib/x86_64-linux-gnu/libQt6QuickLayouts.so.6.4.2", true},
+        {"/usr/lib/x86_64-linux-gnu/qt6/qml/QtQuick/Layouts/libqquicklayoutsplugin.so", true},
         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true},
         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", true},
         // What the band at rest runs, and names that only look alike.
         {"/usr/lib/x86_64-linux-gnu/libQt6Gui.so.6.4.2", false},
+        {"/usr/lib/x86_64-linux-gnu/libQt6Quick.so.6.4.2", false},
         {"/usr/lib/x86_64-linux-gnu/libxcb.so.1.1.0", false},
         {"/usr/lib/x86_64-linux-gnu/libm.so.6", false},
         {"memfd:pulseaudio", false},

@@ -27,11 +27,16 @@ constexpr std::string_view kUncalledLibraries[] = {
     "libmp3lame.so", "libsystemd.so", "libgcrypt.so",    "libgpg-error.so", "liblz4.so", "liblzma.so", "libcap.so"};
 
 // Libraries the closed band at rest does not run: text layout and glyph drawing (a text set or
-// a glyph drawn again reads them back), and the sound server's client, which runs only when the
-// server has news. Their pages come back from the page cache when next needed.
-constexpr std::string_view kIdleLibraries[] = {
-    "libharfbuzz.so",  "libfreetype.so",     "libfontconfig.so", "libexpat.so",     "libgraphite2.so", "libpng16.so",
-    "libbrotlidec.so", "libbrotlicommon.so", "libpulse.so",      "libpulsecommon-", "libasyncns.so"};
+// a glyph drawn again reads them back), row layouts (they run when a row's content changes),
+// the music's level bands, and the sound server's client, which runs only when the server has
+// news. Their pages come back from the page cache when next needed.
+constexpr std::string_view kIdleLibraries[] = {"libharfbuzz.so",        "libfreetype.so",
+                                               "libfontconfig.so",      "libexpat.so",
+                                               "libgraphite2.so",       "libpng16.so",
+                                               "libbrotlidec.so",       "libbrotlicommon.so",
+                                               "libQt6QuickLayouts.so", "libqquicklayoutsplugin.so",
+                                               "libkissfft-float.so",   "libpulse.so",
+                                               "libpulsecommon-",       "libasyncns.so"};
 
 // The font files fontconfig found on the system, read by the text layout only.
 constexpr std::string_view kFontFileEndings[] = {".ttf", ".otf", ".ttc", ".pfb"};
