@@ -142,8 +142,10 @@ MemoryTrim::Step MemoryTrim::systemSteps(QQmlEngine& engine)
         const std::vector<Range> dropped = dropStartOnlyPages();
         // Last: reading the mappings allocates too.
         ::malloc_trim(0);
-        // Again: the trim's own work has read some of the program's pages back.
-        dropPages(dropped);
+        // Again once the trim has returned: its own work and its way back read some of the
+        // program's pages in again.
+        QMetaObject::invokeMethod(
+            &engine, [dropped] { dropPages(dropped); }, Qt::QueuedConnection);
     };
 }
 
