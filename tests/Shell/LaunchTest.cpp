@@ -70,8 +70,7 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
         delegate.applicationDidFinishLaunching();
         qApp->removeEventFilter(&watcher);
 
-        QStringList expected{"services",    "notchManager",      "snapTracker",
-                             "quickSearch", "agentServer:47900", "hooksInstalled"};
+        QStringList expected{"services", "notchManager", "agentServer:47900", "hooksInstalled"};
         if (c.hooks)
             expected << "installHookScript";
         expected << "shortcuts"
@@ -79,7 +78,10 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
                  << "audioLevels"
                  << "levelHUD"
                  << "captureWatcher"
-                 << "updates";
+                 << "updates"
+                 << "notches"
+                 << "snapTracker"
+                 << "quickSearch";
         EXPECT_EQ(targets.calls, expected);
 
         const bool playground = c.arguments.contains("--playground");
@@ -147,6 +149,7 @@ public:
     void startLevelHUD() override { recorded.startLevelHUD(); }
     void startCaptureWatcher() override { recorded.startCaptureWatcher(); }
     void startUpdates() override { recorded.startUpdates(); }
+    void showNotches() override { recorded.showNotches(); }
     TimerStore& timers() override { return recorded.timers(); }
     IntentBridge& intents() override { return recorded.intents(); }
     void openActiveNotch(NotchPage page) override { recorded.openActiveNotch(page); }
@@ -208,7 +211,8 @@ TEST(LaunchHookScript, IsRewrittenWhenInstalledAndAFailureOnlyLogs)
         const qsizetype at = calls.indexOf(QStringLiteral("installHookScript"));
         ASSERT_GE(at, 0);
         EXPECT_EQ(calls.mid(at + 1),
-                  (QStringList{"shortcuts", "systemAlerts", "audioLevels", "levelHUD", "captureWatcher", "updates"}));
+                  (QStringList{"shortcuts", "systemAlerts", "audioLevels", "levelHUD", "captureWatcher", "updates",
+                               "notches", "snapTracker", "quickSearch"}));
     }
 }
 

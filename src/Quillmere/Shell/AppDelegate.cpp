@@ -134,8 +134,6 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     m_targets.createServices();
     m_targets.startNotchManager();
-    m_targets.startSnapTracker();
-    m_targets.startQuickSearch();
     // Read once: a changed port takes effect at the next launch.
     m_targets.startAgentServer(m_prefs.agentPort());
     if (m_targets.hooksInstalled()) {
@@ -163,6 +161,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_targets.startLevelHUD();
     m_targets.startCaptureWatcher();
     m_targets.startUpdates();
+    // The notches come after the steps they do not need, which run while their view compiles.
+    m_targets.showNotches();
+    m_targets.startSnapTracker();
+    m_targets.startQuickSearch();
     setupStatusItem();
     if (!m_windowManager.isTrusted())
         Log::info(QStringLiteral(

@@ -105,17 +105,27 @@ class WindowService;
 /// event loop has ended. GUI thread only.
 class Shell final : public AppTargets {
 public:
-    /// Makes the log, the platform layer, the preferences, the views' engine, the settings
-    /// window and the delegate. `arguments` are the process's arguments.
-    explicit Shell(const QStringList& arguments);
+    /// The views' engine with the notch's view compiling on its loader thread, made before
+    /// the rest of the start so the two run side by side.
+    struct Views {
+        std::unique_ptr<QQmlEngine> engine;
+        std::unique_ptr<QQmlComponent> rootViewAhead;
+    };
+    /// Makes the engine and starts compiling the notch's view.
+    static Views startViews();
+    /// Answers what the loader thread waits for from the GUI thread (each module it imports is
+    /// set up there). Called between steps of the start, as the event loop runs only after it.
+    static void serveViewLoader();
+
+    /// Makes the log, the platform layer, the preferences, the settings window and the
+    /// delegate around `views`. `arguments` are the process's arguments.
+    Shell(const QStringList& arguments, Views views);
     ~Shell() override;
 
     AppDelegate& delegate() { return m_delegate; }
 
     void createServices() override;
     void startNotchManager() override;
-    void startSnapTracker() override;
-    void startQuickSearch() override;
     void startAgentServer(int port) override;
     bool hooksInstalled() override;
     void installHookScript() override;
@@ -125,6 +135,9 @@ public:
     void startLevelHUD() override;
     void startCaptureWatcher() override;
     void startUpdates() override;
+    void showNotches() override;
+    void startSnapTracker() override;
+    void startQuickSearch() override;
     TimerStore& timers() override { return *m_timers; }
     IntentBridge& intents() override { return m_intents; }
 
@@ -220,7 +233,8 @@ private:
     std::unique_ptr<MirrorModel> m_mirror;
 
     // The views' engine and the windows on it, destroyed before the objects they show.
-    QQmlEngine m_qml;
+    std::unique_ptr<QQmlEngine> m_engine;
+    QQmlEngine& m_qml = *m_engine;
     // The notch's view, compiled ahead on the engine's loader thread until the launch makes it.
     std::unique_ptr<QQmlComponent> m_rootViewAhead;
     ControlCenterModel m_controlCenter{nullptr};
