@@ -6,14 +6,17 @@
 #include "Features/Timers/IntentBridge.h"
 #include "Settings/ControlCenterModel.h"
 #include "Shell/AppDelegate.h"
+#include "Shell/Shell.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
 namespace {
@@ -214,6 +217,19 @@ TEST(LaunchHookScript, IsRewrittenWhenInstalledAndAFailureOnlyLogs)
                   (QStringList{"shortcuts", "systemAlerts", "audioLevels", "levelHUD", "captureWatcher", "updates",
                                "notches", "snapTracker", "quickSearch"}));
     }
+}
+
+TEST(LaunchViews, TheNotchViewCompilesAheadWhenServedBetweenStepsWithoutAnEventLoop)
+{
+    Shell::Views views = Shell::startViews();
+    ASSERT_TRUE(views.engine && views.rootViewAhead);
+    // The loader thread waits on this thread for each module it imports; served, it finishes.
+    QDeadlineTimer deadline(30000);
+    while (views.rootViewAhead->isLoading() && !deadline.hasExpired()) {
+        Shell::serveViewLoader();
+        QThread::usleep(100);
+    }
+    EXPECT_TRUE(views.rootViewAhead->isReady()) << views.rootViewAhead->errorString().toStdString();
 }
 
 TEST(LaunchBridges, ReachTheTimerStore)
