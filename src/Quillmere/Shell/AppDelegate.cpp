@@ -161,11 +161,11 @@ void AppDelegate::applicationDidFinishLaunching()
     m_targets.startLevelHUD();
     m_targets.startCaptureWatcher();
     m_targets.startUpdates();
+    setupStatusItem();
     // The notches come after the steps they do not need, which run while their view compiles.
     m_targets.showNotches();
     m_targets.startSnapTracker();
     m_targets.startQuickSearch();
-    setupStatusItem();
     if (!m_windowManager.isTrusted())
         Log::info(QStringLiteral(
             "Accessibility not granted yet — snapping, presets and Ctrl Ctrl search are disabled until it is."));
