@@ -6,14 +6,17 @@
 #include "Features/Timers/IntentBridge.h"
 #include "Settings/ControlCenterModel.h"
 #include "Shell/AppDelegate.h"
+#include "Shell/Shell.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
 namespace {
@@ -70,8 +73,7 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
         delegate.applicationDidFinishLaunching();
         qApp->removeEventFilter(&watcher);
 
-        QStringList expected{"services",    "notchManager",      "snapTracker",
-                             "quickSearch", "agentServer:47900", "hooksInstalled"};
+        QStringList expected{"services", "notchManager", "agentServer:47900", "hooksInstalled"};
         if (c.hooks)
             expected << "installHookScript";
         expected << "shortcuts"
@@ -79,7 +81,10 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
                  << "audioLevels"
                  << "levelHUD"
                  << "captureWatcher"
-                 << "updates";
+                 << "updates"
+                 << "notches"
+                 << "snapTracker"
+                 << "quickSearch";
         EXPECT_EQ(targets.calls, expected);
 
         const bool playground = c.arguments.contains("--playground");
@@ -147,6 +152,7 @@ public:
     void startLevelHUD() override { recorded.startLevelHUD(); }
     void startCaptureWatcher() override { recorded.startCaptureWatcher(); }
     void startUpdates() override { recorded.startUpdates(); }
+    void showNotches() override { recorded.showNotches(); }
     TimerStore& timers() override { return recorded.timers(); }
     IntentBridge& intents() override { return recorded.intents(); }
     void openActiveNotch(NotchPage page) override { recorded.openActiveNotch(page); }
@@ -208,8 +214,22 @@ TEST(LaunchHookScript, IsRewrittenWhenInstalledAndAFailureOnlyLogs)
         const qsizetype at = calls.indexOf(QStringLiteral("installHookScript"));
         ASSERT_GE(at, 0);
         EXPECT_EQ(calls.mid(at + 1),
-                  (QStringList{"shortcuts", "systemAlerts", "audioLevels", "levelHUD", "captureWatcher", "updates"}));
+                  (QStringList{"shortcuts", "systemAlerts", "audioLevels", "levelHUD", "captureWatcher", "updates",
+                               "notches", "snapTracker", "quickSearch"}));
     }
+}
+
+TEST(LaunchViews, TheNotchViewCompilesAheadWhenServedBetweenStepsWithoutAnEventLoop)
+{
+    Shell::Views views = Shell::startViews();
+    ASSERT_TRUE(views.engine && views.rootViewAhead);
+    // The loader thread waits on this thread for each module it imports; served, it finishes.
+    QDeadlineTimer deadline(30000);
+    while (views.rootViewAhead->isLoading() && !deadline.hasExpired()) {
+        Shell::serveViewLoader();
+        QThread::usleep(100);
+    }
+    EXPECT_TRUE(views.rootViewAhead->isReady()) << views.rootViewAhead->errorString().toStdString();
 }
 
 TEST(LaunchBridges, ReachTheTimerStore)

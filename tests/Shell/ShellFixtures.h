@@ -62,6 +62,7 @@ public:
     void startLevelHUD() override { calls << "levelHUD"; }
     void startCaptureWatcher() override { calls << "captureWatcher"; }
     void startUpdates() override { calls << "updates"; }
+    void showNotches() override { calls << "notches"; }
     TimerStore& timers() override { return timerStore; }
     IntentBridge& intents() override { return bridge; }
 

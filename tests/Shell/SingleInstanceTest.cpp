@@ -85,6 +85,27 @@ TEST(SingleInstance, AnOverlongUrlOverTheBusIsRefusedAndTheBusStaysUsable)
     QDBusConnection::disconnectFromBus("quillmere-long-url-server");
 }
 
+TEST(SingleInstance, AClaimThatServesOtherWorkWhileTheBusAnswersGetsTheSameRoles)
+{
+    Testing::PrivateBus privateBus;
+    if (!privateBus.isRunning())
+        GTEST_SKIP() << "no dbus-daemon";
+    int served = 0;
+    const auto serve = [&] { ++served; };
+    SingleInstance first(QDBusConnection::connectToBus(privateBus.address(), QStringLiteral("waiting-first")));
+    ASSERT_EQ(first.claim({}, serve), SingleInstance::Role::Primary);
+    // The answer is read on the bus's own thread: nothing here spins an event loop.
+    EXPECT_GT(served, 0);
+    EXPECT_TRUE(privateBus.connection().interface()->isServiceRegistered(SingleInstance::kService).value());
+
+    served = 0;
+    SingleInstance second(QDBusConnection::connectToBus(privateBus.address(), QStringLiteral("waiting-second")));
+    EXPECT_EQ(second.claim({}, serve), SingleInstance::Role::Forwarded);
+    EXPECT_GT(served, 0);
+    QDBusConnection::disconnectFromBus(QStringLiteral("waiting-first"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("waiting-second"));
+}
+
 TEST(SingleInstance, TimerActionsWaitForTheBridgeAndAnswerThroughIt)
 {
     Testing::PrivateBus privateBus;

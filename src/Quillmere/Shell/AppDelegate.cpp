@@ -134,8 +134,6 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     m_targets.createServices();
     m_targets.startNotchManager();
-    m_targets.startSnapTracker();
-    m_targets.startQuickSearch();
     // Read once: a changed port takes effect at the next launch.
     m_targets.startAgentServer(m_prefs.agentPort());
     if (m_targets.hooksInstalled()) {
@@ -164,6 +162,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_targets.startCaptureWatcher();
     m_targets.startUpdates();
     setupStatusItem();
+    // The notches come after the steps they do not need, which run while their view compiles.
+    m_targets.showNotches();
+    m_targets.startSnapTracker();
+    m_targets.startQuickSearch();
     if (!m_windowManager.isTrusted())
         Log::info(QStringLiteral(
             "Accessibility not granted yet — snapping, presets and Ctrl Ctrl search are disabled until it is."));

@@ -18,9 +18,8 @@ public:
 
     // The launch, in the order it runs.
     virtual void createServices() = 0;
+    /// Makes the notch manager; its windows and views come with showNotches().
     virtual void startNotchManager() = 0;
-    virtual void startSnapTracker() = 0;
-    virtual void startQuickSearch() = 0;
     virtual void startAgentServer(int port) = 0;
     virtual bool hooksInstalled() = 0;
     /// Copies the hook script over the installed one; may throw.
@@ -31,6 +30,10 @@ public:
     virtual void startLevelHUD() = 0;
     virtual void startCaptureWatcher() = 0;
     virtual void startUpdates() = 0;
+    /// Makes the notches' windows and views, once the steps before have run while their view compiled.
+    virtual void showNotches() = 0;
+    virtual void startSnapTracker() = 0;
+    virtual void startQuickSearch() = 0;
 
     /// The timer store, once createServices() has made it.
     virtual TimerStore& timers() = 0;

@@ -55,20 +55,32 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 
-Shell::Shell(const QStringList& arguments)
+Shell::Views Shell::startViews()
+{
+    Views views{std::make_unique<QQmlEngine>(), nullptr};
+    views.engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    views.rootViewAhead = std::make_unique<QQmlComponent>(views.engine.get(), NotchController::rootViewUrl(),
+                                                          QQmlComponent::Asynchronous);
+    return views;
+}
+
+void Shell::serveViewLoader()
+{
+    // The loader thread posts its calls to the GUI thread as events of this type.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
+}
+
+Shell::Shell(const QStringList& arguments, Views views)
     : m_defaults(Platform::UserDefaults::standardPath(), m_clock), m_prefs(m_defaults, m_motion),
       m_reduceMotion(QDBusConnection::sessionBus()), m_frameLog(qEnvironmentVariable("QUILLMERE_FRAME_LOG")),
-      m_appIcons(std::make_unique<AppIcons>(m_desktopEntries)), m_settings(m_controlCenter, m_qml),
+      m_appIcons(std::make_unique<AppIcons>(m_desktopEntries)), m_engine(std::move(views.engine)),
+      m_rootViewAhead(std::move(views.rootViewAhead)), m_settings(m_controlCenter, m_qml),
       m_memoryTrim(
           m_clock, [this] { return m_notchManager && m_notchManager->anyOpen(); },
           Platform::MemoryTrim::systemSteps(m_qml)),
       m_delegate(*this, m_prefs, m_windowManager, m_settings, m_updates, arguments)
 {
-    m_qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    // The notch's view is read and its modules imported on the engine's loader thread while
-    // the fonts load and the services are made: the launch then finds it compiled.
-    m_rootViewAhead =
-        std::make_unique<QQmlComponent>(&m_qml, NotchController::rootViewUrl(), QQmlComponent::Asynchronous);
+    serveViewLoader();
     provide(m_log);
     provide<Platform::Clock>(m_clock);
     provide(m_motion);
@@ -97,6 +109,7 @@ void Shell::createServices()
           Platform::Paths::home() + QStringLiteral("/.claude")})
         Platform::AtomicFile::removeStaleTemporaries(folder);
     m_mediaPlayers = std::make_unique<Platform::MprisPlayers>(QDBusConnection::sessionBus(), m_clock);
+    serveViewLoader();
     m_audioStreams = std::make_unique<Platform::PulseAudioStreams>(m_clock);
     m_windowTitles = std::make_unique<Platform::X11WindowTitles>();
     m_nowPlaying = std::make_unique<SystemNowPlayingSources>(*m_mediaPlayers, m_audioStreams.get(),
@@ -110,14 +123,17 @@ void Shell::createServices()
                                                                        m_artworkSearch.get()});
     QObject::connect(&m_eventMonitor, &Platform::EventMonitor::mediaKeyPressed, m_music.get(),
                      [this] { m_music->mediaKeyPressed(); });
+    serveViewLoader();
     m_lyrics = std::make_unique<LyricsStore>(m_web, m_webServices);
     m_timers = std::make_unique<TimerStore>(m_clock, &m_sounds, &m_notifier);
     m_calendarSource = Platform::makeCalendarSource(QDBusConnection::sessionBus(), m_defaults);
+    serveViewLoader();
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher, m_calendarSource.get());
     QObject::connect(m_calendar.get(), &CalendarStore::accessRequested, m_calendar.get(),
                      [this] { m_delegate.showControlCenter(ControlCenterTab::permissions); });
     m_shelf = std::make_unique<FileShelf>(m_defaults, FileShelf::Wires{&m_fileActions, &m_deviceShare});
     provide<Platform::FileThumbnails>(m_thumbnails);
+    serveViewLoader();
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
     m_windows = std::make_unique<WindowService>(m_windowManager, m_clock, &m_prefs, &m_desktopEntries);
     m_audioTaps = std::make_unique<Platform::PulseAudioTaps>();
@@ -125,10 +141,12 @@ void Shell::createServices()
         AudioLevels::Collaborators{m_music.get(), m_prefs, *m_audioTaps, [this](const std::string& id) {
                                        return AudioLevels::processOf(m_mediaPlayers.get(), m_audioStreams.get(), id);
                                    }});
+    serveViewLoader();
     m_stats = std::make_unique<SystemStats>(m_statsSource, m_clock);
     m_camera = std::make_unique<Platform::QtCamera>([this] { return m_clock.uptime(); });
     m_microphone = std::make_unique<Platform::QtMicrophone>();
     m_mirror = std::make_unique<MirrorModel>(*m_camera, *m_microphone, m_clock, m_settingsApp.get());
+    serveViewLoader();
     provide(*m_music);
     provide(*m_lyrics);
     provide(*m_timers);
@@ -163,6 +181,7 @@ void Shell::startNotchManager()
             return m_searchPanel.get();
         }});
     provide(*m_quickSearch);
+    serveViewLoader();
     m_pronouncer = std::make_unique<Pronouncer>(
         Pronouncer::Services{[this]() -> Platform::SpeechOutput& { return speechOutput(); },
                              [this]() -> Platform::RecordingPlayer& {
@@ -193,6 +212,7 @@ void Shell::startNotchManager()
                                     return VoiceAsk::Devices{m_voiceInput.get(), m_recognizer.get(), &speechOutput()};
                                 }});
     provide(*m_voice);
+    serveViewLoader();
     m_notchManager = std::make_unique<NotchManager>(
         NotchManager::Collaborators{m_clock, m_prefs, m_screens, m_eventMonitor, m_haptics, m_measurer, *m_quickSearch,
                                     *m_music, *m_timers, *m_calendar, *m_agents, &m_qml});
@@ -212,6 +232,11 @@ void Shell::startNotchManager()
                      [notches](NotchPage page) { notches->openActive(page, true); });
     QObject::connect(m_voice.get(), &VoiceAsk::openPageRequested, notches,
                      [notches](NotchPage page) { notches->openActive(page, true); });
+}
+
+void Shell::showNotches()
+{
+    // The view's compile finishes here if the steps before did not cover it.
     m_notchManager->start();
     m_rootViewAhead.reset();
     m_memoryTrim.start();
@@ -240,6 +265,7 @@ void Shell::startQuickSearch()
 
 void Shell::startAgentServer(int port)
 {
+    serveViewLoader();
     m_agentServer = std::make_unique<AgentServer>(m_agents.get(), m_clock);
     m_agentServer->start(port);
 }
@@ -251,22 +277,26 @@ bool Shell::hooksInstalled()
 
 void Shell::installHookScript()
 {
+    serveViewLoader();
     m_hookInstaller = std::make_unique<HookInstaller>(m_clock);
     m_hookInstaller->refreshScript();
 }
 
 void Shell::updateShortcutParameters()
 {
+    serveViewLoader();
     QuillmereShortcuts::updateAppShortcutParameters();
 }
 
 void Shell::startSystemAlerts()
 {
+    serveViewLoader();
     const QDBusConnection systemBus = QDBusConnection::systemBus();
     m_power = std::make_unique<Platform::UPowerSource>(systemBus);
     m_unlock = std::make_unique<Platform::DBusUnlockWatcher>(QDBusConnection::sessionBus(), systemBus, m_clock);
     m_capsLock = std::make_unique<Platform::XkbCapsLock>();
     m_network = std::make_unique<Platform::NetworkManagerPath>(systemBus);
+    serveViewLoader();
     m_bluetooth = std::make_unique<Platform::BlueZDevices>(systemBus);
     m_systemAlerts = std::make_unique<SystemAlerts>(
         SystemAlerts::Sources{*m_power, *m_unlock, *m_capsLock, *m_network, m_screens, *m_bluetooth}, m_clock, m_prefs);
@@ -276,11 +306,13 @@ void Shell::startSystemAlerts()
 
 void Shell::startAudioLevels()
 {
+    serveViewLoader();
     m_audioLevels->start();
 }
 
 void Shell::startLevelHUD()
 {
+    serveViewLoader();
     m_outputVolume = std::make_unique<Platform::PulseOutputVolume>();
     m_backlight = std::make_unique<Platform::SysfsBacklight>();
     m_levelHUD = std::make_unique<LevelHUD>(LevelHUD::Sources{*m_outputVolume, m_backlight.get(), m_eventMonitor},
@@ -292,6 +324,7 @@ void Shell::startLevelHUD()
 
 void Shell::startCaptureWatcher()
 {
+    serveViewLoader();
     // gnome-screenshot's folder takes a gsettings process to read: watched once it is known.
     m_captures = std::make_unique<Platform::FolderCaptureSource>(Platform::captureFoldersAtOnce(), m_clock);
     Platform::FolderCaptureSource* captures = m_captures.get();
@@ -303,6 +336,7 @@ void Shell::startCaptureWatcher()
 
 void Shell::startUpdates()
 {
+    serveViewLoader();
     m_updates.start();
 }
 

@@ -6,12 +6,20 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingReply>
+#include <QThread>
+
+namespace {
+// RequestName's flag and answer as the bus defines them.
+constexpr uint kDoNotQueue = 0x4;
+constexpr uint kPrimaryOwner = 1;
+} // namespace
 
 SingleInstance::SingleInstance(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus))
 {
 }
 
-SingleInstance::Role SingleInstance::claim(const QStringList& urls)
+SingleInstance::Role SingleInstance::claim(const QStringList& urls, const std::function<void()>& whileWaiting)
 {
     const QString service = QString::fromLatin1(kService);
     if (!m_bus.isConnected() || !m_bus.interface()) {
@@ -25,9 +33,20 @@ SingleInstance::Role SingleInstance::claim(const QStringList& urls)
         connect(m_adaptor, &AppBusAdaptor::openRequested, this, &SingleInstance::openRequested);
         m_bus.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportAdaptors);
     }
-    const auto reply = m_bus.interface()->registerService(service, QDBusConnectionInterface::DontQueueService,
-                                                          QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+    QDBusMessage request =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    request << service << uint(kDoNotQueue);
+    QDBusPendingReply<uint> reply = m_bus.asyncCall(request);
+    // The answer arrives on the bus's own thread, so the GUI thread can do other work meanwhile.
+    if (whileWaiting) {
+        while (!reply.isFinished()) {
+            whileWaiting();
+            QThread::usleep(50);
+        }
+    }
+    reply.waitForFinished();
+    if (reply.isValid() && reply.value() == kPrimaryOwner)
         return Role::Primary;
     m_bus.unregisterObject(QString::fromLatin1(kPath));
 

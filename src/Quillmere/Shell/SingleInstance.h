@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class AppBusAdaptor;
 
 /// Keeps one running Quillmere per session: the first process owns the session-bus name
@@ -27,8 +29,9 @@ public:
 
     explicit SingleInstance(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
-    /// Claims the name, or hands `urls` over, in order, to the process that owns it.
-    Role claim(const QStringList& urls);
+    /// Claims the name, or hands `urls` over, in order, to the process that owns it. While the
+    /// bus answers the claim, `whileWaiting` (when given) is called again and again.
+    Role claim(const QStringList& urls, const std::function<void()>& whileWaiting = {});
     /// Answers the timer actions on the bus through `intents` (which must outlive this); calls
     /// that came earlier wait for it.
     void serveIntents(const IntentBridge& intents);

@@ -58,8 +58,11 @@ int main(int argc, char** argv)
             urls.append(argument);
     }
 
+    // The views' engine is made first: the notch's view compiles on its loader thread while
+    // the instance is claimed and the shell is made.
+    Shell::Views views = Shell::startViews();
     SingleInstance instance;
-    switch (instance.claim(urls)) {
+    switch (instance.claim(urls, &Shell::serveViewLoader)) {
     case SingleInstance::Role::Forwarded:
         fonts.join();
         return 0;
@@ -71,7 +74,7 @@ int main(int argc, char** argv)
         break;
     }
 
-    Shell shell(arguments);
+    Shell shell(arguments, std::move(views));
     // Before the first window, so no view waits on fontconfig for Inter or the symbols.
     fonts.join();
     AppDelegate& delegate = shell.delegate();
