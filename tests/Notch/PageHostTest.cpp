@@ -77,6 +77,52 @@ TEST_F(PageHostTest, ThePageIsBuiltAtTheFirstHoverAndKept)
     EXPECT_FALSE(settle([&] { return pageItem(c, "music") != music; }));
 }
 
+TEST_F(PageHostTest, APromptOpensTheClosedPanelOnTheAgentsPageShowingIt)
+{
+    struct Row {
+        const char* name;
+        bool hoveredBefore; // another page built at an earlier hover
+    };
+    for (const Row& row : {Row{"no page built yet", false}, Row{"another page built", true}}) {
+        SCOPED_TRACE(row.name);
+        NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());
+        ASSERT_NE(c.rootView(), nullptr);
+        QObject::connect(&agents, &AgentStore::openPageRequested, &c, [&](NotchPage page) { c.open(page, true); });
+        // A page loaded in the background arrives through the event loop in real time.
+        const auto waitFor = [&](const std::function<bool()>& done) {
+            return QTest::qWaitFor(
+                [&] {
+                    stepper.step(0.016);
+                    return done();
+                },
+                5000);
+        };
+        if (row.hoveredBefore) {
+            c.state().setHovering(true);
+            ASSERT_TRUE(waitFor([&] { return pageItem(c, "music") != nullptr; }));
+            c.state().setHovering(false);
+        }
+        ASSERT_NE(c.state().page(), NotchPage::agents);
+
+        agents.simulate("permission");
+        ASSERT_TRUE(c.state().isOpen());
+        EXPECT_EQ(c.state().page(), NotchPage::agents);
+        QQuickItem* page = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            return (page = pageItem(c, "agents")) != nullptr && page->isVisible() && c.state().contentVisible();
+        }));
+        auto* form = page->findChild<QQuickItem*>("approvalForm");
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(page->findChild<QQuickItem*>("approvalHeadline")->property("text").toString().isEmpty());
+
+        // A page asked for in the open panel is there at once, never an empty frame.
+        c.setPage(NotchPage::music);
+        EXPECT_NE(pageItem(c, "music"), nullptr);
+        agents.clearSimulation();
+    }
+}
+
 TEST_F(PageHostTest, EveryPageEntryLoadsItsOwnViewWithItsLabels)
 {
     NotchController c(plainScreen(), DisplayStyle::auto_, {plainScreen()}, context());

@@ -12,8 +12,9 @@ Item {
     // False while the panel has no use for the page: it is then released (and made again
     // when wanted), so a notch that is never opened does not keep a whole page built.
     property bool pageWanted: true
-    // A page made before the panel opens (at the first hover) is built over a few frames, so
-    // the hover's own motion does not wait for it; an open panel has it at once.
+    // A page asked for before the panel opens (at the first hover, or by an event that opens
+    // the panel on it) is loaded in the background, so the motion does not wait for it; one
+    // asked for in an open panel is there at once.
     property bool buildInBackground: false
     readonly property var insets: state ? state.insets(state.page) : null
 
@@ -33,7 +34,9 @@ Item {
                 id: pageLoader
                 objectName: "page-" + pageName
                 active: root.pageWanted
-                asynchronous: root.buildInBackground
+                // Taken once, below: turned off mid-load it would finish the load inside the
+                // opening frame. The open's content fades in from nothing, so it can wait.
+                asynchronous: false
                 // Taken once: the page leaving keeps its own content.
                 property string pageName: root.state ? root.state.page : ""
                 readonly property NotchState notchState: root.state
@@ -42,6 +45,7 @@ Item {
                 onSettingsRequested: (tab) => { if (root.controller) root.controller.showSettings(tab) }
                 Component.onCompleted: {
                     pageName = pageName
+                    asynchronous = root.buildInBackground
                     const page = PageLabels.source(pageName)
                     if (page.toString() !== "")
                         pageLoader.source = page
