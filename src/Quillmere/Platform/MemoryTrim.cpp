@@ -53,24 +53,18 @@ bool startsWithAny(std::string_view name, const auto& prefixes)
                        [name](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
-void dropPages(const std::vector<MemoryTrim::Range>& ranges)
-{
-    for (const MemoryTrim::Range& range : ranges)
-        ::madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_DONTNEED);
-}
-
 // Unmaps the clean pages of the program's own file and of the libraries nothing calls. They
 // stay in the page cache, so code that runs again faults them back in without reading the
 // disk; the rest become cache the kernel may reclaim first.
-std::vector<MemoryTrim::Range> dropStartOnlyPages()
+void dropStartOnlyPages()
 {
     char exe[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe);
     if (length <= 0 || length == sizeof exe)
-        return {};
+        return;
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
-        return {};
+        return;
     // Read in one go: the file is generated as it is read and has no size to ask for. Parsed
     // in place, so that the trim leaves little heap of its own behind.
     const QByteArray text = smaps.readAll();
@@ -79,9 +73,8 @@ std::vector<MemoryTrim::Range> dropStartOnlyPages()
         return path == program || MemoryTrim::isUncalledLibrary(path) || MemoryTrim::isIdleAtRest(path);
     };
     const auto fontCache = [](std::string_view path) { return MemoryTrim::isFontCache(path); };
-    std::vector<MemoryTrim::Range> ranges = MemoryTrim::droppableMappings(text, startOnly, fontCache);
-    dropPages(ranges);
-    return ranges;
+    for (const MemoryTrim::Range& range : MemoryTrim::droppableMappings(text, startOnly, fontCache))
+        ::madvise(reinterpret_cast<void*>(range.begin), range.end - range.begin, MADV_DONTNEED);
 }
 
 // Takes the next blank-separated field off the front of `rest`.
@@ -139,13 +132,19 @@ MemoryTrim::Step MemoryTrim::systemSteps(QQmlEngine& engine)
 {
     return [&engine] {
         engine.trimComponentCache();
-        const std::vector<Range> dropped = dropStartOnlyPages();
+        dropStartOnlyPages();
         // Last: reading the mappings allocates too.
         ::malloc_trim(0);
         // Again once the trim has returned: its own work and its way back read some of the
-        // program's pages in again.
+        // program's pages in again. The mappings are read afresh, since what was read-only
+        // file data then may have been unmapped and its addresses reused meanwhile.
         QMetaObject::invokeMethod(
-            &engine, [dropped] { dropPages(dropped); }, Qt::QueuedConnection);
+            &engine,
+            [] {
+                dropStartOnlyPages();
+                ::malloc_trim(0);
+            },
+            Qt::QueuedConnection);
     };
 }
 
