@@ -86,6 +86,13 @@ TEST_P(Launch, RunsEveryStepInOrderAndLogsReadyLast)
                  << "snapTracker"
                  << "quickSearch";
         EXPECT_EQ(targets.calls, expected);
+        // Work waiting on this thread gets through before every step; the hook script belongs
+        // to the step that asks whether the hooks are installed.
+        for (qsizetype i = 0; i < targets.calls.size(); ++i) {
+            if (targets.calls[i] != "installHookScript") {
+                EXPECT_TRUE(targets.servedAt.contains(i)) << "before " << targets.calls[i].toStdString();
+            }
+        }
 
         const bool playground = c.arguments.contains("--playground");
         const QString ready = playground ? "Quillmere ready (playground)" : "Quillmere ready";
@@ -131,6 +138,7 @@ public:
     Testing::RecordingTargets& recorded;
     QString source;
 
+    void betweenLaunchSteps() override { recorded.betweenLaunchSteps(); }
     void createServices() override { recorded.createServices(); }
     void startNotchManager() override { recorded.startNotchManager(); }
     void startSnapTracker() override { recorded.startSnapTracker(); }

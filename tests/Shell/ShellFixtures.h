@@ -40,11 +40,14 @@ namespace Testing {
 class RecordingTargets final : public AppTargets {
 public:
     QStringList calls;
+    /// The number of calls made each time the launch let waiting work through.
+    QList<qsizetype> servedAt;
     bool hooks = false;
     FakeClock clock;
     TimerStore timerStore{clock};
     IntentBridge bridge;
 
+    void betweenLaunchSteps() override { servedAt << calls.size(); }
     void createServices() override { calls << "services"; }
     void startNotchManager() override { calls << "notchManager"; }
     void startSnapTracker() override { calls << "snapTracker"; }

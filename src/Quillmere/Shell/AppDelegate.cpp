@@ -132,40 +132,50 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    m_targets.createServices();
-    m_targets.startNotchManager();
-    // Read once: a changed port takes effect at the next launch.
-    m_targets.startAgentServer(m_prefs.agentPort());
-    if (m_targets.hooksInstalled()) {
-        try {
-            m_targets.installHookScript();
-        } catch (...) {
-            // The installed copy keeps working; the agents tab reports installer errors.
-        }
+    const std::function<void()> steps[] = {
+        [this] { m_targets.createServices(); },
+        [this] { m_targets.startNotchManager(); },
+        // Read once: a changed port takes effect at the next launch.
+        [this] { m_targets.startAgentServer(m_prefs.agentPort()); },
+        [this] {
+            if (!m_targets.hooksInstalled())
+                return;
+            try {
+                m_targets.installHookScript();
+            } catch (...) {
+                // The installed copy keeps working; the agents tab reports installer errors.
+            }
+        },
+        [this] {
+            // The bridges hold the store, which lives for the process, never this delegate.
+            TimerStore* timers = &m_targets.timers();
+            IntentBridge& intents = m_targets.intents();
+            intents.startTimer = [timers](double seconds, std::optional<QString> label) {
+                return timers->start(seconds, label);
+            };
+            intents.cancelTimers = [timers] {
+                const QList<NotchTimer> snapshot = timers->timers();
+                for (const NotchTimer& timer : snapshot)
+                    timers->cancel(timer);
+                return static_cast<int>(snapshot.size());
+            };
+        },
+        [this] { m_targets.updateShortcutParameters(); },
+        [this] { m_targets.startSystemAlerts(); },
+        [this] { m_targets.startAudioLevels(); },
+        [this] { m_targets.startLevelHUD(); },
+        [this] { m_targets.startCaptureWatcher(); },
+        [this] { m_targets.startUpdates(); },
+        [this] { setupStatusItem(); },
+        // The notches come after the steps they do not need, which run while their view compiles.
+        [this] { m_targets.showNotches(); },
+        [this] { m_targets.startSnapTracker(); },
+        [this] { m_targets.startQuickSearch(); },
+    };
+    for (const std::function<void()>& step : steps) {
+        m_targets.betweenLaunchSteps();
+        step();
     }
-    // The bridges hold the store, which lives for the process, never this delegate.
-    TimerStore* timers = &m_targets.timers();
-    IntentBridge& intents = m_targets.intents();
-    intents.startTimer = [timers](double seconds, std::optional<QString> label) {
-        return timers->start(seconds, label);
-    };
-    intents.cancelTimers = [timers] {
-        const QList<NotchTimer> snapshot = timers->timers();
-        for (const NotchTimer& timer : snapshot)
-            timers->cancel(timer);
-        return static_cast<int>(snapshot.size());
-    };
-    m_targets.updateShortcutParameters();
-    m_targets.startSystemAlerts();
-    m_targets.startAudioLevels();
-    m_targets.startLevelHUD();
-    m_targets.startCaptureWatcher();
-    m_targets.startUpdates();
-    setupStatusItem();
-    // The notches come after the steps they do not need, which run while their view compiles.
-    m_targets.showNotches();
-    m_targets.startSnapTracker();
-    m_targets.startQuickSearch();
     if (!m_windowManager.isTrusted())
         Log::info(QStringLiteral(
             "Accessibility not granted yet — snapping, presets and Ctrl Ctrl search are disabled until it is."));

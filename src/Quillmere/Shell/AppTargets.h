@@ -16,6 +16,9 @@ class AppTargets {
 public:
     virtual ~AppTargets() = default;
 
+    /// Called before each launch step: lets through the work that waits on this thread (the
+    /// views' loader), as the event loop runs only after the launch.
+    virtual void betweenLaunchSteps() = 0;
     // The launch, in the order it runs.
     virtual void createServices() = 0;
     /// Makes the notch manager; its windows and views come with showNotches().

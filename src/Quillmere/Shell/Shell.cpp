@@ -80,7 +80,6 @@ Shell::Shell(const QStringList& arguments, Views views)
           Platform::MemoryTrim::systemSteps(m_qml)),
       m_delegate(*this, m_prefs, m_windowManager, m_settings, m_updates, arguments)
 {
-    serveViewLoader();
     provide(m_log);
     provide<Platform::Clock>(m_clock);
     provide(m_motion);
@@ -109,7 +108,6 @@ void Shell::createServices()
           Platform::Paths::home() + QStringLiteral("/.claude")})
         Platform::AtomicFile::removeStaleTemporaries(folder);
     m_mediaPlayers = std::make_unique<Platform::MprisPlayers>(QDBusConnection::sessionBus(), m_clock);
-    serveViewLoader();
     m_audioStreams = std::make_unique<Platform::PulseAudioStreams>(m_clock);
     m_windowTitles = std::make_unique<Platform::X11WindowTitles>();
     m_nowPlaying = std::make_unique<SystemNowPlayingSources>(*m_mediaPlayers, m_audioStreams.get(),
@@ -123,17 +121,14 @@ void Shell::createServices()
                                                                        m_artworkSearch.get()});
     QObject::connect(&m_eventMonitor, &Platform::EventMonitor::mediaKeyPressed, m_music.get(),
                      [this] { m_music->mediaKeyPressed(); });
-    serveViewLoader();
     m_lyrics = std::make_unique<LyricsStore>(m_web, m_webServices);
     m_timers = std::make_unique<TimerStore>(m_clock, &m_sounds, &m_notifier);
     m_calendarSource = Platform::makeCalendarSource(QDBusConnection::sessionBus(), m_defaults);
-    serveViewLoader();
     m_calendar = std::make_unique<CalendarStore>(m_clock, m_desktopEntries, m_launcher, m_calendarSource.get());
     QObject::connect(m_calendar.get(), &CalendarStore::accessRequested, m_calendar.get(),
                      [this] { m_delegate.showControlCenter(ControlCenterTab::permissions); });
     m_shelf = std::make_unique<FileShelf>(m_defaults, FileShelf::Wires{&m_fileActions, &m_deviceShare});
     provide<Platform::FileThumbnails>(m_thumbnails);
-    serveViewLoader();
     m_agents = std::make_unique<AgentStore>(m_clock, m_sounds, m_prefs);
     m_windows = std::make_unique<WindowService>(m_windowManager, m_clock, &m_prefs, &m_desktopEntries);
     m_audioTaps = std::make_unique<Platform::PulseAudioTaps>();
@@ -141,12 +136,10 @@ void Shell::createServices()
         AudioLevels::Collaborators{m_music.get(), m_prefs, *m_audioTaps, [this](const std::string& id) {
                                        return AudioLevels::processOf(m_mediaPlayers.get(), m_audioStreams.get(), id);
                                    }});
-    serveViewLoader();
     m_stats = std::make_unique<SystemStats>(m_statsSource, m_clock);
     m_camera = std::make_unique<Platform::QtCamera>([this] { return m_clock.uptime(); });
     m_microphone = std::make_unique<Platform::QtMicrophone>();
     m_mirror = std::make_unique<MirrorModel>(*m_camera, *m_microphone, m_clock, m_settingsApp.get());
-    serveViewLoader();
     provide(*m_music);
     provide(*m_lyrics);
     provide(*m_timers);
@@ -181,7 +174,6 @@ void Shell::startNotchManager()
             return m_searchPanel.get();
         }});
     provide(*m_quickSearch);
-    serveViewLoader();
     m_pronouncer = std::make_unique<Pronouncer>(
         Pronouncer::Services{[this]() -> Platform::SpeechOutput& { return speechOutput(); },
                              [this]() -> Platform::RecordingPlayer& {
@@ -212,7 +204,6 @@ void Shell::startNotchManager()
                                     return VoiceAsk::Devices{m_voiceInput.get(), m_recognizer.get(), &speechOutput()};
                                 }});
     provide(*m_voice);
-    serveViewLoader();
     m_notchManager = std::make_unique<NotchManager>(
         NotchManager::Collaborators{m_clock, m_prefs, m_screens, m_eventMonitor, m_haptics, m_measurer, *m_quickSearch,
                                     *m_music, *m_timers, *m_calendar, *m_agents, &m_qml});
@@ -265,7 +256,6 @@ void Shell::startQuickSearch()
 
 void Shell::startAgentServer(int port)
 {
-    serveViewLoader();
     m_agentServer = std::make_unique<AgentServer>(m_agents.get(), m_clock);
     m_agentServer->start(port);
 }
@@ -277,26 +267,22 @@ bool Shell::hooksInstalled()
 
 void Shell::installHookScript()
 {
-    serveViewLoader();
     m_hookInstaller = std::make_unique<HookInstaller>(m_clock);
     m_hookInstaller->refreshScript();
 }
 
 void Shell::updateShortcutParameters()
 {
-    serveViewLoader();
     QuillmereShortcuts::updateAppShortcutParameters();
 }
 
 void Shell::startSystemAlerts()
 {
-    serveViewLoader();
     const QDBusConnection systemBus = QDBusConnection::systemBus();
     m_power = std::make_unique<Platform::UPowerSource>(systemBus);
     m_unlock = std::make_unique<Platform::DBusUnlockWatcher>(QDBusConnection::sessionBus(), systemBus, m_clock);
     m_capsLock = std::make_unique<Platform::XkbCapsLock>();
     m_network = std::make_unique<Platform::NetworkManagerPath>(systemBus);
-    serveViewLoader();
     m_bluetooth = std::make_unique<Platform::BlueZDevices>(systemBus);
     m_systemAlerts = std::make_unique<SystemAlerts>(
         SystemAlerts::Sources{*m_power, *m_unlock, *m_capsLock, *m_network, m_screens, *m_bluetooth}, m_clock, m_prefs);
@@ -306,13 +292,11 @@ void Shell::startSystemAlerts()
 
 void Shell::startAudioLevels()
 {
-    serveViewLoader();
     m_audioLevels->start();
 }
 
 void Shell::startLevelHUD()
 {
-    serveViewLoader();
     m_outputVolume = std::make_unique<Platform::PulseOutputVolume>();
     m_backlight = std::make_unique<Platform::SysfsBacklight>();
     m_levelHUD = std::make_unique<LevelHUD>(LevelHUD::Sources{*m_outputVolume, m_backlight.get(), m_eventMonitor},
@@ -324,7 +308,6 @@ void Shell::startLevelHUD()
 
 void Shell::startCaptureWatcher()
 {
-    serveViewLoader();
     // gnome-screenshot's folder takes a gsettings process to read: watched once it is known.
     m_captures = std::make_unique<Platform::FolderCaptureSource>(Platform::captureFoldersAtOnce(), m_clock);
     Platform::FolderCaptureSource* captures = m_captures.get();
@@ -336,7 +319,6 @@ void Shell::startCaptureWatcher()
 
 void Shell::startUpdates()
 {
-    serveViewLoader();
     m_updates.start();
 }
 

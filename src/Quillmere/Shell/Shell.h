@@ -114,7 +114,7 @@ public:
     /// Makes the engine and starts compiling the notch's view.
     static Views startViews();
     /// Answers what the loader thread waits for from the GUI thread (each module it imports is
-    /// set up there). Called between steps of the start, as the event loop runs only after it.
+    /// set up there). The launch calls it before each of its steps.
     static void serveViewLoader();
 
     /// Makes the log, the platform layer, the preferences, the settings window and the
@@ -124,6 +124,7 @@ public:
 
     AppDelegate& delegate() { return m_delegate; }
 
+    void betweenLaunchSteps() override { serveViewLoader(); }
     void createServices() override;
     void startNotchManager() override;
     void startAgentServer(int port) override;
@@ -166,11 +167,6 @@ private:
         return object;
     }
     Platform::SpeechOutput& speechOutput();
-    /// Answers the views' loader thread as it is made: members of this type sit between the
-    /// slower members, as the loader waits on this thread for each module it imports.
-    struct ServeViewLoader {
-        ServeViewLoader() { serveViewLoader(); }
-    };
 
     // The platform layer and the preferences, before anything that reads them.
     Log m_log{nullptr};
@@ -181,21 +177,17 @@ private:
     Platform::QtScreens m_screens;
     Platform::X11EventMonitor m_eventMonitor;
     Platform::SystemSoundPlayer m_sounds;
-    [[no_unique_address]] ServeViewLoader m_serve1;
     Platform::DBusNotifier m_notifier{QDBusConnection::sessionBus()};
     Platform::NullHapticsBackend m_haptics;
     Platform::QtTextMeasurer m_measurer;
-    [[no_unique_address]] ServeViewLoader m_serve2;
     Platform::XdgDesktopEntries m_desktopEntries;
     Platform::X11WindowManager m_windowManager{&m_desktopEntries};
     Platform::ProcessLauncher m_launcher;
-    [[no_unique_address]] ServeViewLoader m_serve3;
     Platform::ReduceMotion m_reduceMotion;
     Updates m_updates;
     IntentBridge m_intents;
     FrameLog m_frameLog;
     std::unique_ptr<AppIcons> m_appIcons;
-    [[no_unique_address]] ServeViewLoader m_serve4;
     Platform::QtWebClient m_web{m_clock};
     Platform::WebServices m_webServices = Platform::WebServices::fromEnvironment();
     std::unique_ptr<Platform::KeychainSecretStore> m_secrets;
@@ -246,13 +238,11 @@ private:
     QQmlEngine& m_qml = *m_engine;
     // The notch's view, compiled ahead on the engine's loader thread until the launch makes it.
     std::unique_ptr<QQmlComponent> m_rootViewAhead;
-    [[no_unique_address]] ServeViewLoader m_serve5;
     ControlCenterModel m_controlCenter{nullptr};
     SettingsActions m_settingsActions{m_updates, m_clock};
     PlaygroundActions m_playground{m_prefs, m_clock, m_updates, m_controlCenter, [this] { return playgroundReach(); }};
     Platform::FolderCrashReports m_crashReports{Platform::FolderCrashReports::defaultFolder()};
     FeedbackActions m_feedback{{m_screens, m_crashReports, m_clock, m_desktopEntries}};
-    [[no_unique_address]] ServeViewLoader m_serve6;
     SettingsWindow m_settings;
 
     // What the launch starts, in its order.
