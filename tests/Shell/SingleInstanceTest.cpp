@@ -14,6 +14,7 @@
 #include <QDBusPendingReply>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <limits>
 #include <memory>
@@ -85,23 +86,29 @@ TEST(SingleInstance, AnOverlongUrlOverTheBusIsRefusedAndTheBusStaysUsable)
     QDBusConnection::disconnectFromBus("quillmere-long-url-server");
 }
 
-TEST(SingleInstance, AClaimThatServesOtherWorkWhileTheBusAnswersGetsTheSameRoles)
+TEST(SingleInstance, AClaimGetsItsRoleWithoutRunningTheEventLoop)
 {
     Testing::PrivateBus privateBus;
     if (!privateBus.isRunning())
         GTEST_SKIP() << "no dbus-daemon";
-    int served = 0;
-    const auto serve = [&] { ++served; };
-    SingleInstance first(QDBusConnection::connectToBus(privateBus.address(), QStringLiteral("waiting-first")));
-    ASSERT_EQ(first.claim({}, serve), SingleInstance::Role::Primary);
-    // The answer is read on the bus's own thread: nothing here spins an event loop.
-    EXPECT_GT(served, 0);
-    EXPECT_TRUE(privateBus.connection().interface()->isServiceRegistered(SingleInstance::kService).value());
+    // Work queued on this thread before the claim, which must wait for the launch.
+    QObject context;
+    bool timerRan = false;
+    bool queuedRan = false;
+    QTimer::singleShot(0, &context, [&] { timerRan = true; });
+    QMetaObject::invokeMethod(
+        &context, [&] { queuedRan = true; }, Qt::QueuedConnection);
 
-    served = 0;
+    SingleInstance first(QDBusConnection::connectToBus(privateBus.address(), QStringLiteral("waiting-first")));
+    ASSERT_EQ(first.claim({}), SingleInstance::Role::Primary);
+    EXPECT_TRUE(privateBus.connection().interface()->isServiceRegistered(SingleInstance::kService).value());
     SingleInstance second(QDBusConnection::connectToBus(privateBus.address(), QStringLiteral("waiting-second")));
-    EXPECT_EQ(second.claim({}, serve), SingleInstance::Role::Forwarded);
-    EXPECT_GT(served, 0);
+    EXPECT_EQ(second.claim({}), SingleInstance::Role::Forwarded);
+    EXPECT_FALSE(timerRan);
+    EXPECT_FALSE(queuedRan);
+
+    // The event loop, once it runs, does run them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan && queuedRan; }, 5000));
     QDBusConnection::disconnectFromBus(QStringLiteral("waiting-first"));
     QDBusConnection::disconnectFromBus(QStringLiteral("waiting-second"));
 }

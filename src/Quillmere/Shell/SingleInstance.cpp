@@ -6,8 +6,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingReply>
-#include <QThread>
+#include <QDBusReply>
 
 namespace {
 // RequestName's flag and answer as the bus defines them.
@@ -19,7 +18,7 @@ SingleInstance::SingleInstance(QDBusConnection bus, QObject* parent) : QObject(p
 {
 }
 
-SingleInstance::Role SingleInstance::claim(const QStringList& urls, const std::function<void()>& whileWaiting)
+SingleInstance::Role SingleInstance::claim(const QStringList& urls)
 {
     const QString service = QString::fromLatin1(kService);
     if (!m_bus.isConnected() || !m_bus.interface()) {
@@ -37,15 +36,9 @@ SingleInstance::Role SingleInstance::claim(const QStringList& urls, const std::f
         QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
     request << service << uint(kDoNotQueue);
-    QDBusPendingReply<uint> reply = m_bus.asyncCall(request);
-    // The answer arrives on the bus's own thread, so the GUI thread can do other work meanwhile.
-    if (whileWaiting) {
-        while (!reply.isFinished()) {
-            whileWaiting();
-            QThread::usleep(50);
-        }
-    }
-    reply.waitForFinished();
+    // A blocking call runs no event loop: no timer or input gets in before the launch. The
+    // views' loader goes on meanwhile until it needs this thread, which the launch serves.
+    const QDBusReply<uint> reply = m_bus.call(request, QDBus::Block);
     if (reply.isValid() && reply.value() == kPrimaryOwner)
         return Role::Primary;
     m_bus.unregisterObject(QString::fromLatin1(kPath));

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
-
 class AppBusAdaptor;
 
 /// Keeps one running Quillmere per session: the first process owns the session-bus name
@@ -29,9 +27,9 @@ public:
 
     explicit SingleInstance(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
-    /// Claims the name, or hands `urls` over, in order, to the process that owns it. While the
-    /// bus answers the claim, `whileWaiting` (when given) is called again and again.
-    Role claim(const QStringList& urls, const std::function<void()>& whileWaiting = {});
+    /// Claims the name, or hands `urls` over, in order, to the process that owns it. Waits for
+    /// the bus without running the event loop.
+    Role claim(const QStringList& urls);
     /// Answers the timer actions on the bus through `intents` (which must outlive this); calls
     /// that came earlier wait for it.
     void serveIntents(const IntentBridge& intents);

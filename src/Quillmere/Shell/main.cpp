@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     // the instance is claimed and the shell is made.
     Shell::Views views = Shell::startViews();
     SingleInstance instance;
-    switch (instance.claim(urls, &Shell::serveViewLoader)) {
+    switch (instance.claim(urls)) {
     case SingleInstance::Role::Forwarded:
         fonts.join();
         return 0;
