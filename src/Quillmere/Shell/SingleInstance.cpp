@@ -36,8 +36,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList& urls)
         QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
     request << service << uint(kDoNotQueue);
-    // A blocking call runs no event loop: no timer or input gets in before the launch. The
-    // views' loader goes on meanwhile until it needs this thread, which the launch serves.
+    // A blocking call: no event loop runs, so no timer or input gets in before the launch.
     const QDBusReply<uint> reply = m_bus.call(request, QDBus::Block);
     if (reply.isValid() && reply.value() == kPrimaryOwner)
         return Role::Primary;

@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     }
 
     // The views' engine is made first: the notch's view compiles on its loader thread while
-    // the instance is claimed and the shell is made.
+    // the instance is claimed and the shell is made. Its calls to this thread are answered
+    // from the event loop and before each of the launch's steps.
     Shell::Views views = Shell::startViews();
     SingleInstance instance;
     switch (instance.claim(urls)) {
