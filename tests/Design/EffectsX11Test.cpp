@@ -64,7 +64,8 @@ TEST_F(EffectsX11, TheBlurSpreadsASharpEdgeLikeAGaussianOfAQuarterOfTheRadius)
 {
     // White on the left half of a layer, transparent on the right: across the edge the alpha
     // follows the Gaussian's integral, and the blur spills over the layer's own bounds.
-    for (const double radius : {2.4, 12.0, 24.0, 60.0}) {
+    // 1.1 and 1.3 lie either side of the deviation (0.3) below which the source is drawn as it is.
+    for (const double radius : {1.1, 1.3, 2.4, 12.0, 24.0, 60.0}) {
         SCOPED_TRACE(radius);
         Testing::ViewHarness harness({600, 500}, "effects");
         QQuickItem* root = harness.load(QByteArray(R"(

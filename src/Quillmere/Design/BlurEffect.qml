@@ -6,7 +6,9 @@ import QtQuick
 // three deviations over transparent surroundings. Two passes, across and then down, both into
 // textures reduced to the taps' spacing (half a deviation), so a wide blur costs no more than
 // a narrow one; the result is scaled up smoothly. A mipmapped source (`layer.mipmap`) keeps
-// wide blurs free of aliasing. Drawn by shaders: the software scene graph shows nothing.
+// wide blurs free of aliasing. A blur too narrow to change a pixel by more than about 1 %
+// draws the source as it is, in one pass, filtered as the source is (a layer's `smooth`).
+// Drawn by shaders: the software scene graph shows nothing.
 Item {
     id: root
 
@@ -17,6 +19,8 @@ Item {
     readonly property int reach: Math.ceil(deviation * 3)
     // The shader's 6 taps on each side cover three deviations; never finer than a pixel.
     readonly property real spacing: Math.max(1, deviation / 2)
+    // At a deviation of 0.3 px a pixel's neighbours weigh 0.4 % each.
+    readonly property bool sharp: deviation < 0.3
     readonly property size reduced: Qt.size(Math.ceil((width + 2 * reach) / spacing),
                                             Math.ceil((height + 2 * reach) / spacing))
 
@@ -63,9 +67,16 @@ Item {
         y: -root.reach
         width: down.width
         height: down.height
+        visible: !root.sharp
         sourceItem: down
         hideSource: true
         smooth: true
         textureSize: root.reduced
+    }
+
+    ShaderEffect {
+        anchors.fill: parent
+        visible: root.sharp
+        property var source: root.source
     }
 }

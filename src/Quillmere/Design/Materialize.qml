@@ -15,5 +15,7 @@ Item {
     scale: fadeOnly ? 1 : Transitions.materializeScale(progress)
     transformOrigin: Item.Top
     layer.enabled: blurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
+    // Smooth, as the blur's own result is drawn: its last, narrowest frames draw the layer as it is.
+    layer.smooth: true
     layer.effect: BlurEffect { radius: root.blurRadius * 2 }
 }

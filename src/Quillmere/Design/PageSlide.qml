@@ -14,5 +14,7 @@ Item {
     opacity: Transitions.pageSlideOpacity(progress)
     transform: Translate { x: root.offset }
     layer.enabled: blurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
+    // Smooth, as the blur's own result is drawn: its last, narrowest frames draw the layer as it is.
+    layer.smooth: true
     layer.effect: BlurEffect { radius: root.blurRadius * 2 }
 }

@@ -103,6 +103,12 @@ Item {
                     progress: 0.5
                     Rectangle { anchors.fill: parent; color: "black" }
                 }
+                // Its last frames, where the blur is too narrow to show, draw the layer as it is.
+                Materialize {
+                    anchors.fill: parent
+                    progress: 0.99
+                    Rectangle { anchors.fill: parent; color: "black" }
+                }
                 // The open content's last frames show it still shrunk but no longer blurred:
                 // text and rounded boxes drawn at a scale take other shaders.
                 Item {
