@@ -129,6 +129,42 @@ TEST(TransitionViews, APageAskedForMidSlideIsMadeAfreshNotTheOneLeaving)
     EXPECT_TRUE(timers.isNull());
 }
 
+TEST(TransitionViews, APageChangedWhileNotSlidingReplacesTheOneShownAtOnce)
+{
+    struct Row {
+        const char* name;
+        bool midSlide; // a slide was under way when sliding stopped
+    };
+    for (const Row& row : {Row{"at rest", false}, Row{"mid-slide", true}}) {
+        SCOPED_TRACE(row.name);
+        Testing::AnimationStepper stepper;
+        Testing::ViewHarness view({200, 100});
+        QQuickItem* root = view.load(pageTransition(false));
+        ASSERT_TRUE(root) << qPrintable(view.errors());
+        auto current = [&] { return root->property("currentItem").value<QQuickItem*>(); };
+        QList<QPointer<QQuickItem>> earlier{current()};
+        if (row.midSlide) {
+            root->setProperty("key", QStringLiteral("timers"));
+            stepper.step(0.05);
+            earlier.append(current());
+        }
+        root->setProperty("slides", false);
+        root->setProperty("key", QStringLiteral("stats"));
+        EXPECT_FALSE(root->property("transitioning").toBool());
+        ASSERT_NE(current(), nullptr);
+        EXPECT_EQ(current()->mapToScene(QPointF(0, 0)).x(), 0.0);
+        EXPECT_EQ(current()->parentItem()->parentItem()->opacity(), 1.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<QQuickItem>& page : earlier)
+            EXPECT_TRUE(page.isNull()) << "a page nobody sees any more is kept";
+
+        // Once seen again, a change slides.
+        root->setProperty("slides", true);
+        root->setProperty("key", QStringLiteral("music"));
+        EXPECT_TRUE(root->property("transitioning").toBool());
+    }
+}
+
 TEST(TransitionViews, PageTransitionOnlyFadesUnderReduceMotion)
 {
     Testing::AnimationStepper stepper;

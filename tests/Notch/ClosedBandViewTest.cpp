@@ -225,6 +225,31 @@ TEST(ClosedBandView, ANewKindBlursTheOldBandOutAndTheNewOneIn)
     EXPECT_EQ(root->implicitWidth(), 0);
 }
 
+TEST(ClosedBandView, UnderTheOpenPanelANewBandOnlyFades)
+{
+    AnimationStepper stepper;
+    BandHarness view;
+    QQuickItem* root =
+        view.loadType("ClosedActivityView",
+                      band("toast", true, {{"toast", QVariant::fromValue(NotchToast::battery(10))}, {"blurs", false}}));
+    ASSERT_TRUE(root) << view.errors().toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    root->setProperty("timers", QVariantList{QVariantMap{{"endDate", now.addSecs(95)}, {"total", 120.0}}});
+    root->setProperty("timerNow", now);
+    root->setProperty("closed", "timer");
+    QQuickItem* incoming = view.find("band");
+    ASSERT_TRUE(incoming);
+    ASSERT_TRUE(view.find("leavingBand"));
+    EXPECT_TRUE(stepper.stepUntil([&] { return incoming->opacity() > 0.3 && incoming->opacity() < 0.7; }, 3.0));
+    for (QQuickItem* band : {incoming, view.find("leavingBand")}) {
+        ASSERT_TRUE(band);
+        EXPECT_EQ(band->scale(), 1.0);
+        EXPECT_EQ(band->property("blurRadius").toDouble(), 0.0);
+    }
+    EXPECT_TRUE(stepper.stepUntil([&] { return !view.find("leavingBand"); }, 3.0));
+    EXPECT_EQ(incoming->opacity(), 1.0);
+}
+
 TEST(ClosedBandView, LongNamesAreCutInTheMiddle)
 {
     BandHarness view({560, 100});

@@ -104,9 +104,17 @@ TEST_F(PageHostTest, APromptOpensTheClosedPanelOnTheAgentsPageShowingIt)
         }
         ASSERT_NE(c.state().page(), NotchPage::agents);
 
+        auto* transition = c.rootView()->findChild<QQuickItem*>("pageTransition");
+        auto* title = c.rootView()->findChild<QQuickItem*>("bandTitle");
+        ASSERT_NE(transition, nullptr);
+        ASSERT_NE(title, nullptr);
         agents.simulate("permission");
         ASSERT_TRUE(c.state().isOpen());
         EXPECT_EQ(c.state().page(), NotchPage::agents);
+        // Changed while the content was hidden: neither the page nor its title moves under the
+        // content's materialise.
+        EXPECT_FALSE(transition->property("transitioning").toBool());
+        EXPECT_FALSE(title->property("transitioning").toBool());
         QQuickItem* page = nullptr;
         ASSERT_TRUE(waitFor([&] {
             return (page = pageItem(c, "agents")) != nullptr && page->isVisible() && c.state().contentVisible();
@@ -116,9 +124,12 @@ TEST_F(PageHostTest, APromptOpensTheClosedPanelOnTheAgentsPageShowingIt)
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(page->findChild<QQuickItem*>("approvalHeadline")->property("text").toString().isEmpty());
 
-        // A page asked for in the open panel is there at once, never an empty frame.
+        // A page asked for in the open panel is there at once, never an empty frame, and
+        // slides in under a new title.
         c.setPage(NotchPage::music);
         EXPECT_NE(pageItem(c, "music"), nullptr);
+        EXPECT_TRUE(transition->property("transitioning").toBool());
+        EXPECT_TRUE(title->property("transitioning").toBool());
         agents.clearSimulation();
     }
 }

@@ -5,8 +5,9 @@ import Quillmere.Design
 // loader's copy of `value`). `value.key` identifies the content: when it changes, a fresh
 // item materialises with the new value while the old one keeps its last value and blurs and
 // fades out, on the spring of `preset` (the hover spring unless set; a 0.2 s ease under
-// Reduce Motion). A new value under the same key is shown in place. The key travels inside
-// the value so that both change together.
+// Reduce Motion). A new value under the same key is shown in place, and so is every value
+// while `animated` is false (nobody sees it). The key travels inside the value so that both
+// change together.
 Item {
     id: root
 
@@ -14,6 +15,7 @@ Item {
     readonly property var key: keyOf(value)
     property Component delegate
     property int preset: SpringAnimator.Hover
+    property bool animated: true
     readonly property Item currentItem: front === 0 ? loaderA.item : loaderB.item
     readonly property bool transitioning: swap.running
     readonly property real fraction: swap.running ? swap.value : 1
@@ -43,6 +45,11 @@ Item {
         if (!current.active)
             return;
         const next = keyOf(value);
+        if (next !== shownKey && !animated) {
+            // Ends a swap under way too, which drops the item that was leaving.
+            swap.jumpTo(1);
+            shownKey = next;
+        }
         if (next === shownKey) {
             current.held = value;
             return;

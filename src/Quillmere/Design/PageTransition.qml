@@ -4,13 +4,15 @@ import Quillmere.Design
 
 // Hosts one page at a time, made from `sourceComponent`. When `key` changes the new page
 // slides in from 28 × direction points and the old one leaves towards −20 × direction, both
-// fading, on the page spring; under Reduce Motion they only fade.
+// fading, on the page spring; under Reduce Motion they only fade. While `slides` is false
+// (nobody sees the page) a new key replaces the page at once.
 Item {
     id: root
 
     property var key
     property Component sourceComponent
     property real direction: 1
+    property bool slides: true
     readonly property Item currentItem: front === 0 ? loaderA.item : loaderB.item
     readonly property bool transitioning: swap.running
     readonly property real fraction: swap.running ? swap.value : 1
@@ -28,6 +30,15 @@ Item {
     onKeyChanged: {
         if (loaderA.sourceComponent === null && loaderB.sourceComponent === null) {
             (front === 0 ? loaderA : loaderB).sourceComponent = sourceComponent;
+            return;
+        }
+        if (!slides) {
+            // Ends a slide under way too, which releases the page it was leaving.
+            swap.jumpTo(1);
+            (front === 0 ? loaderB : loaderA).sourceComponent = null;
+            const current = front === 0 ? loaderA : loaderB;
+            current.sourceComponent = null;
+            current.sourceComponent = sourceComponent;
             return;
         }
         front = 1 - front;

@@ -27,6 +27,9 @@ Item {
         height: implicitHeight
         clip: true
         preset: SpringAnimator.Page
+        // Hidden with the content (say a page changed by an event that opens the panel), the
+        // new title is simply there when the content materialises.
+        animated: root.state ? root.state.contentVisible : true
         value: ({ key: root.page, page: root.page })
         delegate: Row {
             readonly property string page: parent ? parent.held.page : ""

@@ -22,6 +22,9 @@ Item {
     property real earWidth: 42
     property bool hovering: false
     property bool hudPanel: false
+    // False while the band fades out under the open panel: a new band then only fades, as a
+    // blur there would cost a layer each frame of the open for nothing seen.
+    property bool blurs: true
     // Where the notch style's two sides report their frames ("closed-leading", "closed-trailing").
     property NotchProbeKey probeKey
     property Item probeSpace
@@ -145,7 +148,7 @@ Item {
             implicitHeight: stack.implicitHeight
             height: implicitHeight
             progress: current ? root.fraction : 1 - root.fraction
-            fadeOnly: ReduceMotion.active
+            fadeOnly: ReduceMotion.active || !root.blurs
             enabled: current
 
             Column {

@@ -310,6 +310,7 @@ Item {
                     earWidth: root.state.earWidth
                     hovering: root.state.hovering
                     hudPanel: root.state.hudPanel
+                    blurs: !root.state.isOpen
                     probeKey: probeKey
                     probeSpace: root
 

@@ -27,6 +27,9 @@ Item {
         height: root.height - (root.insets ? root.insets.top + root.insets.bottom : 0)
         key: root.state ? root.state.page : ""
         direction: root.state ? root.state.pageDirection : 1
+        // A page changed while the content is hidden (say by an event that opens the panel
+        // on it) would slide under the content's own materialise: two blurs for nothing seen.
+        slides: root.state ? root.state.contentVisible : true
         sourceComponent: Component {
             // Loads the page's view named by its entry (Base/NotchPage). The view finds the
             // notch's state here, its parent, and asks for a settings tab through it.

@@ -245,6 +245,18 @@ TEST(BlurReplace, ANewKeyFadesTheOldValueOutAndTheNewOneIn)
     EXPECT_EQ(words(), QStringList({"Reading files", "Writing"}));
     ASSERT_TRUE(stepper.stepUntil([&] { return !swap->property("transitioning").toBool(); }));
     EXPECT_EQ(words(), QStringList({"Writing"}));
+
+    // Not animated, a new key is shown in place at once, ending a swap under way.
+    show(3, "Testing");
+    stepper.step(0.05);
+    swap->setProperty("animated", false);
+    show(4, "Done");
+    EXPECT_FALSE(swap->property("transitioning").toBool());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(words(), QStringList({"Done"}));
+    const auto* current = swap->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->parentItem()->parentItem()->opacity(), 1.0);
 }
 
 } // namespace
