@@ -27,6 +27,39 @@ TEST(Transitions, MaterializeEndpoints)
     EXPECT_EQ(Transitions::pageSlideBlur(0), 6.0);
 }
 
+TEST(Transitions, TextureExtentsStepByAQuarterOctave)
+{
+    const struct {
+        double pixels;
+        int extent;
+    } cases[] = {
+        {0, 1},
+        {-3, 1},
+        {0.4, 8},
+        {1, 8},
+        {8, 8},
+        {9, 16},
+        {31, 32},
+        {33, 40},
+        {64, 64},
+        {65, 80},
+        {600, 640},
+        {640, 640},
+        {641, 768},
+        {1023, 1024},
+        // Float noise just over a whole number stays on it.
+        {320.0000001, 320},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Transitions::textureExtent(c.pixels), c.extent) << c.pixels;
+    // Never smaller than asked, and never more than a quarter (or the least step of 8) over.
+    for (int n = 1; n < 5000; ++n) {
+        const int extent = Transitions::textureExtent(n);
+        ASSERT_GE(extent, n);
+        ASSERT_LE(extent, std::max(n + 7, n + n / 4)) << n;
+    }
+}
+
 TEST(Transitions, PageEndsFollowDirection)
 {
     struct Case {

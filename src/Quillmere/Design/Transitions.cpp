@@ -1,6 +1,8 @@
 #include "Design/Transitions.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 double Transitions::materializeOpacity(double p)
 {
@@ -21,6 +23,17 @@ double Transitions::pageSlideOpacity(double p)
 double Transitions::pageSlideBlur(double p)
 {
     return std::max(0.0, (1.0 - p) * kPageSlideBlur);
+}
+
+int Transitions::textureExtent(double pixels)
+{
+    // A hair over a whole number is float noise, not another pixel.
+    const double wanted = std::ceil(pixels - 1e-6);
+    if (!(wanted >= 1.0))
+        return 1;
+    const auto n = static_cast<unsigned>(std::min(wanted, 1e8));
+    const unsigned step = std::max(8u, std::bit_floor(n) / 4);
+    return static_cast<int>((n + step - 1) / step * step);
 }
 
 PageTransitionEnds Transitions::page(double direction, bool reduceMotion)

@@ -39,6 +39,12 @@ public:
 
     /// The page change for a direction (+1: in from the right, out to the left).
     static PageTransitionEnds page(double direction, bool reduceMotion);
+    /// The extent of a texture that holds `pixels`: rounded up to a multiple of a quarter of
+    /// its octave (at least 8). The blur passes of these transitions draw into textures whose
+    /// size follows a radius and a size that change in every frame; textures made at these
+    /// steps are made again only every few frames, where each new one costs an allocation and
+    /// a clear.
+    Q_INVOKABLE static int textureExtent(double pixels);
 
     /// One page's look a fraction t (0 to 1, may overshoot) through a page change:
     /// {offset, opacity, blur}. incoming: the new page, else the old one.
