@@ -2,11 +2,15 @@
 // application against. One transparent, frameless 800 × 440 window with the notch panel's
 // window flags at the top centre of the screen, holding one Rectangle (Floor.qml).
 //
-//   floor [--mode panel|pulse] [--frame-log PATH]
+//   floor [--mode panel|pulse] [--frame-log PATH] [--timer-animations]
 //
 // Prints "floor: first frame" once its first frame is on screen, and, with --frame-log,
 // appends one line per swapped frame in the application's frame-log format (the
-// application's own frame log, compiled in).
+// application's own frame log, compiled in). --timer-animations asks for no swap interval, so
+// that Qt drives the animations from a timer of one refresh period: what it does for a window
+// whose swaps do not wait for the display once it has seen that (the application's windows,
+// under Xvfb), where it would otherwise advance them by a whole period at every frame however
+// fast frames come.
 
 #include "Dev/FrameLog.h"
 
@@ -24,7 +28,7 @@ constexpr int kHeight = 440;
 
 int usage(const char* why)
 {
-    std::fprintf(stderr, "floor: %s\nusage: floor [--mode panel|pulse] [--frame-log PATH]\n", why);
+    std::fprintf(stderr, "floor: %s\nusage: floor [--mode panel|pulse] [--frame-log PATH] [--timer-animations]\n", why);
     return 2;
 }
 
@@ -36,6 +40,7 @@ int main(int argc, char** argv)
 
     QString mode = QStringLiteral("panel");
     QString frameLogPath;
+    bool timerAnimations = false;
     const QStringList arguments = QGuiApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -43,6 +48,8 @@ int main(int argc, char** argv)
             mode = arguments[++i];
         else if (argument == QLatin1String("--frame-log") && i + 1 < arguments.size())
             frameLogPath = arguments[++i];
+        else if (argument == QLatin1String("--timer-animations"))
+            timerAnimations = true;
         else
             return usage(qPrintable(QStringLiteral("unknown argument ") + argument));
     }
@@ -60,6 +67,8 @@ int main(int argc, char** argv)
     view.setColor(Qt::transparent);
     QSurfaceFormat format = view.format();
     format.setAlphaBufferSize(8);
+    if (timerAnimations)
+        format.setSwapInterval(0);
     view.setFormat(format);
     const QRect screen = view.screen() ? view.screen()->geometry() : QRect(0, 0, kWidth, kHeight);
     view.setGeometry(screen.x() + (screen.width() - kWidth) / 2, screen.y(), kWidth, kHeight);
