@@ -60,6 +60,34 @@ TEST_F(EffectsX11, TheMaskKeepsTheSourceOnlyInsideTheMasksShape)
     }
 }
 
+TEST_F(EffectsX11, AMaskDrawnUnderShowsItsOwnPictureWhereTheSourceIsClear)
+{
+    // Red on the left half only, through a blue circle drawn under it: red where the source
+    // is, the circle's blue where it is clear, nothing outside the circle.
+    Testing::ViewHarness harness({120, 120}, "effects");
+    QQuickItem* root = harness.load(R"(
+        Item {
+            width: 100; height: 100
+            Rectangle { id: circle; anchors.fill: parent; radius: 50; color: "blue"; visible: false }
+            Item {
+                anchors.fill: parent
+                layer.enabled: true
+                layer.effect: MaskEffect {
+                    maskSource: ShaderEffectSource { sourceItem: circle }
+                    maskUnder: 1
+                }
+                Rectangle { width: 50; height: 100; color: "red" }
+            }
+        })");
+    ASSERT_TRUE(root) << harness.errors().toStdString();
+    const QImage image = harness.grabItem(root, QStringLiteral("mask-under"));
+    ASSERT_EQ(image.size(), QSize(100, 100));
+    for (const QPoint corner : {QPoint(2, 2), QPoint(97, 2), QPoint(2, 97), QPoint(97, 97)})
+        EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+    EXPECT_TRUE(Testing::near(image.pixelColor(20, 50), QColor(Qt::red)));
+    EXPECT_TRUE(Testing::near(image.pixelColor(80, 50), QColor(Qt::blue)));
+}
+
 TEST_F(EffectsX11, TheBlurSpreadsASharpEdgeLikeAGaussianOfAQuarterOfTheRadius)
 {
     // White on the left half of a layer, transparent on the right: across the edge the alpha

@@ -4,13 +4,15 @@ import QtQuick
 // providers of this item's size: a layer, an Image or a ShaderEffectSource. As a layer's
 // effect only `maskSource` is set. A mask drawn from a picture in nine slices gives where its
 // corner slices end in the item (`maskEdges`) and in the picture (`maskCuts`), as fractions
-// (left, top, right, bottom); the default reads the mask as it is. Drawn by a shader: the
-// software scene graph shows nothing.
+// (left, top, right, bottom); the default reads the mask as it is. `maskUnder` at 1 draws the
+// mask's own picture under what it keeps, as if it had been drawn first. Drawn by a shader:
+// the software scene graph shows nothing.
 ShaderEffect {
     property var source
     property var maskSource
     property vector4d maskEdges: Qt.vector4d(1, 1, 0, 0)
     property vector4d maskCuts: Qt.vector4d(1, 1, 0, 0)
+    property real maskUnder: 0
 
     fragmentShader: Qt.resolvedUrl("shaders/mask.frag.qsb")
 }

@@ -165,6 +165,8 @@ Item {
             color: "black"
             strokeColor: Qt.rgba(1, 1, 1, root.pill ? 0.1 : 0)
             strokeWidth: 1
+            // While the content's layer is on, its mask draws this picture under the content.
+            drawn: !clipped.layer.enabled
         }
 
         // Drops and the context menu answer only inside the outline, beneath the content so
@@ -207,6 +209,7 @@ Item {
                 maskSource: body
                 maskEdges: body.pictureEdges
                 maskCuts: body.pictureCuts
+                maskUnder: 1
             }
 
             Item {

@@ -226,6 +226,15 @@ void NotchShapeItem::setBlur(double value)
     pictureAsked();
 }
 
+void NotchShapeItem::setDrawn(bool value)
+{
+    if (m_drawn == value)
+        return;
+    m_drawn = value;
+    emit drawnChanged();
+    update();
+}
+
 QRectF NotchShapeItem::outlineRect() const
 {
     return QRectF(m_margin, m_margin, width() - 2 * m_margin, height() - 2 * m_margin);
@@ -289,7 +298,7 @@ QSGNode* NotchShapeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     const auto pieces = picture.pieces(size());
     for (qsizetype i = 0; i < 9; ++i) {
-        if (i < pieces.size()) {
+        if (m_drawn && i < pieces.size()) {
             node->pieces[i]->setSourceRect(pieces[i].first);
             node->pieces[i]->setRect(pieces[i].second);
         } else {

@@ -73,7 +73,8 @@ private:
 /// uploads nothing per size.
 /// As a texture provider it gives that picture, which `pictureEdges` and `pictureCuts` map
 /// onto the item (NotchPicture::fractions), so a shader can mask with the outline without
-/// drawing it again into a layer.
+/// drawing it again into a layer. With `drawn` false it still makes and gives that picture but
+/// draws nothing itself: for a shader that draws the picture under what it masks, in one pass.
 class NotchShapeItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -84,6 +85,7 @@ class NotchShapeItem : public QQuickItem {
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
     Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY marginChanged)
     Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY blurChanged)
+    Q_PROPERTY(bool drawn READ isDrawn WRITE setDrawn NOTIFY drawnChanged)
     Q_PROPERTY(QVector4D pictureEdges READ pictureEdges NOTIFY pictureChanged)
     Q_PROPERTY(QVector4D pictureCuts READ pictureCuts NOTIFY pictureChanged)
 
@@ -105,6 +107,8 @@ public:
     void setMargin(double value);
     double blur() const { return m_blur; }
     void setBlur(double value);
+    bool isDrawn() const { return m_drawn; }
+    void setDrawn(bool value);
     QVector4D pictureEdges() const { return m_edges; }
     QVector4D pictureCuts() const { return m_cuts; }
 
@@ -127,6 +131,7 @@ signals:
     void strokeWidthChanged();
     void marginChanged();
     void blurChanged();
+    void drawnChanged();
     void pictureChanged();
 
 protected:
@@ -148,6 +153,7 @@ private:
     double m_strokeWidth = 0;
     double m_margin = 0;
     double m_blur = 0;
+    bool m_drawn = true;
     NotchShadow m_shadow;
     // The unblurred pictures last painted, and what for: sliced for the sizes they fit, whole
     // for the one size they do not (a small pill, the first frames of an open).

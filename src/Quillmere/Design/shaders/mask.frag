@@ -2,6 +2,8 @@
 // The source, kept where the mask is opaque: source × the mask's alpha. The mask may be a
 // picture drawn in nine slices: `maskEdges` and `maskCuts` say where its corner slices end in
 // the item and in the picture (left, top, right, bottom); the middles between are stretched.
+// With `maskUnder` at 1 the mask's picture is drawn under the kept source, in its own colours:
+// one pass for what would otherwise be the mask's picture drawn first and the source over it.
 
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -11,6 +13,7 @@ layout(std140, binding = 0) uniform buf {
     float qt_Opacity;
     vec4 maskEdges;
     vec4 maskCuts;
+    float maskUnder;
 };
 
 layout(binding = 1) uniform sampler2D source;
@@ -29,5 +32,7 @@ void main()
 {
     vec2 m = vec2(slice(qt_TexCoord0.x, maskEdges.x, maskEdges.z, maskCuts.x, maskCuts.z),
                   slice(qt_TexCoord0.y, maskEdges.y, maskEdges.w, maskCuts.y, maskCuts.w));
-    fragColor = texture(source, qt_TexCoord0) * (texture(maskSource, m).a * qt_Opacity);
+    vec4 mask = texture(maskSource, m);
+    vec4 kept = texture(source, qt_TexCoord0) * mask.a;
+    fragColor = (kept + (1.0 - kept.a) * maskUnder * mask) * qt_Opacity;
 }
