@@ -55,6 +55,8 @@ TEST_F(PageHostTest, ThePageIsBuiltAtTheFirstHoverAndKept)
     // At rest nothing of the page is built (nor the search view).
     EXPECT_FALSE(settle([&] { return pageItem(c, "music") != nullptr; }));
     EXPECT_EQ(c.rootView()->findChild<QQuickItem*>("searchView"), nullptr);
+    // The header is made in the background without any hover.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.rootView()->findChild<QQuickItem*>("bandTitle") != nullptr; }, 5000));
 
     // Hovering builds it before the panel opens. It is incubated in the background, which
     // the event loop runs in real time, not on the animation clock.
@@ -105,11 +107,13 @@ TEST_F(PageHostTest, APromptOpensTheClosedPanelOnTheAgentsPageShowingIt)
         ASSERT_NE(c.state().page(), NotchPage::agents);
 
         auto* transition = c.rootView()->findChild<QQuickItem*>("pageTransition");
-        auto* title = c.rootView()->findChild<QQuickItem*>("bandTitle");
         ASSERT_NE(transition, nullptr);
-        ASSERT_NE(title, nullptr);
         agents.simulate("permission");
         ASSERT_TRUE(c.state().isOpen());
+        // The header, made in the background after the start, is there at once when an open
+        // comes first.
+        auto* title = c.rootView()->findChild<QQuickItem*>("bandTitle");
+        ASSERT_NE(title, nullptr);
         EXPECT_EQ(c.state().page(), NotchPage::agents);
         // Changed while the content was hidden: neither the page nor its title moves under the
         // content's materialise.

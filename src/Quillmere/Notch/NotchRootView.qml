@@ -23,6 +23,7 @@ Item {
     // Set at the first hover or open and never cleared: the page stays built from then on.
     property bool pageUsed: pageAsked
     readonly property bool pageAsked: state.hovering || state.isOpen
+    readonly property string headerPage: state.snapActive ? "windows" : state.page
     onPageAskedChanged: if (pageAsked) pageUsed = true
 
     readonly property size surfaceSize: state.isOpen ? state.openSize : state.closedSize
@@ -133,7 +134,7 @@ Item {
             id: openWarmUp
             anchors.centerIn: parent
             source: openColumn
-            armed: root.entered
+            armed: root.entered && header.status === Loader.Ready
         }
 
         // Cast only while open; a spring overshoot below zero draws nothing.
@@ -236,14 +237,26 @@ Item {
                         width: parent.width
                         spacing: 0
 
-                        BandView {
+                        // The header is made in the background after the start, which does not
+                        // wait for it; an open that comes first makes it at once. By its file, so
+                        // that its types are compiled off the start as well.
+                        Loader {
+                            id: header
+                            objectName: "headerLoader"
                             width: parent.width
-                            state: root.state
-                            controller: root.controller
-                            page: root.state.snapActive ? "windows" : root.state.page
-                            agents: AgentStore
-                            probeKey: probeKey
-                            probeSpace: root
+                            height: root.state.bandHeight
+                            asynchronous: !root.pageAsked
+                            source: "BandView.qml"
+                            // Set here rather than through setSource, whose values an open that
+                            // finishes the load at once would drop.
+                            onLoaded: {
+                                item.state = root.state;
+                                item.controller = root.controller;
+                                item.agents = AgentStore;
+                                item.probeKey = probeKey;
+                                item.probeSpace = root;
+                                item.page = Qt.binding(() => root.headerPage);
+                            }
                         }
 
                         PageHost {
