@@ -124,7 +124,13 @@ public:
 
     AppDelegate& delegate() { return m_delegate; }
 
-    void betweenLaunchSteps() override { serveViewLoader(); }
+    // Once the notches are up, what the loader still does (views made in the background)
+    // waits for the event loop.
+    void betweenLaunchSteps() override
+    {
+        if (m_rootViewAhead)
+            serveViewLoader();
+    }
     void createServices() override;
     void startNotchManager() override;
     void startAgentServer(int port) override;
