@@ -135,4 +135,42 @@ TEST_F(EffectsX11, TheBlurSpreadsASharpEdgeLikeAGaussianOfAQuarterOfTheRadius)
     }
 }
 
+TEST_F(EffectsX11, AMaterializeBlursWhatItHoldsAtEachStart)
+{
+    // Its blur keeps its source between materialises: what changed in between is what blurs.
+    Testing::ViewHarness harness({300, 200}, "effects");
+    QQuickItem* root = harness.load(R"(
+        Item {
+            width: 300; height: 200
+            Materialize {
+                objectName: "materialize"
+                x: 50; y: 50; width: 200; height: 100
+                progress: 0.5
+                Rectangle { objectName: "fill"; width: 100; height: 100; color: "red" }
+            }
+        })");
+    ASSERT_TRUE(root) << harness.errors().toStdString();
+    QQuickItem* materialize = harness.find("materialize");
+    QQuickItem* fill = harness.find("fill");
+    // The fill's right edge lies on the top centre the content shrinks about: x = 150 at any scale.
+    const auto edgeAlpha = [](const QImage& image, int x) { return image.pixelColor(x, 100).alpha(); };
+
+    const QImage red = harness.grabItem(root, "materialize-red");
+    EXPECT_GT(red.pixelColor(100, 100).red(), 200);
+    EXPECT_GT(edgeAlpha(red, 153), 10); // blurred across the edge
+    EXPECT_LT(edgeAlpha(red, 147), edgeAlpha(red, 100) - 10);
+
+    materialize->setProperty("progress", 1.0);
+    const QImage sharp = harness.grabItem(root, "materialize-sharp");
+    EXPECT_EQ(sharp.pixelColor(148, 100), QColor(Qt::red));
+    EXPECT_EQ(edgeAlpha(sharp, 152), 0);
+
+    fill->setProperty("color", QColor(Qt::blue));
+    materialize->setProperty("progress", 0.5);
+    const QImage blue = harness.grabItem(root, "materialize-blue");
+    EXPECT_GT(blue.pixelColor(100, 100).blue(), 200);
+    EXPECT_LT(blue.pixelColor(100, 100).red(), 20);
+    EXPECT_GT(edgeAlpha(blue, 153), 10);
+}
+
 } // namespace

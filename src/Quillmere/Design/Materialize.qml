@@ -10,12 +10,36 @@ Item {
     property real progress: 1
     property bool fadeOnly: false
     readonly property real blurRadius: fadeOnly ? 0 : Transitions.materializeBlur(progress)
+    readonly property bool blurring: blurRadius > 0.05 && root.gpu
+    readonly property bool gpu: GraphicsInfo.api !== GraphicsInfo.Software
+    // What is declared inside is the content.
+    default property alias content: held.data
 
     opacity: Transitions.materializeOpacity(progress)
     scale: fadeOnly ? 1 : Transitions.materializeScale(progress)
     transformOrigin: Item.Top
-    layer.enabled: blurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
-    // Smooth, as the blur's own result is drawn: its last, narrowest frames draw the layer as it is.
-    layer.smooth: true
-    layer.effect: BlurEffect { radius: root.blurRadius * 2 }
+
+    Item {
+        id: held
+        anchors.fill: parent
+    }
+
+    // The blur's source and passes are made once and kept between materialises, with their
+    // textures: made at the start of each one, they cost its first frame. Idle, they draw
+    // nothing. Smooth, as the blur's own result is drawn: its last, narrowest frames draw the
+    // source as it is.
+    ShaderEffectSource {
+        id: blurSource
+        visible: false
+        sourceItem: root.gpu ? held : null
+        hideSource: root.blurring
+        live: root.blurring
+        smooth: true
+    }
+    BlurEffect {
+        anchors.fill: parent
+        visible: root.blurring
+        source: blurSource
+        radius: root.blurRadius * 2
+    }
 }
