@@ -163,8 +163,9 @@ TEST_F(SettingsView, EachTabRendersFromItsSidebarRow)
         }
         // Exactly one tab's content at a time.
         for (const Case& other : cases) {
-            if (&other != &c)
+            if (&other != &c) {
                 EXPECT_FALSE(shown(find(other.page))) << other.title;
+            }
         }
     }
 }

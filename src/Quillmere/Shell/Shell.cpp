@@ -118,7 +118,7 @@ void Shell::createServices()
     m_music = std::make_unique<MusicController>(m_clock,
                                                 MusicController::Wires{m_nowPlaying.get(), m_mediaPlayers.get(),
                                                                        &m_desktopEntries, m_settingsApp.get(), &m_web,
-                                                                       m_artworkSearch.get()});
+                                                                       m_artworkSearch.get(), m_audioStreams.get()});
     QObject::connect(&m_eventMonitor, &Platform::EventMonitor::mediaKeyPressed, m_music.get(),
                      [this] { m_music->mediaKeyPressed(); });
     m_lyrics = std::make_unique<LyricsStore>(m_web, m_webServices);

@@ -343,20 +343,27 @@ TEST(MusicWires, WithoutASessionBusOrASoundServerEachSaysSoOnceAndTheStoreRunsOn
         qunsetenv("PULSE_SERVER");
 }
 
-// A poll with nothing to find asks nobody, yet every change between two polls is seen as
-// when every poll read everything.
-TEST(MusicAtRest, QuietPollsAskNobodyAndChangesBetweenPollsShowAsBefore)
+// A poll with nothing to find asks nobody and stops the ticks, yet every change between two
+// polls is seen as when every tick polled and every poll read everything.
+TEST(MusicAtRest, QuietPollsAskNobodyAndStopAndChangesBetweenPollsShowAsBefore)
 {
     Testing::FakeClock clock;
     Testing::FakeMediaPlayers players;
     Testing::FakeAudioStreams streams;
     CountedWindowTitles titles;
     SystemNowPlayingSources sources(players, &streams, &titles, QCoreApplication::applicationPid());
-    MusicController music(clock, MusicController::Wires{&sources, &players});
-    const auto tick = [&] {
+    MusicController music(clock,
+                          MusicController::Wires{&sources, &players, nullptr, nullptr, nullptr, nullptr, &streams});
+    const auto tick = [&](double seconds = MusicController::kPollSeconds) {
         QSignalSpy polled(&music, &MusicController::polled);
-        clock.advance(MusicController::kPollSeconds);
+        clock.advance(seconds);
         return QTest::qWaitFor([&] { return !polled.isEmpty(); }, kWaitMs);
+    };
+    const auto pollsWithin = [&](double seconds) {
+        QSignalSpy polled(&music, &MusicController::polled);
+        clock.advance(seconds);
+        QCoreApplication::processEvents();
+        return polled.count();
     };
     Platform::MediaPlayerState mpv = busPlayer("org.mpris.MediaPlayer2.mpv", "mpv");
     mpv.pid = 800;
@@ -371,9 +378,10 @@ TEST(MusicAtRest, QuietPollsAskNobodyAndChangesBetweenPollsShowAsBefore)
     paused.program = QStringLiteral("vlc");
     paused.corked = true;
     streams.setStreams({paused});
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(tick());
+    ASSERT_TRUE(tick());
     EXPECT_FALSE(music.source());
+    // With nothing to find, the ticks stop until the players or the sound server speak.
+    EXPECT_EQ(pollsWithin(20.5), 0);
     EXPECT_EQ(titles.reads, 0);
     const auto playersThread = [&] { return music.findChild<QThread*>(); };
     EXPECT_EQ(playersThread(), nullptr) << "quiet polls need no thread of their own";
@@ -383,7 +391,9 @@ TEST(MusicAtRest, QuietPollsAskNobodyAndChangesBetweenPollsShowAsBefore)
     mpv.track.title = "Second Tone";
     players.setPlayer(mpv);
     players.removePlayer(mpv.busName);
-    ASSERT_TRUE(tick());
+    // The next poll comes on the old beat, as though the ticks had never stopped.
+    EXPECT_EQ(pollsWithin(0.4), 0);
+    ASSERT_TRUE(tick(0.1));
     EXPECT_FALSE(music.source());
     // One that stays shows its latest track, without a look at the windows.
     players.setPlayer(mpv);

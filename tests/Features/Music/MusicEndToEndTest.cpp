@@ -74,16 +74,17 @@ TEST_F(MusicEndToEnd, ThePagesPlayPauseButtonPausesARealPlayer)
     const QProcessEnvironment env = session.env();
     Atspi& atspi = session.atspi();
 
+    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    Child& app = session.app();
+    // The player comes once the application has found nothing and gone quiet.
+    QTest::qWait(2000);
     QTemporaryDir dir;
     ASSERT_TRUE(Testing::writeTone(dir.filePath("tone.wav"), "Page Tone", "Test Artist", "Test Album", 120));
     Child mpv;
     mpv.start("mpv", {"--no-video", "--no-terminal", "--idle=no", "--ao=pulse,null", dir.filePath("tone.wav")}, env);
     const auto status = [&] { return run("playerctl", {"--player=mpv", "status"}, env); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return status() == "Playing"; }, kWaitMs)) << status().toStdString();
-
-    why = session.startApp(QStringLiteral(QUILLMERE_APP_PATH), {}, kStartMs);
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-    Child& app = session.app();
     const QStringList openMusic = {"call",
                                    "--session",
                                    "--dest",

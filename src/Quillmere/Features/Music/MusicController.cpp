@@ -4,6 +4,7 @@
 #include "Features/Music/DemoCover.h"
 #include "NotchCore/ArtworkColours.h"
 #include "NotchCore/Durations.h"
+#include "Platform/AudioStreams.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/MediaPlayers.h"
@@ -98,6 +99,13 @@ MusicController::MusicController(Platform::Clock& clock, Wires wires, QObject* p
     : QObject(parent), m_clock(clock), m_wires(wires)
 {
     m_clockState.rebase(0, now());
+    if (m_wires.players) {
+        connect(m_wires.players, &Platform::MediaPlayers::playerAdded, this, &MusicController::wake);
+        connect(m_wires.players, &Platform::MediaPlayers::playerChanged, this, &MusicController::wake);
+        connect(m_wires.players, &Platform::MediaPlayers::playerRemoved, this, &MusicController::wake);
+    }
+    if (m_wires.streams)
+        connect(m_wires.streams, &Platform::AudioStreams::streamsChanged, this, &MusicController::wake);
     updatePollTimer();
 }
 
@@ -119,10 +127,29 @@ void MusicController::updatePollTimer()
 {
     // Without sources only the demo needs the tick.
     const bool wanted = m_wires.sources || m_mockEnabled;
-    if (wanted && !m_pollTimer.isActive())
+    if (wanted && !m_pollTimer.isActive()) {
+        m_asleep = false;
+        m_pollPhase = m_clock.uptime();
         m_pollTimer = m_clock.every(kPollSeconds, this, [this] { poll(); });
-    else if (!wanted)
+    } else if (!wanted) {
         m_pollTimer.cancel();
+    }
+}
+
+void MusicController::wake()
+{
+    ++m_news;
+    if (!m_asleep)
+        return;
+    m_asleep = false;
+    // The next tick comes when it would have come had the ticks never stopped, so a
+    // player is found as soon as before, and one that comes and goes between two ticks
+    // is still not seen.
+    const double intoTick = std::fmod(m_clock.uptime() - m_pollPhase, kPollSeconds);
+    m_pollTimer = m_clock.after(kPollSeconds - intoTick, this, [this] {
+        m_pollTimer = m_clock.every(kPollSeconds, this, [this] { poll(); });
+        poll();
+    });
 }
 
 MusicController::~MusicController()
@@ -227,7 +254,10 @@ void MusicController::poll()
     // ones) without waking the worker.
     if (std::optional<NowPlayingPoll> known = sources->readFollowed(uptime, kept)) {
         QMetaObject::invokeMethod(
-            this, [this, poll = std::move(*known), current, uptime] { apply(poll, current, uptime); },
+            this,
+            [this, poll = std::move(*known), current, uptime, news = m_news] {
+                apply(poll, current, uptime, true, news);
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -240,13 +270,14 @@ void MusicController::poll()
             self.data(),
             [self, poll = std::move(poll), current, uptime] {
                 if (self)
-                    self->apply(poll, current, uptime);
+                    self->apply(poll, current, uptime, false, 0);
             },
             Qt::QueuedConnection);
     });
 }
 
-void MusicController::apply(const NowPlayingPoll& poll, const std::optional<Source>& current, double uptime)
+void MusicController::apply(const NowPlayingPoll& poll, const std::optional<Source>& current, double uptime,
+                            bool followed, quint64 news)
 {
     m_polling = false;
     if (m_mockEnabled) {
@@ -267,6 +298,13 @@ void MusicController::apply(const NowPlayingPoll& poll, const std::optional<Sour
     if (!outcome) {
         if (m_source)
             clear();
+        // Until the players or the sound server say something, every tick would find the
+        // same nothing: the ticks stop rather than wake the process each second.
+        if (followed && news == m_news && m_wires.players && m_wires.streams && poll.candidates.empty()
+            && m_chooser.remembered().empty() && m_pollTimer.isActive()) {
+            m_pollTimer.cancel();
+            m_asleep = true;
+        }
         emit polled();
         return;
     }

@@ -21,6 +21,7 @@ class QJSEngine;
 class QThread;
 
 namespace Platform {
+class AudioStreams;
 class DesktopEntries;
 class MediaPlayers;
 class SettingsApp;
@@ -29,10 +30,11 @@ class WebClient;
 
 class ArtworkSearch;
 
-/// The now-playing store. Once a second it reads the players (on a worker thread when that
-/// asks the X server for window titles), chooses the item to show and publishes it; it also
-/// carries the transport commands. With no sources it shows only the demo track. The Shell makes one and gives it to the views as
-/// the QML singleton MusicController.
+/// The now-playing store. Once a second, while there may be something to find, it reads the
+/// players (on a worker thread when that asks the X server for window titles), chooses the
+/// item to show and publishes it; it also carries the transport commands. With no sources
+/// it shows only the demo track. The Shell makes one and gives it to the views as the QML
+/// singleton MusicController.
 class MusicController final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -79,6 +81,9 @@ public:
         Platform::WebClient* web = nullptr;
         /// Finds artwork for items that bring no address of their own.
         ArtworkSearch* artworkSearch = nullptr;
+        /// The sound server the sources follow. With `players`, its news wakes a store
+        /// that stopped polling because nothing was there to find.
+        Platform::AudioStreams* streams = nullptr;
     };
 
     /// `clock` drives the poll and stamps where playback stands.
@@ -178,10 +183,15 @@ signals:
 private:
     enum class Transport { playPause, next, previous };
 
-    void apply(const NowPlayingPoll& poll, const std::optional<Source>& current, double uptime);
+    // `followed`: the poll was answered from what the platform follows, and `news` is the
+    // count of changes it had heard of when the poll began.
+    void apply(const NowPlayingPoll& poll, const std::optional<Source>& current, double uptime, bool followed,
+               quint64 news);
     void applyMock();
     void tickMock();
     void updatePollTimer();
+    // The players and the sound server said something: polls resume on their old beat.
+    void wake();
     void clear();
     void transport(Transport command);
     void setSource(const std::optional<Source>& source);
@@ -204,6 +214,10 @@ private:
     NotchCore::NowPlaying::PositionClock m_clockState;
     std::set<std::string> m_scripted; // of the last poll
     bool m_polling = false;
+    // Polls stop while nothing is there to find and every change would be heard of.
+    bool m_asleep = false;
+    double m_pollPhase = 0; // the uptime the ticks count from
+    quint64 m_news = 0; // changes heard of from the players and the sound server
 
     std::optional<Source> m_source;
     bool m_isPlaying = false;
