@@ -37,6 +37,8 @@ TEST(Symbols, UnknownNameGivesNeutralGlyph)
     EXPECT_FALSE(Symbols::contains(QStringLiteral("no.such.symbol")));
     EXPECT_EQ(Symbols::glyph(QStringLiteral("no.such.symbol")), QLatin1String(Symbols::kFallback));
     EXPECT_EQ(Symbols::glyph(QStringLiteral("no.such.symbol")), QLatin1String(Symbols::kFallback));
+    // No name at all is no glyph, not the stand-in.
+    EXPECT_EQ(Symbols::glyph(QString()), QString());
 }
 
 TEST(Symbols, EveryLigatureIsOneGlyphOfTheFont)

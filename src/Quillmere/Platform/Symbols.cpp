@@ -112,6 +112,9 @@ const QHash<QString, QString>& table()
 
 QString Symbols::glyph(const QString& symbol)
 {
+    // A view with no symbol yet draws nothing rather than the stand-in.
+    if (symbol.isEmpty())
+        return {};
     const auto it = table().constFind(symbol);
     if (it != table().constEnd())
         return it.value();

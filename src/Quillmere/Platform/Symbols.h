@@ -17,7 +17,8 @@ class Symbols : public QObject {
 public:
     using QObject::QObject;
 
-    /// The ligature for a symbol name; an unknown name is logged once and gives kFallback.
+    /// The ligature for a symbol name; an unknown name is logged once and gives kFallback, no
+    /// name gives nothing.
     Q_INVOKABLE static QString glyph(const QString& symbol);
     /// Whether the table knows the name.
     Q_INVOKABLE static bool contains(const QString& symbol);
