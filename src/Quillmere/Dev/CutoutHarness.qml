@@ -83,7 +83,7 @@ Item {
 
     Component {
         id: closedBand
-        StoreClosedBand {
+        StateClosedBand {
             notch: root.notch
             probeKey: root.probeKey
             probeSpace: root

@@ -75,7 +75,7 @@ Item {
     Component {
         id: closedBand
         Item {
-            StoreClosedBand {
+            StateClosedBand {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 notch: root.notch

@@ -8,7 +8,7 @@ list(APPEND QM_SOURCES
   Dev/FrameLog.h Dev/FrameLog.cpp
 )
 list(APPEND QM_SOURCES Dev/OffscreenRender.h Dev/OffscreenRender.cpp)
-list(APPEND QM_QML Dev/CutoutHarness.qml Dev/StoreClosedBand.qml Dev/ShotView.qml)
+list(APPEND QM_QML Dev/CutoutHarness.qml Dev/ShotView.qml)
 # The second sample track's cover, served from qrc:/qt/qml/Quillmere/Dev/covers/.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/covers/paper-lanterns.png
   PROPERTIES QT_RESOURCE_ALIAS covers/paper-lanterns.png)

@@ -3,10 +3,7 @@ import Quillmere.Platform
 import Quillmere.Base
 import Quillmere.Design
 import Quillmere.Features.Agents
-import Quillmere.Features.Calendar
-import Quillmere.Features.Music
 import Quillmere.Features.Search
-import Quillmere.Features.Timers
 import Quillmere.Features.Windows
 import Quillmere.Notch
 
@@ -304,7 +301,10 @@ Item {
                     }
                 }
 
-                ClosedActivityView {
+                // Made in the background after the start, which does not wait for it; an
+                // activity that comes first makes it at once. By its file, so that its types are
+                // compiled off the start as well.
+                Loader {
                     id: closedBand
                     objectName: "closedBand"
                     anchors.top: parent.top
@@ -312,45 +312,16 @@ Item {
                     anchors.right: parent.right
                     opacity: bandMotion.value
                     visible: opacity > 0.01
-
-                    readonly property MusicController music: MusicController
-                    readonly property TimerStore timerStore: TimerStore
-                    readonly property CalendarStore calendar: CalendarStore
-                    readonly property var upcoming: root.state.upcoming
-
-                    closed: root.state.closed
-                    toast: root.state.toast
-                    notchStyle: root.state.style === "notch"
-                    baseWidth: root.state.baseSize.width
-                    baseHeight: root.state.baseSize.height
-                    earWidth: root.state.earWidth
-                    hovering: root.state.hovering
-                    hudPanel: root.state.hudPanel
-                    blurs: !root.state.isOpen
-                    probeKey: probeKey
-                    probeSpace: root
-
-                    mediaKind: root.state.mediaKind
-                    artwork: music ? music.artwork : undefined
-                    musicTint: music ? music.tint : "white"
-                    tintEnabled: Prefs.musicTint
-                    playing: music ? music.isPlaying : false
-                    audioLevels: AudioLevels.levels
-                    audioLive: AudioLevels.live
-
-                    timers: timerStore ? timerStore.timers : []
-                    timerRinging: timerStore ? timerStore.ringing : false
-                    timerNow: timerStore ? timerStore.now : new Date()
-
-                    agents: AgentStore
-
-                    hasEvent: upcoming !== null && upcoming !== undefined
-                    Binding on event { value: closedBand.upcoming; when: closedBand.hasEvent }
-                    now: root.state.bandTime
-
-                    onJoin: (event) => calendar.join(event)
-                    onDismiss: (event) => calendar.dismiss(event.id)
-                    onCameraCheck: root.controller.checkCamera()
+                    asynchronous: root.state.closed === "idle"
+                    source: "StateClosedBand.qml"
+                    // Set here rather than through setSource, whose values an activity that
+                    // finishes the load at once would drop.
+                    onLoaded: {
+                        item.notch = root.state;
+                        item.controller = root.controller;
+                        item.probeKey = probeKey;
+                        item.probeSpace = root;
+                    }
                 }
             }
         }

@@ -22,6 +22,7 @@ list(APPEND QM_SOURCES
 )
 list(APPEND QM_QML
   Notch/ClosedActivityView.qml
+  Notch/StateClosedBand.qml
   Notch/LevelRow.qml
   Notch/ToastSide.qml
   Notch/SymbolCell.qml
