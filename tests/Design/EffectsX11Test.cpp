@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -171,6 +172,84 @@ TEST_F(EffectsX11, AMaterializeBlursWhatItHoldsAtEachStart)
     EXPECT_GT(blue.pixelColor(100, 100).blue(), 200);
     EXPECT_LT(blue.pixelColor(100, 100).red(), 20);
     EXPECT_GT(edgeAlpha(blue, 153), 10);
+}
+
+TEST_F(EffectsX11, AMaterializesBlurDrawnThroughAMaskLooksAsThroughAMaskedLayer)
+{
+    // The same content, blurred and shrunk inside a margin, masked by a blue circle drawn under
+    // it: once as a masked layer holding the Materialize, once with its blur drawn through the
+    // mask directly. Both blurred (0.5) and past the blur's narrowest step (0.98).
+    const auto scene = [](double progress, bool direct) {
+        return QByteArray(R"(
+            Item {
+                width: 200; height: 160
+                Rectangle { id: circle; anchors.fill: parent; radius: 80; color: "blue"; visible: false }
+                ShaderEffectSource { id: circleTexture; sourceItem: circle; visible: false }
+                Item {
+                    id: masked
+                    anchors.fill: parent
+                    layer.enabled: !direct
+                    layer.effect: MaskEffect { maskSource: circleTexture; maskUnder: 1 }
+                    Item {
+                        anchors.fill: parent
+                        anchors.margins: 6
+                        Materialize {
+                            id: materialize
+                            anchors.top: parent.top
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: parent.width - 20
+                            height: parent.height
+                            drawnElsewhere: direct
+                            progress: )")
+            + QByteArray::number(progress) + R"(
+                            Rectangle { width: parent.width / 2; height: parent.height; color: "red" }
+                            Rectangle { x: parent.width / 2; y: 40; width: 30; height: 30; color: "white" }
+                        }
+                    }
+                }
+                MaskedMaterialize {
+                    anchors.fill: parent
+                    content: materialize
+                    maskSource: circleTexture
+                    maskUnder: 1
+                }
+                readonly property bool direct: )"
+            + QByteArray(direct ? "true" : "false") + R"(
+            })";
+    };
+    for (const double progress : {0.5, 0.98}) {
+        SCOPED_TRACE(progress);
+        QImage images[2];
+        for (const bool direct : {false, true}) {
+            Testing::ViewHarness harness({220, 180}, "effects");
+            QQuickItem* root = harness.load(scene(progress, direct));
+            ASSERT_TRUE(root) << harness.errors().toStdString();
+            images[direct] =
+                harness.grabItem(root, QStringLiteral("masked-materialize-%1-%2").arg(progress).arg(direct))
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_EQ(images[direct].size(), QSize(200, 160));
+        }
+        // Premultiplied: the outline's faint edge pixels would magnify a level's rounding.
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < 160; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const QRgb a = images[0].pixel(x, y), b = images[1].pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                if (d > worst) {
+                    worst = d;
+                    at = {x, y};
+                }
+            }
+        }
+        EXPECT_LE(worst, 8) << "at " << at.x() << "," << at.y();
+        // What a person sees: red content, blue outline under where it is clear, nothing
+        // outside the circle.
+        EXPECT_GT(images[1].pixelColor(60, 100).red(), 100);
+        EXPECT_GT(images[1].pixelColor(150, 130).blue(), 200);
+        EXPECT_EQ(images[1].pixelColor(3, 3).alpha(), 0);
+    }
 }
 
 } // namespace

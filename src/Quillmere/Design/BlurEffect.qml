@@ -12,12 +12,17 @@ import Quillmere.Design
 // spacing follows from it. A mipmapped source (`layer.mipmap`) keeps wide blurs free of
 // aliasing. A blur too narrow to change a pixel by more than about 1 %
 // draws the source as it is, in one pass, filtered as the source is (a layer's `smooth`).
-// Drawn by shaders: the software scene graph shows nothing.
+// Drawn by shaders: the software scene graph shows nothing. With `drawn` false the result is
+// not drawn here but made for whoever draws `result` (a texture provider covering the item
+// and `resultReach` around it).
 Item {
     id: root
 
     property var source
     property real radius: 0
+    property bool drawn: true
+    readonly property Item result: sharp ? root.source : blurred
+    readonly property real resultReach: sharp ? 0 : reach
 
     readonly property real deviation: Math.max(0.01, radius / 4)
     readonly property int reach: Math.ceil(deviation * 3)
@@ -73,11 +78,12 @@ Item {
     }
 
     ShaderEffectSource {
+        id: blurred
         x: -root.reach
         y: -root.reach
         width: down.width
         height: down.height
-        visible: !root.sharp
+        visible: root.drawn && !root.sharp
         sourceItem: down
         hideSource: true
         smooth: true
@@ -86,7 +92,7 @@ Item {
 
     ShaderEffect {
         anchors.fill: parent
-        visible: root.sharp
+        visible: root.drawn && root.sharp
         property var source: root.source
     }
 }

@@ -14,6 +14,12 @@ Item {
     readonly property bool gpu: GraphicsInfo.api !== GraphicsInfo.Software
     // What is declared inside is the content.
     default property alias content: held.data
+    // While blurring, the blurred content is left for someone else to draw: `blurResult` (a
+    // texture provider covering this item and `blurReach` around it, before its scale and
+    // opacity).
+    property bool drawnElsewhere: false
+    readonly property Item blurResult: blur.result
+    readonly property real blurReach: blur.resultReach
 
     opacity: Transitions.materializeOpacity(progress)
     scale: fadeOnly ? 1 : Transitions.materializeScale(progress)
@@ -37,7 +43,9 @@ Item {
         smooth: true
     }
     BlurEffect {
+        id: blur
         anchors.fill: parent
+        drawn: !root.drawnElsewhere
         visible: root.blurring
         source: blurSource
         radius: root.blurRadius * 2

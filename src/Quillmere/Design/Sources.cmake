@@ -32,6 +32,7 @@ list(APPEND QM_QML
   Design/SurfaceToolTip.qml
   Design/MaskEffect.qml
   Design/BlurEffect.qml
+  Design/MaskedMaterialize.qml
 )
 list(APPEND QM_SHADERS
   Design/shaders/mask.frag

@@ -73,6 +73,8 @@ Item {
     // The band shown now, and the one blurring out after a change of key.
     property Item band: null
     property Item leaving: null
+    // Whether anything is drawn: an idle band is empty.
+    readonly property bool showing: band !== null || leaving !== null
     property var shownKey
     readonly property real fraction: swap.running ? swap.value : 1
 

@@ -163,8 +163,9 @@ Item {
             color: "black"
             strokeColor: Qt.rgba(1, 1, 1, root.pill ? 0.1 : 0)
             strokeWidth: 1
-            // While the content's layer is on, its mask draws this picture under the content.
-            drawn: !clipped.layer.enabled
+            // While the content's layer or the blurred content is drawn, their mask draws this
+            // picture under them.
+            drawn: !clipped.layer.enabled && !blurredContent.visible
         }
 
         // Drops and the context menu answer only inside the outline, beneath the content so
@@ -201,8 +202,13 @@ Item {
         Item {
             id: clipped
             readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
+            // An idle band draws nothing.
+            readonly property bool bandShows: closedBand.visible && (closedBand.item?.showing ?? false)
+            // Content that materialises alone is masked where its blur is drawn, below: the
+            // layer's pass, as large as the panel, is not drawn in those frames.
+            readonly property bool direct: masked && openContent.visible && openContent.blurring && !bandShows
             anchors.fill: body
-            layer.enabled: masked && (openContent.visible || closedBand.visible)
+            layer.enabled: masked && ((openContent.visible && !direct) || bandShows)
             layer.effect: MaskEffect {
                 maskSource: body
                 maskEdges: body.pictureEdges
@@ -226,6 +232,7 @@ Item {
                     height: parent.height
                     progress: contentMotion.value
                     fadeOnly: ReduceMotion.active
+                    drawnElsewhere: clipped.direct
                     visible: contentMotion.value > 0.01
 
                     Column {
@@ -324,6 +331,17 @@ Item {
                     }
                 }
             }
+        }
+
+        // The open content's blur, while it materialises alone, kept inside the outline.
+        MaskedMaterialize {
+            id: blurredContent
+            anchors.fill: body
+            content: openContent
+            maskSource: body
+            maskEdges: body.pictureEdges
+            maskCuts: body.pictureCuts
+            maskUnder: 1
         }
 
         NotchShapeItem {

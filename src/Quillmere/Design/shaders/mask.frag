@@ -4,6 +4,9 @@
 // the item and in the picture (left, top, right, bottom); the middles between are stretched.
 // With `maskUnder` at 1 the mask's picture is drawn under the kept source, in its own colours:
 // one pass for what would otherwise be the mask's picture drawn first and the source over it.
+// The source may cover another rect than the item: `sourceWindow` gives where this item's
+// pixels lie in it (xy + qt_TexCoord0 * zw); outside it the source is transparent. It is kept
+// at `sourceOpacity`.
 
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -14,6 +17,8 @@ layout(std140, binding = 0) uniform buf {
     vec4 maskEdges;
     vec4 maskCuts;
     float maskUnder;
+    vec4 sourceWindow;
+    float sourceOpacity;
 };
 
 layout(binding = 1) uniform sampler2D source;
@@ -33,6 +38,8 @@ void main()
     vec2 m = vec2(slice(qt_TexCoord0.x, maskEdges.x, maskEdges.z, maskCuts.x, maskCuts.z),
                   slice(qt_TexCoord0.y, maskEdges.y, maskEdges.w, maskCuts.y, maskCuts.w));
     vec4 mask = texture(maskSource, m);
-    vec4 kept = texture(source, qt_TexCoord0) * mask.a;
+    vec2 uv = sourceWindow.xy + qt_TexCoord0 * sourceWindow.zw;
+    vec2 inside = step(vec2(0.0), uv) * step(uv, vec2(1.0));
+    vec4 kept = texture(source, uv) * (inside.x * inside.y * sourceOpacity * mask.a);
     fragColor = (kept + (1.0 - kept.a) * maskUnder * mask) * qt_Opacity;
 }
