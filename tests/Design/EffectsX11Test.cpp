@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -249,6 +251,64 @@ TEST_F(EffectsX11, AMaterializesBlurDrawnThroughAMaskLooksAsThroughAMaskedLayer)
         EXPECT_GT(images[1].pixelColor(60, 100).red(), 100);
         EXPECT_GT(images[1].pixelColor(150, 130).blue(), 200);
         EXPECT_EQ(images[1].pixelColor(3, 3).alpha(), 0);
+    }
+}
+
+TEST_F(EffectsX11, AHiddenBlurAsksForNoSecondFrameWhenItsSizeChanges)
+{
+    // A blur nobody draws (a hidden Materialize or page slide waiting at progress 0, or a
+    // Materialize hidden after it blurred) that still followed its item's size asked for a
+    // second frame after every frame that moved it: twice the frames for every animation.
+    const std::pair<const char*, QByteArray> forms[] = {
+        {"never shown", R"(Materialize { id: subject; visible: false; progress: 0 })"},
+        {"hidden after a blur", R"(Materialize { id: subject; progress: 0.5 })"},
+        {"hidden page slide", R"(PageSlide { id: subject; visible: false; progress: 0 })"},
+    };
+    for (const auto& [name, target] : forms) {
+        SCOPED_TRACE(name);
+        Testing::ViewHarness harness({300, 200}, "effects");
+        QQuickItem* root = harness.load(QByteArray(R"(
+            Item {
+                width: 300; height: 200
+                property Item target: subject
+                )") + target + R"(
+            })");
+        ASSERT_TRUE(root) << harness.errors().toStdString();
+        auto* item = root->property("target").value<QQuickItem*>();
+        ASSERT_TRUE(item);
+        item->setSize({200, 100});
+        auto* content = new QQuickItem(item);
+        content->setSize({100, 100});
+
+        int frames = 0;
+        QObject::connect(harness.window(), &QQuickWindow::frameSwapped, harness.window(), [&] { ++frames; });
+        const auto settle = [&] {
+            QElapsedTimer quiet;
+            quiet.start();
+            int seen = frames;
+            for (QElapsedTimer spent; !spent.isValid() || spent.elapsed() < 3000;) {
+                if (!spent.isValid())
+                    spent.start();
+                QTest::qWait(10);
+                if (frames != seen) {
+                    seen = frames;
+                    quiet.restart();
+                } else if (quiet.elapsed() > 150) {
+                    return;
+                }
+            }
+        };
+        settle();
+        if (QByteArray(name) == "hidden after a blur")
+            item->setVisible(false);
+        settle();
+
+        frames = 0;
+        for (int i = 1; i <= 5; ++i) {
+            item->setWidth(200 + 10 * i);
+            settle();
+        }
+        EXPECT_LE(frames, 5);
     }
 }
 

@@ -21,6 +21,11 @@ Item {
     property var source
     property real radius: 0
     property bool drawn: true
+    // Its passes are drawn from the first time it is shown, and follow its size only while it
+    // is: a pass that is not drawn asks for a frame at every change of size.
+    property bool shownOnce: false
+    onVisibleChanged: if (visible) shownOnce = true
+    Component.onCompleted: if (visible) shownOnce = true
     readonly property Item result: sharp ? root.source : blurred
     readonly property real resultReach: sharp ? 0 : reach
 
@@ -61,7 +66,8 @@ Item {
 
     ShaderEffectSource {
         id: acrossTexture
-        sourceItem: across
+        sourceItem: root.visible || root.shownOnce ? across : null
+        live: root.visible
         hideSource: true
         visible: false
         smooth: true
@@ -84,7 +90,8 @@ Item {
         width: down.width
         height: down.height
         visible: root.drawn && !root.sharp
-        sourceItem: down
+        sourceItem: root.visible || root.shownOnce ? down : null
+        live: root.visible
         hideSource: true
         smooth: true
         textureSize: root.reduced

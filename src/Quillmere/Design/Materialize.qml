@@ -10,7 +10,9 @@ Item {
     property real progress: 1
     property bool fadeOnly: false
     readonly property real blurRadius: fadeOnly ? 0 : Transitions.materializeBlur(progress)
-    readonly property bool blurring: blurRadius > 0.05 && root.gpu
+    // Only while shown: a hidden blur still following its item's size would ask for a frame
+    // after every frame that moves it.
+    readonly property bool blurring: blurRadius > 0.05 && root.gpu && root.visible
     readonly property bool gpu: GraphicsInfo.api !== GraphicsInfo.Software
     // What is declared inside is the content.
     default property alias content: held.data
@@ -30,14 +32,19 @@ Item {
         anchors.fill: parent
     }
 
-    // The blur's source and passes are made once and kept between materialises, with their
-    // textures: made at the start of each one, they cost its first frame. Idle, they draw
-    // nothing. Smooth, as the blur's own result is drawn: its last, narrowest frames draw the
-    // source as it is.
+    // Set at the first blur: a source that was never drawn asks for a frame at every change of
+    // its size; once drawn, it waits for the next blur.
+    property bool blurredOnce: false
+    onBlurringChanged: if (blurring) blurredOnce = true
+
+    // The blur's source and passes are made at the first blur and kept between materialises,
+    // with their textures: made at the start of each one, they cost its first frame. Idle,
+    // they draw nothing. Smooth, as the blur's own result is drawn: its last, narrowest frames
+    // draw the source as it is.
     ShaderEffectSource {
         id: blurSource
         visible: false
-        sourceItem: root.gpu ? held : null
+        sourceItem: root.blurring || root.blurredOnce ? held : null
         hideSource: root.blurring
         live: root.blurring
         smooth: true

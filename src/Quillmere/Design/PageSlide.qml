@@ -13,7 +13,8 @@ Item {
 
     opacity: Transitions.pageSlideOpacity(progress)
     transform: Translate { x: root.offset }
-    layer.enabled: blurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
+    // Not while hidden: a page waiting at progress 0 would keep a blur that nobody draws.
+    layer.enabled: visible && blurRadius > 0.05 && GraphicsInfo.api !== GraphicsInfo.Software
     // Smooth, as the blur's own result is drawn: its last, narrowest frames draw the layer as it is.
     layer.smooth: true
     layer.effect: BlurEffect { radius: root.blurRadius * 2 }
