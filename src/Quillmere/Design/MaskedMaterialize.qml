@@ -9,7 +9,7 @@ MaskEffect {
 
     property Materialize content: null
 
-    visible: content !== null && content.visible && content.blurring && content.drawnElsewhere
+    visible: content !== null && content.blurring && content.drawnElsewhere
     source: visible ? content.blurResult : null
     sourceOpacity: content?.opacity ?? 1
     // Where this item lies in the blur's result, which covers the content, before its scale,

@@ -206,7 +206,7 @@ Item {
             readonly property bool bandShows: closedBand.visible && (closedBand.item?.showing ?? false)
             // Content that materialises alone is masked where its blur is drawn, below: the
             // layer's pass, as large as the panel, is not drawn in those frames.
-            readonly property bool direct: masked && openContent.visible && openContent.blurring && !bandShows
+            readonly property bool direct: masked && openContent.blurring && !bandShows
             anchors.fill: body
             layer.enabled: masked && ((openContent.visible && !direct) || bandShows)
             layer.effect: MaskEffect {
